@@ -1,0 +1,64 @@
+// The two debugging dumps of the emulated machine.
+//
+// ALSTATE1 (4783 bytes): "ALSTATE1", colour text memory bytes 0-3999, DAC
+// entries 0-255 as red, green, blue (0-63 each), CRTC register 9, cursor
+// start, cursor end, cursor row, cursor column (as INT 10h AH=03h reports
+// them), BIOS mode byte, BIOS columns byte.
+//
+// ALFRAME1: "ALFRAME1", then one 4201-byte record per vertical retrace:
+// virtual time in microseconds (uint32 little-endian), CRTC register 9,
+// cursor start, end, row, column, DAC entries 0-63 (192 bytes), colour text
+// memory bytes 0-3999.
+#ifndef ANSILOADER_HOST_DUMP_MACHINE_DUMP_H
+#define ANSILOADER_HOST_DUMP_MACHINE_DUMP_H
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "machine/emulated/emulated_pc.h"
+
+namespace host {
+
+inline constexpr char kStateMagic[] = "ALSTATE1";
+inline constexpr char kFrameMagic[] = "ALFRAME1";
+inline constexpr size_t kStateSize = 4783;
+inline constexpr size_t kFrameRecordSize = 4201;
+
+std::vector<uint8_t> EncodeState(const emu::EmulatedPc& pc);
+std::vector<uint8_t> EncodeFrameRecord(const emu::EmulatedPc& pc,
+                                       uint64_t time_ns);
+
+// Writes the state at program end.
+class StateDumpWriter : public emu::MachineObserver {
+ public:
+  explicit StateDumpWriter(std::string path) : path_(std::move(path)) {}
+  void OnRetrace(emu::EmulatedPc&, const emu::RetraceEvent&) override {}
+  void OnProgramEnd(emu::EmulatedPc& pc, int exit_code) override;
+  std::string Failure() const override { return error_; }
+
+ private:
+  std::string path_;
+  std::string error_;
+};
+
+// Appends one record per retrace.
+class FrameDumpWriter : public emu::MachineObserver {
+ public:
+  ~FrameDumpWriter() override;
+  // Opens the file and writes the magic; false with an error message.
+  bool Open(const std::string& path, std::string* error);
+  void OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) override;
+  void OnProgramEnd(emu::EmulatedPc& pc, int exit_code) override;
+  std::string Failure() const override { return error_; }
+
+ private:
+  std::FILE* file_ = nullptr;
+  std::string path_;
+  std::string error_;
+};
+
+}  // namespace host
+
+#endif

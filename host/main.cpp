@@ -1,0 +1,100 @@
+// ansiloader: runs the loader on the emulated PC and shows, records or
+// dumps what the machine does.
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "host/display/display.h"
+#include "host/dump/machine_dump.h"
+#include "host/options.h"
+#include "host/record/recorder.h"
+#include "host/render/screenshots.h"
+#include "host/sauce/sauce.h"
+#include "machine/emulated/emulated_pc.h"
+
+namespace {
+
+emu::EmulatedPc* g_pc = nullptr;
+
+void OnBreakSignal(int) {
+  if (g_pc != nullptr) g_pc->RequestBreak();
+}
+
+void InstallSignalHandlers() {
+  struct sigaction action {};
+  action.sa_handler = OnBreakSignal;
+  sigemptyset(&action.sa_mask);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
+  // A closed pipe on stdout is a failed write, never a killed program.
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+int Fail(const std::string& message) {
+  std::cerr << "ansiloader: " << message << "\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  host::Options options;
+  if (const int code = host::ParseOptions(argc, argv, &options); code >= 0) return code;
+  if (!options.sauce.empty()) return sauce::PrintRecordOf(options.sauce);
+
+  emu::EmulatedPc pc;
+  if (options.heap_limit) pc.SetHeapLimit(*options.heap_limit);
+  const bool recording = !options.record.empty();
+  const bool headless = options.display == host::DisplayChoice::kNone || recording;
+  if (options.key_at) {
+    pc.ScheduleKey(static_cast<uint64_t>(*options.key_at * 1e9), emu::EmulatedPc::kDefaultKey);
+  } else if (recording) {
+    pc.SetKeyDelayAfterWait(1'000'000'000);
+  } else if (headless) {
+    pc.ScheduleKey(0, emu::EmulatedPc::kDefaultKey);
+  }
+
+  // Everything that can fail is opened before the show changes anything.
+  std::vector<std::unique_ptr<emu::MachineObserver>> observers;
+  std::string error;
+  if (!options.dump_frames.empty()) {
+    auto frames = std::make_unique<host::FrameDumpWriter>();
+    if (!frames->Open(options.dump_frames, &error)) return Fail(error);
+    observers.push_back(std::move(frames));
+  }
+  if (!options.screenshots.empty()) {
+    auto shots = render::MakeScreenshots(options.screenshots, options.aspect, &error);
+    if (!shots) return Fail(error);
+    observers.push_back(std::move(shots));
+  }
+  if (recording) {
+    auto recorder = record::OpenRecorder(options, &error);
+    if (!recorder) return Fail(error);
+    observers.push_back(std::move(recorder));
+  }
+  if (!headless) {
+    auto display = display::OpenDisplay(options, &error);
+    if (!display) return Fail(error);
+    observers.push_back(std::move(display));
+    pc.SetRealTime(true);
+  }
+  if (!options.dump_state.empty())
+    observers.push_back(std::make_unique<host::StateDumpWriter>(options.dump_state));
+  for (auto& observer : observers) pc.AddObserver(observer.get());
+
+  g_pc = &pc;
+  InstallSignalHandlers();
+  const int exit_code = pc.Run();
+  g_pc = nullptr;
+
+  int result = exit_code;
+  if (!pc.HostFault().empty()) result = Fail(pc.HostFault());
+  for (auto& observer : observers) {
+    const std::string failure = observer->Failure();
+    if (!failure.empty()) result = Fail(failure);
+  }
+  return result;
+}

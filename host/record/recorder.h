@@ -1,0 +1,20 @@
+// --record: every emulated frame to a video, GIF or PNG sequence.
+#ifndef ANSILOADER_HOST_RECORD_RECORDER_H
+#define ANSILOADER_HOST_RECORD_RECORDER_H
+
+#include <memory>
+#include <string>
+
+#include "host/options.h"
+#include "machine/emulated/emulated_pc.h"
+
+namespace record {
+
+// Checks the target and opens the recording; null with an error message
+// (bad path, unknown extension, missing encoder) before the show starts.
+std::unique_ptr<emu::MachineObserver> OpenRecorder(const host::Options& options,
+                                                   std::string* error);
+
+}  // namespace record
+
+#endif

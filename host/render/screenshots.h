@@ -1,0 +1,22 @@
+// --screenshot: the frames shown at given virtual times, as PNG files.
+#ifndef ANSILOADER_HOST_RENDER_SCREENSHOTS_H
+#define ANSILOADER_HOST_RENDER_SCREENSHOTS_H
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/options.h"
+#include "machine/emulated/emulated_pc.h"
+
+namespace render {
+
+// An observer that writes each requested frame; null with an error message
+// when a request cannot be met (checked before the show starts).
+std::unique_ptr<emu::MachineObserver> MakeScreenshots(
+    const std::vector<host::ScreenshotRequest>& requests, bool aspect,
+    std::string* error);
+
+}  // namespace render
+
+#endif

@@ -1,0 +1,159 @@
+// The emulated PC: a VGA card and BIOS just after a mode 3 set, DOS standard
+// output on a host file descriptor, a heap, and a virtual clock that advances
+// only in waits, port accesses and the key wait.
+#ifndef ANSILOADER_MACHINE_EMULATED_EMULATED_PC_H
+#define ANSILOADER_MACHINE_EMULATED_EMULATED_PC_H
+
+#include <array>
+#include <csetjmp>
+#include <csignal>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "machine/emulated/bios_data_area.h"
+#include "machine/emulated/vga_crtc.h"
+#include "machine/emulated/vga_dac.h"
+#include "machine/emulated/vga_timing.h"
+
+namespace emu {
+
+class EmulatedPc;
+
+// What an observer learns at the start of a vertical retrace.
+struct RetraceEvent {
+  uint64_t frame = 0;    // retraces started before this one
+  uint64_t time_ns = 0;  // virtual time of the retrace start
+  bool late = false;     // real-time pacing only: the wall clock is a frame
+                         // or more past this retrace, so drawing is skipped
+};
+
+// Displays, recorders and dumps watch the machine through this interface.
+class MachineObserver {
+ public:
+  virtual ~MachineObserver() = default;
+  // At the start of every vertical retrace. May type keys (PushKey).
+  virtual void OnRetrace(EmulatedPc& pc, const RetraceEvent& event) = 0;
+  // Once when the program has ended, normally or on a fault.
+  virtual void OnProgramEnd(EmulatedPc& /*pc*/, int /*exit_code*/) {}
+  // True when the observer can type keys, so a key wait may go on.
+  virtual bool ProvidesKeys() const { return false; }
+  // A failure to report after the run (a file that could not be written).
+  virtual std::string Failure() const { return {}; }
+};
+
+// Standard output's kind as the DOS IOCTL 4400h would report it.
+enum class OutputKind { kDevice, kFile };
+
+class EmulatedPc {
+ public:
+  static constexpr size_t kTextMemorySize = 0x8000;
+  static constexpr uint64_t kPortAccessNs = 1000;
+  static constexpr int kExitHostFault = 2;
+  static constexpr uint16_t kDefaultKey = 0x3920;  // space bar
+
+  EmulatedPc();
+  ~EmulatedPc();
+  EmulatedPc(const EmulatedPc&) = delete;
+  EmulatedPc& operator=(const EmulatedPc&) = delete;
+
+  // --- Configuration (before Run) ---
+  void SetVideoModeByte(uint8_t mode) { bios.SetVideoMode(mode); }
+  // Standard output goes to this host descriptor; its kind is found by fstat
+  // (a character device counts as a DOS device, anything else as a file).
+  void SetOutputDescriptor(int fd);
+  void SetHeapLimit(size_t bytes) { heap_limit_ = bytes; }
+  // Paced: the virtual clock never runs ahead of the wall clock.
+  void SetRealTime(bool real_time) { real_time_ = real_time; }
+  void AddObserver(MachineObserver* observer) { observers_.push_back(observer); }
+  // A keystroke arrives in the BIOS buffer at this virtual time.
+  void ScheduleKey(uint64_t time_ns, uint16_t code);
+  // When a key wait finds the buffer empty, a key arrives this long after
+  // the wait began (recordings without --key-at).
+  void SetKeyDelayAfterWait(uint64_t ns) { key_delay_after_wait_ = ns; }
+
+  // --- Running ---
+  // Runs the loader to its end and returns its exit code (or kExitHostFault
+  // with HostFault() set when the emulation cannot go on).
+  int Run();
+  // Async-signal-safe: a break request, honoured at the next operation.
+  void RequestBreak() { break_requested_ = 1; }
+  const std::string& HostFault() const { return host_fault_; }
+
+  // --- The devices ---
+  std::array<uint8_t, kTextMemorySize> colour_text{};
+  std::array<uint8_t, kTextMemorySize> mono_text{};
+  VgaDac dac;
+  VgaCrtc crtc;
+  BiosDataArea bios;
+  // Attribute controller palette registers 00h-0Fh and overscan (11h).
+  std::array<uint8_t, 16> attribute_palette{};
+  uint8_t overscan_colour = 0;
+  bool blink_enabled = true;
+
+  // --- Clock ---
+  uint64_t NowNs() const { return now_ns_; }
+  uint64_t RetracesStarted() const { return next_retrace_; }
+  void Advance(uint64_t ns);
+
+  // --- Keyboard ---
+  bool PushKey(uint16_t code) { return bios.PushKey(code); }
+  int KeysWaiting() const { return bios.KeyCount(); }
+
+  // --- Machine operations (what machine.h forwards to) ---
+  uint8_t PortIn(uint16_t port);
+  void PortOut(uint16_t port, uint8_t value);
+  uint8_t* TextWindow(uint8_t memory);
+  void SetCursorShape(uint8_t start, uint8_t end);               // INT 10h 01h
+  void SetCursorPosition(uint8_t page, uint8_t row, uint8_t col);  // 02h
+  // INT 10h 03h: start/end lines and row/column of page 0.
+  void GetCursor(uint8_t* start, uint8_t* end, uint8_t* row, uint8_t* col) const;
+  void TeletypeOutput(uint8_t ch);                                 // 0Eh
+  void WaitMicroseconds(uint32_t us);                              // INT 15h 86h
+  uint16_t ReadKey();                                              // INT 16h 00h
+  OutputKind OutputIsA() const { return output_kind_; }
+  uint16_t OutputWrite(const void* data, uint16_t count);
+  void* HeapGet(uint16_t size);
+  void HeapRelease(void* block, uint16_t size);
+  size_t HeapInUse() const { return heap_in_use_; }
+  size_t HeapBlocks() const { return heap_blocks_.size(); }
+  [[noreturn]] void End(uint8_t exit_code);
+  [[noreturn]] void Fail(const std::string& message);
+
+  // The machine the free functions of machine.h act on.
+  static EmulatedPc* Current() { return current_; }
+
+ private:
+  void CheckBreak();
+  void NotifyRetrace(uint64_t frame, uint64_t time_ns);
+  void PaceTo(uint64_t time_ns, bool* late);
+  void DeliverDueKeys();
+  bool CanTypeKeys() const;
+
+  uint64_t now_ns_ = 0;
+  uint64_t next_retrace_ = 0;  // index of the next retrace to announce
+  bool real_time_ = false;
+  uint64_t wall_start_ns_ = 0;
+  std::vector<MachineObserver*> observers_;
+  std::deque<std::pair<uint64_t, uint16_t>> scheduled_keys_;
+  std::optional<uint64_t> key_delay_after_wait_;
+  int output_fd_ = 1;
+  OutputKind output_kind_ = OutputKind::kFile;
+  size_t heap_limit_ = 0x10000;
+  size_t heap_in_use_ = 0;
+  std::unordered_map<void*, uint16_t> heap_blocks_;
+  volatile std::sig_atomic_t break_requested_ = 0;
+  bool running_ = false;
+  int exit_code_ = 0;
+  std::string host_fault_;
+  std::jmp_buf end_jump_{};
+  static EmulatedPc* current_;
+};
+
+}  // namespace emu
+
+#endif

@@ -1,0 +1,89 @@
+// The operations of machine.h on the current emulated PC.
+#include <cstring>
+
+#include "machine/emulated/emulated_pc.h"
+#include "machine/machine.h"
+
+extern "C" const char __executable_start;  // the linker's image base
+
+namespace {
+
+emu::EmulatedPc& Pc() { return *emu::EmulatedPc::Current(); }
+
+// Copies stay inside the 32 KiB window; the rest would miss text memory.
+size_t Clip(uint16_t offset, uint16_t count) {
+  const size_t size = emu::EmulatedPc::kTextMemorySize;
+  if (offset >= size) return 0;
+  return count < size - offset ? count : size - offset;
+}
+
+}  // namespace
+
+void TextCopyIn(TextMemory memory, uint16_t offset, const void* source,
+                uint16_t count) {
+  std::memcpy(Pc().TextWindow(memory) + offset, source, Clip(offset, count));
+}
+
+void TextCopyOut(TextMemory memory, uint16_t offset, void* target,
+                 uint16_t count) {
+  const size_t n = Clip(offset, count);
+  std::memcpy(target, Pc().TextWindow(memory) + offset, n);
+  std::memset(static_cast<uint8_t*>(target) + n, 0xFF, count - n);
+}
+
+void TextFill(TextMemory memory, uint16_t offset, uint8_t value,
+              uint16_t count) {
+  std::memset(Pc().TextWindow(memory) + offset, value, Clip(offset, count));
+}
+
+void TextStoreWord(TextMemory memory, uint16_t offset, uint16_t value) {
+  uint8_t* window = Pc().TextWindow(memory);
+  const size_t size = emu::EmulatedPc::kTextMemorySize;
+  window[offset % size] = static_cast<uint8_t>(value);
+  window[(offset + 1u) % size] = static_cast<uint8_t>(value >> 8);
+}
+
+uint8_t BiosDataByte(uint16_t offset) { return Pc().bios.Byte(offset); }
+
+uint8_t PortIn(uint16_t port) { return Pc().PortIn(port); }
+
+void PortOut(uint16_t port, uint8_t value) { Pc().PortOut(port, value); }
+
+void BiosSetCursorShape(uint8_t start, uint8_t end) {
+  Pc().SetCursorShape(start, end);
+}
+
+void BiosSetCursorPosition(uint8_t page, uint8_t row, uint8_t column) {
+  Pc().SetCursorPosition(page, row, column);
+}
+
+void BiosWaitMicroseconds(uint32_t microseconds) {
+  Pc().WaitMicroseconds(microseconds);
+}
+
+uint16_t BiosReadKey() { return Pc().ReadKey(); }
+
+bool DosOutputIsDevice() {
+  return Pc().OutputIsA() == emu::OutputKind::kDevice;
+}
+
+uint16_t DosOutputWrite(const void* data, uint16_t count) {
+  return Pc().OutputWrite(data, count);
+}
+
+void* HeapGet(uint16_t size) { return Pc().HeapGet(size); }
+
+void HeapRelease(void* block, uint16_t size) { Pc().HeapRelease(block, size); }
+
+void FaultPlace(const void* returnAddress, uint16_t* segment,
+                uint16_t* offset) {
+  // No segments here: the high and low 16 bits of the offset from the
+  // executable's load base.
+  const auto place = static_cast<uint32_t>(
+      reinterpret_cast<uintptr_t>(returnAddress) -
+      reinterpret_cast<uintptr_t>(&__executable_start));
+  *segment = static_cast<uint16_t>(place >> 16);
+  *offset = static_cast<uint16_t>(place);
+}
+
+void ProgramEnd(uint8_t exitCode) { Pc().End(exitCode); }
