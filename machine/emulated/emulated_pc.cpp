@@ -61,20 +61,24 @@ void EmulatedPc::ScheduleKey(uint64_t time_ns, uint16_t code) {
   scheduled_keys_.insert(at, {time_ns, code});
 }
 
-int EmulatedPc::Run() {
+int EmulatedPc::Run(void (*routine)()) {
   current_ = this;
   running_ = true;
-  wall_start_ns_ = WallNs();
+  wall_start_ns_ = WallNs() - now_ns_;
   if (setjmp(end_jump_) == 0) {
     DeliverDueKeys();
-    LoaderMain();
-    // The loader always ends through ProgramEnd; returning is a fault.
-    host_fault_ = "the loader returned without ending the program";
-    exit_code_ = kExitHostFault;
+    routine();
+    exit_code_ = -1;
+    if (routine == LoaderMain) {
+      // The loader always ends through ProgramEnd; returning is a fault.
+      host_fault_ = "the loader returned without ending the program";
+      exit_code_ = kExitHostFault;
+    }
   }
   running_ = false;
-  for (MachineObserver* observer : observers_)
-    observer->OnProgramEnd(*this, exit_code_);
+  if (exit_code_ >= 0)
+    for (MachineObserver* observer : observers_)
+      observer->OnProgramEnd(*this, exit_code_);
   return exit_code_;
 }
 

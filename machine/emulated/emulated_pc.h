@@ -19,6 +19,7 @@
 #include "machine/emulated/vga_crtc.h"
 #include "machine/emulated/vga_dac.h"
 #include "machine/emulated/vga_timing.h"
+#include "machine/machine.h"
 
 namespace emu {
 
@@ -79,7 +80,10 @@ class EmulatedPc {
   // --- Running ---
   // Runs the loader to its end and returns its exit code (or kExitHostFault
   // with HostFault() set when the emulation cannot go on).
-  int Run();
+  int Run() { return Run(LoaderMain); }
+  // Runs one routine of the loader on this machine (tests, benchmarks).
+  // Returns -1 when it returned, else the exit code it ended with.
+  int Run(void (*routine)());
   // Async-signal-safe: a break request, honoured at the next operation.
   void RequestBreak() { break_requested_ = 1; }
   const std::string& HostFault() const { return host_fault_; }
