@@ -149,7 +149,12 @@ uint8_t EmulatedPc::PortIn(uint16_t port) {
   switch (port) {
     case PortDacReadIndex: return dac.ReadState();
     case PortDacWriteIndex: return dac.ReadWriteIndex();
-    case PortDacData: return dac.ReadData();
+    case PortDacData: {
+      const uint8_t entry = dac.ReadIndex();
+      const uint8_t value = dac.ReadData();
+      if (dac.ReadIndex() != entry) Log(MachineEvent::kDacRead, entry);
+      return value;
+    }
     case PortCrtcIndex: return crtc.ReadIndex();
     case PortCrtcData: return crtc.ReadData();
     case PortInputStatus1: {
@@ -167,15 +172,27 @@ void EmulatedPc::PortOut(uint16_t port, uint8_t value) {
   switch (port) {
     case PortDacReadIndex: dac.WriteReadIndex(value); break;
     case PortDacWriteIndex: dac.WriteWriteIndex(value); break;
-    case PortDacData: dac.WriteData(value); break;
+    case PortDacData: {
+      const uint8_t entry = dac.WriteIndex();
+      dac.WriteData(value);
+      if (dac.WriteIndex() != entry) {
+        const DacEntry& e = dac.Entry(entry);
+        Log(MachineEvent::kDacWrite, entry, e.red, e.green, e.blue);
+      }
+      break;
+    }
     case PortCrtcIndex: crtc.WriteIndex(value); break;
-    case PortCrtcData: crtc.WriteData(value); break;
+    case PortCrtcData:
+      crtc.WriteData(value);
+      Log(MachineEvent::kCrtcWrite, crtc.ReadIndex(), value);
+      break;
     default: break;
   }
 }
 
 void EmulatedPc::SetCursorShape(uint8_t start, uint8_t end) {
   CheckBreak();
+  Log(MachineEvent::kCursorShape, start, end);
   bios.SetWord(BiosDataArea::kCursorType, static_cast<uint16_t>(start << 8 | end));
   crtc.Set(VgaCrtc::kCursorStart, start);
   crtc.Set(VgaCrtc::kCursorEnd, end);
@@ -183,6 +200,7 @@ void EmulatedPc::SetCursorShape(uint8_t start, uint8_t end) {
 
 void EmulatedPc::SetCursorPosition(uint8_t page, uint8_t row, uint8_t col) {
   CheckBreak();
+  Log(MachineEvent::kCursorPosition, page, row, col);
   if (page > 7) return;
   bios.SetWord(static_cast<uint16_t>(BiosDataArea::kCursorPositionPage0 + page * 2),
                static_cast<uint16_t>(row << 8 | col));
@@ -237,6 +255,7 @@ void EmulatedPc::TeletypeOutput(uint8_t ch) {
 }
 
 void EmulatedPc::WaitMicroseconds(uint32_t us) {
+  Log(MachineEvent::kWait, us);
   Advance(static_cast<uint64_t>(us) * 1000);
 }
 
@@ -262,12 +281,14 @@ uint16_t EmulatedPc::ReadKey() {
     if (!scheduled_keys_.empty()) until = std::min(until, scheduled_keys_.front().first);
     Advance(until > now_ns_ ? until - now_ns_ : 0);
   }
+  Log(MachineEvent::kReadKey, code);
   return code;
 }
 
 uint16_t EmulatedPc::OutputWrite(const void* data, uint16_t count) {
   CheckBreak();
   const auto* bytes = static_cast<const uint8_t*>(data);
+  Log(MachineEvent::kOutputWrite, count, count ? bytes[0] : 0);
   uint16_t done = 0;
   while (done < count) {
     const ssize_t n = ::write(output_fd_, bytes + done, count - done);
@@ -286,8 +307,8 @@ uint16_t EmulatedPc::OutputWrite(const void* data, uint16_t count) {
 
 void* EmulatedPc::HeapGet(uint16_t size) {
   CheckBreak();
-  if (heap_in_use_ + size > heap_limit_) return nullptr;
-  void* block = std::malloc(size ? size : 1);
+  void* block = heap_in_use_ + size > heap_limit_ ? nullptr : std::malloc(size ? size : 1);
+  Log(MachineEvent::kHeapGet, size, block != nullptr);
   if (block == nullptr) return nullptr;
   heap_in_use_ += size;
   heap_blocks_[block] = size;
@@ -295,6 +316,7 @@ void* EmulatedPc::HeapGet(uint16_t size) {
 }
 
 void EmulatedPc::HeapRelease(void* block, uint16_t size) {
+  Log(MachineEvent::kHeapRelease, size);
   auto it = heap_blocks_.find(block);
   if (it == heap_blocks_.end() || it->second != size)
     Fail("the loader released a heap block it does not own");

@@ -47,6 +47,30 @@ class MachineObserver {
   virtual std::string Failure() const { return {}; }
 };
 
+// One machine operation, for tests that check what the loader did and in
+// which order.
+struct MachineEvent {
+  enum Kind : uint8_t {
+    kTextFill,      // a = offset, b = count, c = value, d = window
+    kTextCopyIn,    // a = offset, b = count, d = window
+    kTextCopyOut,   // a = offset, b = count, d = window
+    kTextStore,     // a = offset, b = value, d = window
+    kDacRead,       // a = entry (on its third component)
+    kDacWrite,      // a = entry, b = red, c = green, d = blue
+    kCrtcWrite,     // a = register, b = value
+    kCursorShape,   // a = start, b = end
+    kCursorPosition,  // a = page, b = row, c = column
+    kWait,          // a = microseconds
+    kReadKey,       // a = key code
+    kOutputWrite,   // a = count, b = first byte
+    kHeapGet,       // a = size, b = 1 when granted
+    kHeapRelease,   // a = size
+  };
+  Kind kind;
+  uint32_t a = 0, b = 0, c = 0, d = 0;
+  uint64_t time_ns = 0;
+};
+
 // Standard output's kind as the DOS IOCTL 4400h would report it.
 enum class OutputKind { kDevice, kFile };
 
@@ -76,6 +100,12 @@ class EmulatedPc {
   // When a key wait finds the buffer empty, a key arrives this long after
   // the wait began (recordings without --key-at).
   void SetKeyDelayAfterWait(uint64_t ns) { key_delay_after_wait_ = ns; }
+  // Every operation is appended to this log while it is set.
+  void SetEventLog(std::vector<MachineEvent>* log) { event_log_ = log; }
+  void Log(MachineEvent::Kind kind, uint32_t a = 0, uint32_t b = 0,
+           uint32_t c = 0, uint32_t d = 0) {
+    if (event_log_ != nullptr) event_log_->push_back({kind, a, b, c, d, now_ns_});
+  }
 
   // --- Running ---
   // Runs the loader to its end and returns its exit code (or kExitHostFault
@@ -145,6 +175,7 @@ class EmulatedPc {
   std::vector<MachineObserver*> observers_;
   std::deque<std::pair<uint64_t, uint16_t>> scheduled_keys_;
   std::optional<uint64_t> key_delay_after_wait_;
+  std::vector<MachineEvent>* event_log_ = nullptr;
   int output_fd_ = 1;
   OutputKind output_kind_ = OutputKind::kFile;
   size_t heap_limit_ = 0x10000;

@@ -21,11 +21,13 @@ size_t Clip(uint16_t offset, uint16_t count) {
 
 void TextCopyIn(TextMemory memory, uint16_t offset, const void* source,
                 uint16_t count) {
+  Pc().Log(emu::MachineEvent::kTextCopyIn, offset, count, 0, memory);
   std::memcpy(Pc().TextWindow(memory) + offset, source, Clip(offset, count));
 }
 
 void TextCopyOut(TextMemory memory, uint16_t offset, void* target,
                  uint16_t count) {
+  Pc().Log(emu::MachineEvent::kTextCopyOut, offset, count, 0, memory);
   const size_t n = Clip(offset, count);
   std::memcpy(target, Pc().TextWindow(memory) + offset, n);
   std::memset(static_cast<uint8_t*>(target) + n, 0xFF, count - n);
@@ -33,10 +35,12 @@ void TextCopyOut(TextMemory memory, uint16_t offset, void* target,
 
 void TextFill(TextMemory memory, uint16_t offset, uint8_t value,
               uint16_t count) {
+  Pc().Log(emu::MachineEvent::kTextFill, offset, count, value, memory);
   std::memset(Pc().TextWindow(memory) + offset, value, Clip(offset, count));
 }
 
 void TextStoreWord(TextMemory memory, uint16_t offset, uint16_t value) {
+  Pc().Log(emu::MachineEvent::kTextStore, offset, value, 0, memory);
   uint8_t* window = Pc().TextWindow(memory);
   const size_t size = emu::EmulatedPc::kTextMemorySize;
   window[offset % size] = static_cast<uint8_t>(value);

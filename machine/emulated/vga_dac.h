@@ -27,6 +27,8 @@ class VgaDac {
   void WriteWriteIndex(uint8_t index);  // port 0x3C8 write
   uint8_t ReadState() const;            // port 0x3C7 read
   uint8_t ReadWriteIndex() const;       // port 0x3C8 read
+  uint8_t ReadIndex() const { return read_index_; }
+  uint8_t WriteIndex() const { return write_index_; }
   uint8_t ReadData();                   // port 0x3C9 read
   void WriteData(uint8_t value);        // port 0x3C9 write
 
