@@ -1,0 +1,206 @@
+// The emulated PC's devices: DAC, CRTC, retrace timing, keyboard buffer and
+// the BIOS teletype.
+#include <gtest/gtest.h>
+
+#include "machine/emulated/emulated_pc.h"
+#include "machine/emulated/vga_timing.h"
+#include "machine/machine.h"
+
+using emu::DacEntry;
+using emu::EmulatedPc;
+using emu::VgaTiming;
+
+namespace {
+
+TEST(Dac, StartsWithTheEgaColoursAndBlackAbove63) {
+  EmulatedPc pc;
+  struct Case { int index; DacEntry colour; };
+  const Case cases[] = {
+      {0x00, {0, 0, 0}},    {0x01, {0, 0, 42}},   {0x07, {42, 42, 42}},
+      {0x14, {42, 21, 0}},  {0x38, {21, 21, 21}}, {0x3A, {21, 63, 21}},
+      {0x3F, {63, 63, 63}}, {0x40, {0, 0, 0}},    {0xFF, {0, 0, 0}}};
+  for (const Case& c : cases) EXPECT_EQ(pc.dac.Entry(c.index), c.colour) << c.index;
+}
+
+TEST(Dac, ReadAndWriteIndexesAreSeparateAndAutoIncrement) {
+  EmulatedPc pc;
+  pc.Run([] {
+    PortOut(PortDacWriteIndex, 10);
+    for (int v = 1; v <= 6; ++v) PortOut(PortDacData, static_cast<uint8_t>(v));
+    PortOut(PortDacReadIndex, 0x3F);
+  });
+  EXPECT_EQ(pc.dac.Entry(10), (DacEntry{1, 2, 3}));
+  EXPECT_EQ(pc.dac.Entry(11), (DacEntry{4, 5, 6}));
+  // Reading from 3Fh did not move the write index (12 next).
+  static uint8_t read[6];
+  pc.Run([] {
+    for (uint8_t& v : read) v = PortIn(PortDacData);
+    PortOut(PortDacData, 0x7F);  // 6 bits kept
+    PortOut(PortDacData, 0);
+    PortOut(PortDacData, 0);
+  });
+  EXPECT_EQ(read[0], 63);
+  EXPECT_EQ(read[1], 63);
+  EXPECT_EQ(read[2], 63);
+  EXPECT_EQ(read[3], 0) << "read index moved on to entry 40h";
+  EXPECT_EQ(pc.dac.Entry(12), (DacEntry{0x3F, 0, 0}));
+}
+
+TEST(Dac, AnEntryChangesOnlyWithItsThirdComponent) {
+  EmulatedPc pc;
+  pc.Run([] {
+    PortOut(PortDacWriteIndex, 1);
+    PortOut(PortDacData, 9);
+    PortOut(PortDacData, 9);
+  });
+  EXPECT_EQ(pc.dac.Entry(1), (DacEntry{0, 0, 42}));
+  // A new write index restarts the component count.
+  pc.Run([] {
+    PortOut(PortDacWriteIndex, 1);
+    PortOut(PortDacData, 7);
+    PortOut(PortDacData, 8);
+    PortOut(PortDacData, 9);
+  });
+  EXPECT_EQ(pc.dac.Entry(1), (DacEntry{7, 8, 9}));
+}
+
+TEST(Crtc, MaximumScanLineStartsAt4FAndIsReadAndWrittenThroughTheIndex) {
+  EmulatedPc pc;
+  EXPECT_EQ(pc.crtc.Get(emu::VgaCrtc::kMaximumScanLine), 0x4F);
+  EXPECT_EQ(pc.crtc.CharacterHeight(), 16);
+  static uint8_t seen;
+  pc.Run([] {
+    PortOut(PortCrtcIndex, 9);
+    seen = PortIn(PortCrtcData);
+    PortOut(PortCrtcData, 0x41);
+  });
+  EXPECT_EQ(seen, 0x4F);
+  EXPECT_EQ(pc.crtc.CharacterHeight(), 2);
+}
+
+TEST(RetraceTiming, SeventyHertzWithARetraceOfTwoLines) {
+  const double period_ns =
+      static_cast<double>(VgaTiming::RetraceStart(1000) - VgaTiming::RetraceStart(0)) / 1000;
+  EXPECT_NEAR(1e9 / period_ns, 70.087, 0.001);
+  const uint64_t start = VgaTiming::RetraceStart(3);
+  EXPECT_TRUE(VgaTiming::InRetrace(start));
+  EXPECT_FALSE(VgaTiming::InRetrace(start - 1));
+  uint64_t end = start;
+  while (VgaTiming::InRetrace(end)) ++end;
+  EXPECT_NEAR(static_cast<double>(end - start), 63'555, 5);  // 1800 dots
+}
+
+TEST(RetraceTiming, StatusBitThreeFollowsTheVirtualClock) {
+  EmulatedPc pc;
+  // Port reads take a microsecond each, so polling reaches the retrace.
+  static int reads_until_set;
+  static uint64_t set_at;
+  static EmulatedPc* machine;
+  machine = &pc;
+  pc.Run([] {
+    reads_until_set = 0;
+    while (!(PortIn(PortInputStatus1) & 0x08)) ++reads_until_set;
+    set_at = machine->NowNs();
+  });
+  EXPECT_GE(set_at, VgaTiming::RetraceStart(0));
+  EXPECT_LT(set_at, VgaTiming::RetraceStart(0) + 2000);
+  EXPECT_NEAR(reads_until_set, 13092, 2);
+}
+
+TEST(Keyboard, BufferHoldsFifteenKeysInOrder) {
+  EmulatedPc pc;
+  for (uint16_t k = 1; k <= 15; ++k) EXPECT_TRUE(pc.PushKey(k));
+  EXPECT_FALSE(pc.PushKey(16)) << "the sixteenth key does not fit";
+  static uint16_t first, second;
+  pc.Run([] {
+    first = BiosReadKey();
+    second = BiosReadKey();
+  });
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 2);
+  EXPECT_EQ(pc.KeysWaiting(), 13);
+  EXPECT_TRUE(pc.PushKey(16));
+  EXPECT_TRUE(pc.PushKey(17));
+  EXPECT_FALSE(pc.PushKey(18));
+}
+
+TEST(Keyboard, KeyWaitAdvancesTheClockToTheScheduledKey) {
+  EmulatedPc pc;
+  pc.ScheduleKey(500'000'000, 0x1C0D);
+  pc.ScheduleKey(600'000'000, 0x011B);
+  static uint16_t key;
+  pc.Run([] { key = BiosReadKey(); });
+  EXPECT_EQ(key, 0x1C0D);
+  EXPECT_EQ(pc.NowNs(), 500'000'000u);
+  EXPECT_EQ(pc.KeysWaiting(), 0);
+  EXPECT_EQ(pc.RetracesStarted(), VgaTiming::FirstRetraceAtOrAfter(500'000'000));
+}
+
+TEST(Keyboard, AKeyWaitWithNothingToTypeIsAHostFault) {
+  EmulatedPc pc;
+  EXPECT_EQ(pc.Run([] { BiosReadKey(); }), EmulatedPc::kExitHostFault);
+  EXPECT_NE(pc.HostFault().find("--key-at"), std::string::npos);
+}
+
+class Teletype : public ::testing::Test {
+ protected:
+  uint8_t Char(int row, int col) const { return pc.colour_text[(row * 80 + col) * 2]; }
+  uint8_t Attr(int row, int col) const { return pc.colour_text[(row * 80 + col) * 2 + 1]; }
+  void Cursor(int* row, int* col) const {
+    uint8_t s, e, r, c;
+    pc.GetCursor(&s, &e, &r, &c);
+    *row = r;
+    *col = c;
+  }
+  EmulatedPc pc;
+};
+
+TEST_F(Teletype, CarriageReturnLineFeedAndWrap) {
+  for (uint8_t ch : {'A', 'B', '\r', 'C', '\n'}) pc.TeletypeOutput(ch);
+  int row, col;
+  Cursor(&row, &col);
+  EXPECT_EQ(Char(0, 0), 'C');
+  EXPECT_EQ(Char(0, 1), 'B');
+  EXPECT_EQ(row, 1);
+  EXPECT_EQ(col, 1) << "LF keeps the column";
+  pc.SetCursorPosition(0, 3, 79);
+  pc.TeletypeOutput('Z');
+  Cursor(&row, &col);
+  EXPECT_EQ(Char(3, 79), 'Z');
+  EXPECT_EQ(row, 4);
+  EXPECT_EQ(col, 0);
+}
+
+TEST_F(Teletype, LineFeedOnTheLastRowScrollsWithTheAttributeUnderTheCursor) {
+  pc.colour_text[0] = 'T';
+  pc.colour_text[160] = 'U';
+  pc.colour_text[(24 * 80 + 5) * 2 + 1] = 0x1E;
+  pc.SetCursorPosition(0, 24, 5);
+  pc.TeletypeOutput('\n');
+  int row, col;
+  Cursor(&row, &col);
+  EXPECT_EQ(row, 24);
+  EXPECT_EQ(col, 5);
+  EXPECT_EQ(Char(0, 0), 'U');
+  EXPECT_EQ(Char(24, 0), ' ');
+  EXPECT_EQ(Attr(24, 79), 0x1E);
+}
+
+TEST(Heap, GrantsUpToItsLimitAndChecksReleases) {
+  EmulatedPc pc;
+  pc.SetHeapLimit(7999);
+  static void* a;
+  static void* b;
+  pc.Run([] {
+    a = HeapGet(4000);
+    b = HeapGet(4000);
+  });
+  EXPECT_NE(a, nullptr);
+  EXPECT_EQ(b, nullptr);
+  EXPECT_EQ(pc.HeapInUse(), 4000u);
+  EXPECT_EQ(pc.Run([] { HeapRelease(a, 3999); }), EmulatedPc::kExitHostFault);
+  pc.Run([] { HeapRelease(a, 4000); });
+  EXPECT_EQ(pc.HeapBlocks(), 0u);
+}
+
+}  // namespace

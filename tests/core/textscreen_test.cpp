@@ -1,0 +1,151 @@
+// The text-screen services on the emulated PC.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "machine/emulated/emulated_pc.h"
+#include "machine/emulated/vga_timing.h"
+#include "textscreen/textscreen.h"
+
+using emu::EmulatedPc;
+
+namespace {
+
+struct CursorState {
+  uint16_t shape;
+  int row;
+  int col;
+};
+
+CursorState CursorOf(const EmulatedPc& pc) {
+  uint8_t s, e, r, c;
+  pc.GetCursor(&s, &e, &r, &c);
+  return {static_cast<uint16_t>(s << 8 | e), r, c};
+}
+
+// Arguments for the routines run on the machine.
+uint8_t g_column, g_row, g_fg, g_bg;
+std::vector<uint8_t> g_text;
+
+void CallGotoXY() { GotoXY(g_column, g_row); }
+void CallWriteXY() { WriteXY(g_column, g_row, g_text.data(), g_fg, g_bg); }
+
+std::vector<uint8_t> Pascal(const std::string& s) {
+  std::vector<uint8_t> out{static_cast<uint8_t>(s.size())};
+  for (char ch : s) out.push_back(static_cast<uint8_t>(ch));
+  return out;
+}
+
+TEST(GotoXY, ClampsToTheScreen) {
+  struct Case { uint8_t col, row; int want_row, want_col; };
+  const Case cases[] = {{0, 0, 0, 0},     {200, 30, 24, 79}, {1, 1, 0, 0},
+                        {80, 25, 24, 79}, {81, 26, 24, 79}, {40, 12, 11, 39}};
+  for (const Case& c : cases) {
+    EmulatedPc pc;
+    g_column = c.col;
+    g_row = c.row;
+    pc.Run(CallGotoXY);
+    const CursorState cursor = CursorOf(pc);
+    EXPECT_EQ(cursor.row, c.want_row) << int(c.col) << "," << int(c.row);
+    EXPECT_EQ(cursor.col, c.want_col) << int(c.col) << "," << int(c.row);
+  }
+}
+
+TEST(CursorShape, HideAndShowSetTheBiosShape) {
+  EmulatedPc pc;
+  pc.Run(HideCursor);
+  EXPECT_EQ(CursorOf(pc).shape, 0x2607);
+  EXPECT_TRUE(pc.crtc.Get(emu::VgaCrtc::kCursorStart) & 0x20);
+  pc.Run(ShowCursor);
+  EXPECT_EQ(CursorOf(pc).shape, 0x0506);
+}
+
+TEST(WriteXY, WritesCharactersAndAttributeWithoutMovingTheCursor) {
+  EmulatedPc pc;
+  g_column = 1, g_row = 1, g_fg = 10, g_bg = 0;
+  g_text = Pascal("Hi!");
+  const CursorState before = CursorOf(pc);
+  pc.Run(CallWriteXY);
+  const uint8_t want[] = {'H', 0x0A, 'i', 0x0A, '!', 0x0A, ' ', 0x07};
+  EXPECT_TRUE(std::equal(std::begin(want), std::end(want), pc.colour_text.begin()));
+  const CursorState after = CursorOf(pc);
+  EXPECT_EQ(after.row, before.row);
+  EXPECT_EQ(after.col, before.col);
+}
+
+TEST(WriteXY, AttributeIsBackgroundTimesSixteenPlusForegroundInEightBits) {
+  struct Case { uint8_t fg, bg, attribute; };
+  const Case cases[] = {{14, 1, 0x1E}, {2, 17, 0x12}, {10, 0, 0x0A},
+                        {16, 0, 0x10}, {15, 7, 0x7F}, {255, 1, 0x0F}};
+  for (const Case& c : cases) {
+    EmulatedPc pc;
+    g_column = 5, g_row = 3, g_fg = c.fg, g_bg = c.bg;
+    g_text = Pascal("x");
+    pc.Run(CallWriteXY);
+    EXPECT_EQ(pc.colour_text[(2 * 80 + 4) * 2 + 1], c.attribute)
+        << int(c.fg) << " on " << int(c.bg);
+  }
+}
+
+TEST(WriteXY, EmptyStringChangesNothing) {
+  EmulatedPc pc;
+  const auto before = pc.colour_text;
+  g_column = 1, g_row = 1, g_fg = 10, g_bg = 0;
+  g_text = Pascal("");
+  pc.Run(CallWriteXY);
+  EXPECT_EQ(pc.colour_text, before);
+}
+
+TEST(WriteXY, RunsPastColumn80IntoTheNextRow) {
+  EmulatedPc pc;
+  g_column = 79, g_row = 2, g_fg = 7, g_bg = 0;
+  g_text = Pascal("abc");
+  pc.Run(CallWriteXY);
+  EXPECT_EQ(pc.colour_text[(1 * 80 + 78) * 2], 'a');
+  EXPECT_EQ(pc.colour_text[(1 * 80 + 79) * 2], 'b');
+  EXPECT_EQ(pc.colour_text[(2 * 80 + 0) * 2], 'c');
+}
+
+TEST(WriteXY, ModeSevenWritesMonochromeMemoryOnly) {
+  EmulatedPc pc;
+  pc.SetVideoModeByte(7);
+  const auto colour_before = pc.colour_text;
+  g_column = 2, g_row = 1, g_fg = 15, g_bg = 0;
+  g_text = Pascal("M");
+  pc.Run(CallWriteXY);
+  EXPECT_EQ(pc.colour_text, colour_before);
+  EXPECT_EQ(pc.mono_text[2], 'M');
+  EXPECT_EQ(pc.mono_text[3], 0x0F);
+}
+
+TEST(WriteXY, UsesTheColumnsByteOfTheBiosDataArea) {
+  EmulatedPc pc;
+  pc.bios.SetWord(emu::BiosDataArea::kScreenColumns, 40);
+  g_column = 1, g_row = 2, g_fg = 7, g_bg = 0;
+  g_text = Pascal("w");
+  pc.Run(CallWriteXY);
+  EXPECT_EQ(pc.colour_text[40 * 2], 'w');
+}
+
+TEST(WaitRetrace, ReturnsAtTheStartOfTheNextRetrace) {
+  using emu::VgaTiming;
+  EmulatedPc pc;
+  pc.Run(WaitRetrace);
+  const uint64_t first = pc.NowNs();
+  EXPECT_GE(first, VgaTiming::RetraceStart(0));
+  EXPECT_LE(first, VgaTiming::RetraceStart(0) + 1000);
+  // Called during that retrace, it waits for the following one.
+  pc.Run(WaitRetrace);
+  EXPECT_GE(pc.NowNs(), VgaTiming::RetraceStart(1));
+  EXPECT_LE(pc.NowNs(), VgaTiming::RetraceStart(1) + 1000);
+}
+
+TEST(WaitKey, ConsumesOneKeyAndLeavesTheRest) {
+  EmulatedPc pc;
+  pc.PushKey(0x3920);
+  pc.PushKey(0x4800);  // an extended key stays queued
+  pc.Run(WaitKey);
+  EXPECT_EQ(pc.KeysWaiting(), 1);
+}
+
+}  // namespace
