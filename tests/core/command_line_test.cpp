@@ -142,7 +142,7 @@ TEST(CommandLine, HeapTooSmallEndsWithRuntimeError203) {
     const std::vector<uint8_t> s = ReadState(state);
     ASSERT_EQ(s.size(), host::kStateSize);
     EXPECT_EQ(s[kReg9], 0x4F) << "stretched";
-    const std::string picture = Slurp(PICTURE_BIN);
+    const std::vector<uint8_t> picture = ReadState(PICTURE_BIN);
     EXPECT_TRUE(std::equal(picture.begin(), picture.end(), s.begin() + kPage + 160))
         << "the picture still at rows 2-20";
     EXPECT_EQ(std::vector<uint8_t>(s.begin() + kCursor, s.begin() + kCursor + 4),
