@@ -1,0 +1,109 @@
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "host/render/vga_renderer.h"
+
+namespace render {
+namespace {
+
+// sRGB transfer: 8-bit codes to 16-bit linear light and back.
+double Decode(double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); }
+double Encode(double v) { return v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1 / 2.4) - 0.055; }
+
+struct LinearTables {
+  std::array<uint16_t, 256> to_linear{};
+  std::vector<uint8_t> to_code = std::vector<uint8_t>(65536);
+  LinearTables() {
+    for (int i = 0; i < 256; ++i)
+      to_linear[i] = static_cast<uint16_t>(std::lround(Decode(i / 255.0) * 65535));
+    for (int i = 0; i < 65536; ++i)
+      to_code[i] = static_cast<uint8_t>(std::lround(Encode(i / 65535.0) * 255));
+  }
+};
+
+const LinearTables& Tables() {
+  static const LinearTables tables;
+  return tables;
+}
+
+// One output row: the input rows it covers and their shares (summing to 1).
+struct RowMix {
+  std::vector<int> rows;
+  std::vector<double> weights;
+};
+
+std::vector<RowMix> AreaMixes(int in_height, int out_height) {
+  std::vector<RowMix> mixes(out_height);
+  const double step = static_cast<double>(in_height) / out_height;
+  for (int j = 0; j < out_height; ++j) {
+    const double top = j * step;
+    const double bottom = (j + 1) * step;
+    for (int i = static_cast<int>(top); i < in_height && i < bottom; ++i) {
+      const double cover = std::min<double>(bottom, i + 1) - std::max<double>(top, i);
+      if (cover <= 1e-9) continue;
+      mixes[j].rows.push_back(i);
+      mixes[j].weights.push_back(cover / step);
+    }
+  }
+  return mixes;
+}
+
+}  // namespace
+
+Image ScaleToAspect(const Image& image) {
+  Image out;
+  out.width = image.width;
+  out.height = image.width * 3 / 4;
+  if (image.width <= 0 || image.height <= 0 || out.height <= 0) {
+    out.rgb.assign(static_cast<size_t>(out.width) * std::max(out.height, 0) * 3, 0);
+    return out;
+  }
+  const LinearTables& tables = Tables();
+  const size_t line = static_cast<size_t>(image.width) * 3;
+  out.rgb.resize(line * out.height);
+  std::vector<double> sum(line);
+  const std::vector<RowMix> mixes = AreaMixes(image.height, out.height);
+  for (int j = 0; j < out.height; ++j) {
+    const RowMix& mix = mixes[j];
+    uint8_t* target = out.rgb.data() + line * j;
+    if (mix.rows.size() == 1) {
+      std::memcpy(target, image.rgb.data() + line * mix.rows[0], line);
+      continue;
+    }
+    std::fill(sum.begin(), sum.end(), 0.0);
+    for (size_t k = 0; k < mix.rows.size(); ++k) {
+      const uint8_t* source = image.rgb.data() + line * mix.rows[k];
+      const double weight = mix.weights[k];
+      for (size_t x = 0; x < line; ++x) sum[x] += weight * tables.to_linear[source[x]];
+    }
+    for (size_t x = 0; x < line; ++x) {
+      const long linear = std::clamp(std::lround(sum[x]), 0L, 65535L);
+      target[x] = tables.to_code[static_cast<size_t>(linear)];
+    }
+  }
+  return out;
+}
+
+Image ScaleNearest(const Image& image, int factor) {
+  if (factor <= 1) return image;
+  Image out;
+  out.width = image.width * factor;
+  out.height = image.height * factor;
+  const size_t in_line = static_cast<size_t>(image.width) * 3;
+  const size_t out_line = static_cast<size_t>(out.width) * 3;
+  out.rgb.resize(out_line * out.height);
+  for (int y = 0; y < image.height; ++y) {
+    const uint8_t* source = image.rgb.data() + in_line * y;
+    uint8_t* target = out.rgb.data() + out_line * y * factor;
+    uint8_t* t = target;
+    for (int x = 0; x < image.width; ++x)
+      for (int k = 0; k < factor; ++k, t += 3) std::memcpy(t, source + x * 3, 3);
+    for (int k = 1; k < factor; ++k) std::memcpy(target + out_line * k, target, out_line);
+  }
+  return out;
+}
+
+}  // namespace render
