@@ -33,11 +33,8 @@ const Real40 TermRatios[] = {
 
 const Real40 Zero = {0, 0, false};
 
-int TopBit(uint64_t value) {
-  int bit = 63;
-  while (!(value >> bit)) --bit;
-  return bit;
-}
+// Position of the highest set bit of a value that is not zero.
+int TopBit(uint64_t value) { return 63 - __builtin_clzll(value); }
 
 // Shifts right, folding every bit shifted out into bit 0 (a sticky bit), so
 // that rounding later still sees whether anything below was lost.

@@ -1,6 +1,7 @@
 // A small binary floating-point type with a 40-bit mantissa, evaluated in
 // integer arithmetic only (no FPU, no maths library). Every operation rounds
-// its exact result to 40 bits, to nearest with ties to even.
+// its exact result to 40 bits, to nearest with ties to even. The exponent is
+// not guarded against overflow; the loader's values stay far inside it.
 #ifndef ANSILOADER_PRESENTATION_REAL40_H
 #define ANSILOADER_PRESENTATION_REAL40_H
 
