@@ -29,10 +29,13 @@ const LinearTables& Tables() {
   return tables;
 }
 
-// One output row: the input rows it covers and their shares (summing to 1).
+constexpr uint32_t kWhole = 1u << 16;  // a share of 1 in fixed point
+
+// One output row: the input rows it covers and their shares (summing to
+// kWhole).
 struct RowMix {
   std::vector<int> rows;
-  std::vector<double> weights;
+  std::vector<uint32_t> weights;
 };
 
 std::vector<RowMix> AreaMixes(int in_height, int out_height) {
@@ -41,12 +44,18 @@ std::vector<RowMix> AreaMixes(int in_height, int out_height) {
   for (int j = 0; j < out_height; ++j) {
     const double top = j * step;
     const double bottom = (j + 1) * step;
+    uint32_t given = 0;
     for (int i = static_cast<int>(top); i < in_height && i < bottom; ++i) {
       const double cover = std::min<double>(bottom, i + 1) - std::max<double>(top, i);
-      if (cover <= 1e-9) continue;
+      const auto weight = static_cast<uint32_t>(std::lround(cover / step * kWhole));
+      if (weight == 0) continue;
       mixes[j].rows.push_back(i);
-      mixes[j].weights.push_back(cover / step);
+      mixes[j].weights.push_back(weight);
+      given += weight;
     }
+    // Rounding leftovers go to the largest share, so the shares sum to one.
+    auto largest = std::max_element(mixes[j].weights.begin(), mixes[j].weights.end());
+    *largest = *largest + kWhole - given;
   }
   return mixes;
 }
@@ -64,7 +73,7 @@ Image ScaleToAspect(const Image& image) {
   const LinearTables& tables = Tables();
   const size_t line = static_cast<size_t>(image.width) * 3;
   out.rgb.resize(line * out.height);
-  std::vector<double> sum(line);
+  std::vector<uint32_t> sum(line);
   const std::vector<RowMix> mixes = AreaMixes(image.height, out.height);
   for (int j = 0; j < out.height; ++j) {
     const RowMix& mix = mixes[j];
@@ -73,16 +82,14 @@ Image ScaleToAspect(const Image& image) {
       std::memcpy(target, image.rgb.data() + line * mix.rows[0], line);
       continue;
     }
-    std::fill(sum.begin(), sum.end(), 0.0);
+    // 16-bit light times 16-bit shares summing to 2^16 stays below 2^32.
+    std::fill(sum.begin(), sum.end(), 0u);
     for (size_t k = 0; k < mix.rows.size(); ++k) {
       const uint8_t* source = image.rgb.data() + line * mix.rows[k];
-      const double weight = mix.weights[k];
+      const uint32_t weight = mix.weights[k];
       for (size_t x = 0; x < line; ++x) sum[x] += weight * tables.to_linear[source[x]];
     }
-    for (size_t x = 0; x < line; ++x) {
-      const long linear = std::clamp(std::lround(sum[x]), 0L, 65535L);
-      target[x] = tables.to_code[static_cast<size_t>(linear)];
-    }
+    for (size_t x = 0; x < line; ++x) target[x] = tables.to_code[(sum[x] + kWhole / 2) >> 16];
   }
   return out;
 }

@@ -6,6 +6,10 @@
 
 #include "host/render/vga_font.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace render {
 namespace {
 
@@ -40,14 +44,6 @@ const CellDots& Dots() {
   return dots;
 }
 
-// An RGB colour packed as the bytes red, green, blue, 0 in memory order.
-uint32_t Pack(Rgb c) {
-  const uint8_t bytes[4] = {c.red, c.green, c.blue, 0};
-  uint32_t packed;
-  std::memcpy(&packed, bytes, 4);
-  return packed;
-}
-
 // Everything of a frame but the text memory.
 struct FrameSetup {
   int char_height = 16;
@@ -58,7 +54,7 @@ struct FrameSetup {
   uint16_t cursor_word = 0;
   bool blink_enabled = true;
   bool blink_shows = true;
-  std::array<uint32_t, 16> colours{};  // attribute colour 0-15, packed
+  std::array<Rgb, 16> rgb{};  // attribute colours 0-15
   Rgb border;
   bool operator==(const FrameSetup&) const = default;
 };
@@ -81,19 +77,28 @@ FrameSetup ReadSetup(const emu::EmulatedPc& pc, uint64_t frame) {
   s.blink_enabled = pc.blink_enabled;
   s.blink_shows = CharacterBlinkShows(frame);
   for (int i = 0; i < 16; ++i)
-    s.colours[i] = Pack(ExpandDac(pc.dac.Entry(pc.attribute_palette[i] & 0x3F)));
+    s.rgb[i] = ExpandDac(pc.dac.Entry(pc.attribute_palette[i] & 0x3F));
   s.border = ExpandDac(pc.dac.Entry(pc.overscan_colour));
   return s;
 }
 
-// The inputs one scan line was last drawn from.
+// The inputs one scan line was last drawn from; its cells are those at
+// `offset` in the text memory of the last frame.
 struct LineKey {
-  std::array<uint8_t, kRowBytes> cells{};
+  size_t offset = 0;
   int cursor_column = -1;
   int glyph_line = 0;
   bool blink_shows = true;
   bool valid = false;
 };
+
+// The 160 bytes of a text row at `offset`, gathered into `wrapped` when the
+// row runs past the end of text memory.
+const uint8_t* RowCells(const uint8_t* text, size_t offset, uint8_t* wrapped) {
+  if (offset + kRowBytes <= kTextBytes) return text + offset;
+  for (size_t i = 0; i < kRowBytes; ++i) wrapped[i] = text[(offset + i) & kTextMask];
+  return wrapped;
+}
 
 bool RowHasBlink(const uint8_t* cells) {
   uint8_t any = 0;
@@ -101,12 +106,50 @@ bool RowHasBlink(const uint8_t* cells) {
   return (any & kBlinkBit) != 0;
 }
 
-// Draws one scan line of 80 cells into `out`, which has room for one byte
-// more than the line (each dot is stored as four bytes).
+// A cell line as 27 bytes (nine RGB dots) handled in four 64-bit words; the
+// five bytes past the cell are overwritten by the next one.
+constexpr size_t kCellWords = 4;
+constexpr size_t kCellStore = kCellWords * 8;
+using CellBytes = std::array<uint64_t, kCellWords>;
+
+// For every pattern of nine dots: 0xFF in the bytes of the dots that are set.
+struct DotMasks {
+  std::array<CellBytes, 512> masks{};
+  DotMasks() {
+    for (unsigned pattern = 0; pattern < 512; ++pattern) {
+      uint8_t bytes[kCellStore] = {};
+      for (int dot = 0; dot < 9; ++dot)
+        if (pattern & (0x100u >> dot)) bytes[dot * 3] = bytes[dot * 3 + 1] = bytes[dot * 3 + 2] = 0xFF;
+      std::memcpy(masks[pattern].data(), bytes, kCellStore);
+    }
+  }
+};
+
+const DotMasks& Masks() {
+  static const DotMasks masks;
+  return masks;
+}
+
+// A colour repeated over the nine dots of a cell.
+CellBytes RepeatColour(Rgb c) {
+  uint8_t bytes[kCellStore] = {};
+  for (int dot = 0; dot < 9; ++dot) {
+    bytes[dot * 3] = c.red;
+    bytes[dot * 3 + 1] = c.green;
+    bytes[dot * 3 + 2] = c.blue;
+  }
+  CellBytes words;
+  std::memcpy(words.data(), bytes, kCellStore);
+  return words;
+}
+
+// Draws one scan line of 80 cells into `out`, which has room for
+// kCellStore - 27 bytes past the line.
 void DrawLine(uint8_t* out, const uint8_t* cells, int glyph_line, int cursor_column,
-              const FrameSetup& s) {
+              const FrameSetup& s, const std::array<CellBytes, 16>& colours) {
   const auto& dots_of = Dots().dots;
-  for (int column = 0; column < kColumns; ++column) {
+  const auto& masks = Masks().masks;
+  for (int column = 0; column < kColumns; ++column, out += 27) {
     const uint8_t ch = cells[column * 2];
     const uint8_t attribute = cells[column * 2 + 1];
     unsigned dots = dots_of[ch][glyph_line];
@@ -116,13 +159,23 @@ void DrawLine(uint8_t* out, const uint8_t* cells, int glyph_line, int cursor_col
       if ((attribute & kBlinkBit) && !s.blink_shows) dots = 0;
     }
     if (column == cursor_column) dots = 0x1FF;
-    const uint32_t bg = s.colours[background];
-    const uint32_t diff = s.colours[attribute & 0x0F] ^ bg;
-    for (int dot = 8; dot >= 0; --dot) {
-      const uint32_t pixel = bg ^ (diff & (0u - ((dots >> dot) & 1u)));
-      std::memcpy(out, &pixel, 4);
-      out += 3;
+    const CellBytes& bg = colours[background];
+    const CellBytes& fg = colours[attribute & 0x0F];
+    const CellBytes& mask = masks[dots];
+#ifdef __SSE2__
+    for (size_t half = 0; half < kCellWords; half += 2) {
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&bg[half]));
+      const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&fg[half]));
+      const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&mask[half]));
+      const __m128i pixels = _mm_xor_si128(b, _mm_and_si128(_mm_xor_si128(f, b), m));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + half * 8), pixels);
     }
+#else
+    for (size_t w = 0; w < kCellWords; ++w) {
+      const uint64_t word = bg[w] ^ ((fg[w] ^ bg[w]) & mask[w]);
+      std::memcpy(out + w * 8, &word, 8);
+    }
+#endif
   }
 }
 
@@ -135,7 +188,8 @@ struct VgaRenderer::State {
   bool changed = true;
   std::array<uint8_t, kTextBytes> text{};  // text memory of the last frame
   std::array<LineKey, kHeight> lines{};
-  std::array<uint8_t, kLineBytes + 1> scratch{};
+  std::array<uint8_t, kLineBytes + kCellStore - 27> scratch{};
+  std::array<CellBytes, 16> colours{};
 };
 
 VgaRenderer::VgaRenderer() : state_(new State) {
@@ -169,19 +223,18 @@ const Image& VgaRenderer::Render(const emu::EmulatedPc& pc, uint64_t frame) {
     return st.image;
   }
 
-  const bool colours_changed = !st.have_frame || s.colours != st.setup.colours ||
+  const bool colours_changed = !st.have_frame || s.rgb != st.setup.rgb ||
                                s.blink_enabled != st.setup.blink_enabled;
   bool changed = !st.have_frame || s.border != st.setup.border;
+  if (colours_changed)
+    for (int i = 0; i < 16; ++i) st.colours[i] = RepeatColour(s.rgb[i]);
   uint8_t wrapped[kRowBytes];
+  uint8_t wrapped_before[kRowBytes];
   for (int y = 0; y < kHeight; ++y) {
     const int row = y / s.char_height;
     const int glyph_line = y % s.char_height;
     const size_t offset = (start + static_cast<size_t>(row) * kRowBytes) & kTextMask;
-    const uint8_t* cells = text + offset;
-    if (offset + kRowBytes > kTextBytes) {
-      for (size_t i = 0; i < kRowBytes; ++i) wrapped[i] = text[(offset + i) & kTextMask];
-      cells = wrapped;
-    }
+    const uint8_t* cells = RowCells(text, offset, wrapped);
     int cursor_column = -1;
     if (s.cursor_on && glyph_line >= s.cursor_first && glyph_line <= s.cursor_last) {
       const unsigned row_word = (s.start_word + static_cast<unsigned>(row) * kColumns) & kWordMask;
@@ -190,18 +243,19 @@ const Image& VgaRenderer::Render(const emu::EmulatedPc& pc, uint64_t frame) {
     }
 
     LineKey& key = st.lines[y];
-    if (key.valid && !colours_changed && key.glyph_line == glyph_line &&
+    const bool same =
+        key.valid && !colours_changed && key.glyph_line == glyph_line &&
         key.cursor_column == cursor_column &&
-        std::memcmp(key.cells.data(), cells, kRowBytes) == 0 &&
-        (key.blink_shows == s.blink_shows || !s.blink_enabled || !RowHasBlink(cells)))
-      continue;
-    std::memcpy(key.cells.data(), cells, kRowBytes);
+        std::memcmp(RowCells(st.text.data(), key.offset, wrapped_before), cells, kRowBytes) == 0 &&
+        (key.blink_shows == s.blink_shows || !s.blink_enabled || !RowHasBlink(cells));
+    key.offset = offset;
+    if (same) continue;
     key.glyph_line = glyph_line;
     key.cursor_column = cursor_column;
     key.blink_shows = s.blink_shows;
     key.valid = true;
 
-    DrawLine(st.scratch.data(), cells, glyph_line, cursor_column, s);
+    DrawLine(st.scratch.data(), cells, glyph_line, cursor_column, s, st.colours);
     uint8_t* target = st.image.rgb.data() + static_cast<size_t>(y) * kLineBytes;
     if (std::memcmp(target, st.scratch.data(), kLineBytes) != 0) {
       std::memcpy(target, st.scratch.data(), kLineBytes);

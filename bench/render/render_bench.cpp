@@ -1,0 +1,73 @@
+// Renderer speed: a frame where every scan line changed, one where nothing
+// did, one where a single text row did, and the 4:3 scaling.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+
+#include "host/render/vga_renderer.h"
+#include "machine/emulated/emulated_pc.h"
+
+namespace {
+
+// Random characters in random colours, no blinking, full-height rows.
+void FillRandom(emu::EmulatedPc& pc, uint32_t seed) {
+  std::mt19937 random(seed);
+  for (size_t i = 0; i < pc.colour_text.size(); i += 2) {
+    pc.colour_text[i] = static_cast<uint8_t>(random());
+    pc.colour_text[i + 1] = static_cast<uint8_t>(random() & 0x7F);
+  }
+}
+
+void BM_FullFrame(benchmark::State& state) {
+  emu::EmulatedPc pages[2];
+  FillRandom(pages[0], 1);
+  FillRandom(pages[1], 2);
+  render::VgaRenderer renderer;
+  uint64_t frame = 0;
+  for (auto _ : state) {
+    // Every cell differs between the two pages, so every scan line is drawn.
+    benchmark::DoNotOptimize(renderer.Render(pages[frame & 1], frame).rgb.data());
+    ++frame;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FullFrame);
+
+void BM_UnchangedFrame(benchmark::State& state) {
+  emu::EmulatedPc pc;
+  FillRandom(pc, 1);
+  render::VgaRenderer renderer;
+  renderer.Render(pc, 0);
+  for (auto _ : state) benchmark::DoNotOptimize(renderer.Render(pc, 0).rgb.data());
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_UnchangedFrame);
+
+void BM_OneRowChanged(benchmark::State& state) {
+  emu::EmulatedPc pc;
+  FillRandom(pc, 1);
+  render::VgaRenderer renderer;
+  renderer.Render(pc, 0);
+  uint8_t ch = 0;
+  for (auto _ : state) {
+    pc.colour_text[12 * 160 + 40] = ++ch;  // one cell of text row 12
+    benchmark::DoNotOptimize(renderer.Render(pc, 0).rgb.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_OneRowChanged);
+
+void BM_ScaleToAspect(benchmark::State& state) {
+  emu::EmulatedPc pc;
+  FillRandom(pc, 1);
+  render::VgaRenderer renderer;
+  const render::Image& frame = renderer.Render(pc, 0);
+  for (auto _ : state) benchmark::DoNotOptimize(render::ScaleToAspect(frame).rgb.data());
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ScaleToAspect);
+
+}  // namespace
+
+BENCHMARK_MAIN();
