@@ -88,14 +88,17 @@ void EmulatedPc::End(uint8_t exit_code) {
   std::longjmp(end_jump_, 1);
 }
 
-void EmulatedPc::Fail(const std::string& message) {
-  host_fault_ = message;
-  exit_code_ = kExitHostFault;
-  if (!running_) std::abort();
-  std::longjmp(end_jump_, 1);
+void EmulatedPc::Fail(std::string message) {
+  if (!fault_pending_) host_fault_ = std::move(message);
+  fault_pending_ = true;
 }
 
 void EmulatedPc::CheckBreak() {
+  if (fault_pending_ && running_) {
+    fault_pending_ = false;
+    exit_code_ = kExitHostFault;
+    std::longjmp(end_jump_, 1);
+  }
   if (break_requested_) End(255);
 }
 
@@ -275,6 +278,7 @@ uint16_t EmulatedPc::ReadKey() {
   while (!bios.PopKey(&code)) {
     if (!CanTypeKeys())
       Fail("the show waits for a key and nothing can type one (use --key-at)");
+    CheckBreak();
     // Wait until the next retrace or the next scheduled key, whichever is
     // first; observers read the display's keyboard at each retrace.
     uint64_t until = VgaTiming::RetraceStart(next_retrace_);
@@ -320,6 +324,7 @@ void EmulatedPc::HeapRelease(void* block, uint16_t size) {
   auto it = heap_blocks_.find(block);
   if (it == heap_blocks_.end() || it->second != size)
     Fail("the loader released a heap block it does not own");
+  CheckBreak();
   heap_in_use_ -= size;
   heap_blocks_.erase(it);
   std::free(block);

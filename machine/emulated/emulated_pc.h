@@ -156,12 +156,15 @@ class EmulatedPc {
   size_t HeapInUse() const { return heap_in_use_; }
   size_t HeapBlocks() const { return heap_blocks_.size(); }
   [[noreturn]] void End(uint8_t exit_code);
-  [[noreturn]] void Fail(const std::string& message);
+  // Records a host fault; the run stops at the machine's next operation
+  // (observers call it from OnRetrace and return).
+  void Fail(std::string message);
 
   // The machine the free functions of machine.h act on.
   static EmulatedPc* Current() { return current_; }
 
  private:
+  // Stops the run here on a recorded fault or a break request.
   void CheckBreak();
   void NotifyRetrace(uint64_t frame, uint64_t time_ns);
   void PaceTo(uint64_t time_ns, bool* late);
@@ -182,6 +185,7 @@ class EmulatedPc {
   size_t heap_in_use_ = 0;
   std::unordered_map<void*, uint16_t> heap_blocks_;
   volatile std::sig_atomic_t break_requested_ = 0;
+  bool fault_pending_ = false;
   bool running_ = false;
   int exit_code_ = 0;
   std::string host_fault_;

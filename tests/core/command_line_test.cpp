@@ -11,16 +11,18 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "host/dump/machine_dump.h"
+#include "tests/support/error_line.h"
 
 extern char** environ;
 
 namespace {
+
+using testing_support::IsErrorLine;
 
 struct Result {
   int exit_code = -1;
@@ -137,7 +139,7 @@ TEST(CommandLine, HeapTooSmallEndsWithRuntimeError203) {
     const std::string state = TempPath("state-203.bin");
     const Result r = RunLoader({"--display=none", "--heap-limit", limit, "--dump-state=" + state});
     EXPECT_EQ(r.exit_code, 203) << limit;
-    EXPECT_TRUE(std::regex_match(r.out, std::regex("Runtime error 203 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
+    EXPECT_TRUE(IsErrorLine(r.out, "203"))
         << r.out;
     const std::vector<uint8_t> s = ReadState(state);
     ASSERT_EQ(s.size(), host::kStateSize);

@@ -5,18 +5,19 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <regex>
 #include <string>
 
 #include "machine/emulated/emulated_pc.h"
 #include "presentation/data/data.h"
 #include "presentation/loader.h"
 #include "presentation/runtime.h"
+#include "tests/support/error_line.h"
 #include "tests/support/show_capture.h"
 
 using emu::EmulatedPc;
 using emu::MachineEvent;
 using testing_support::RunShow;
+using testing_support::IsErrorLine;
 using testing_support::ShowRun;
 
 namespace {
@@ -127,8 +128,7 @@ TEST(LoaderOutput, ErrorLineFormat) {
   EmulatedPc pc;
   pc.SetOutputDescriptor(out.fd());
   EXPECT_EQ(pc.Run([] { StartUp(); EndWithError(5); }), 5);
-  EXPECT_TRUE(std::regex_match(out.Contents(),
-                               std::regex("Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
+  EXPECT_TRUE(IsErrorLine(out.Contents(), "005"))
       << out.Contents();
 }
 

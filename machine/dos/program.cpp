@@ -1,0 +1,33 @@
+// The start of the loader on the real PC, the place of a fault and the
+// program end.
+#include "machine/dos/dos_services.h"
+#include "machine/dos/heap.h"
+#include "machine/dos/real_mode.h"
+#include "machine/dos/startup.h"
+#include "machine/machine.h"
+
+namespace {
+
+const uint8_t BreakVector = 0x23;
+const uint8_t CriticalErrorVector = 0x24;
+const uint16_t PspParagraphs = 0x10;  // the load image follows the PSP
+
+}  // namespace
+
+void DosMain() {
+  HeapSetUp();
+  // DOS puts both vectors back from the PSP when the program ends.
+  dos::SetVector(BreakVector, DosBreakHandler);
+  dos::SetVector(CriticalErrorVector, DosCriticalErrorHandler);
+  LoaderMain();
+  ProgramEnd(0);
+}
+
+void FaultPlace(const void* returnAddress, uint16_t* segment,
+                uint16_t* offset) {
+  const uint16_t imageSegment = static_cast<uint16_t>(DosPspSegment + PspParagraphs);
+  *segment = static_cast<uint16_t>(real_mode::CodeSegment() - imageSegment);
+  *offset = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(returnAddress));
+}
+
+void ProgramEnd(uint8_t exitCode) { dos::Exit(exitCode); }
