@@ -2,11 +2,16 @@
 """Draws the loader's built-in picture and writes it as a raw 80-column .bin.
 
 The picture is 19 rows of 80 cells, each cell a code page 437 character byte
-followed by its attribute byte.  The logo is drawn on a pixel grid of 80 x 38
-(two pixels per cell, upper and lower half), then turned into half blocks and
-shading blocks.  Run from anywhere; writes presentation/data/picture.bin next
-to this script's repository unless a path is given.
+followed by its attribute byte.  The logo, the teapot and the cup are drawn
+as ASCII art on a pixel grid of 80 x 38 (a cell is one pixel wide and two
+high), then turned into half blocks and shading blocks; steam, sparkles and
+text are laid over them cell by cell.
+
+Writes presentation/data/picture.bin of this repository, or the file given.
+Art editors open and save that file; once it has been edited there, the .bin
+is the picture and this script only reproduces the original drawing.
 """
+import argparse
 import pathlib
 import sys
 
@@ -130,7 +135,7 @@ LOGO_TOP_ROW = 1          # 0-based picture row of the logo's first cell row
 # Chrome: per cell row of the logo, the full-cell look and the solid colour
 # of half cells on that row.  Bright top, dark band, lighter bottom.
 GREEN_CHROME = [
-    ((MEDIUM, 0x7A), 0x0A),
+    ((DARK, 0x7A), 0x0A),
     ((FULL, 0x0A), 0x0A),
     ((DARK, 0x2A), 0x0A),
     ((LIGHT, 0x2A), 0x0A),
@@ -141,7 +146,7 @@ GREEN_CHROME = [
     ((MEDIUM, 0x2A), 0x0A),
 ]
 CYAN_CHROME = [
-    ((MEDIUM, 0x7B), 0x0B),
+    ((DARK, 0x7B), 0x0B),
     ((FULL, 0x0B), 0x0B),
     ((DARK, 0x3B), 0x0B),
     ((LIGHT, 0x3B), 0x0B),
@@ -318,11 +323,10 @@ def draw_sprite(picture, art, parts, top_row, left):
 
 
 # --- Hand-drawn cell layers -------------------------------------------------
-# Steam: one character per cell; '.' leaves the cell as it is.
-STEAM_LOOKS = {
-    '[': (LEFT, 0x08), ']': (RIGHT, 0x08), '{': (LEFT, 0x07), '}': (RIGHT, 0x07),
-    ':': (LIGHT, 0x08), 'o': (LIGHT, 0x07), '*': (SQUARE, 0x0F), '+': (SQUARE, 0x07),
-    '-': (SQUARE, 0x08),
+# One character per cell; '.' leaves the cell as it is.
+LAYER_LOOKS = {
+    ':': (LIGHT, 0x08), 'o': (LIGHT, 0x07),      # wisps of steam
+    '*': (SQUARE, 0x0F), '+': (SQUARE, 0x07),    # sparkles
 }
 SPOUT_STEAM = """
 ..::.
@@ -335,8 +339,6 @@ CUP_STEAM = """
 """
 SPARKLES = """
 ........*.....................................................+.................
-................................................................................
-..................................................................*.............
 """
 
 
@@ -346,6 +348,17 @@ def draw_layer(picture, art, top_row, left, looks):
         for c, mark in enumerate(line):
             if mark != '.' and picture[top_row + r][left + c] == EMPTY:
                 picture[top_row + r][left + c] = looks[mark]
+
+
+def draw_rule(picture, row, first, last):
+    """A dotted line of small squares, bright in the middle and fading to
+    dark grey at both ends."""
+    middle = (first + last) / 2
+    for col in range(first, last + 1):
+        distance = abs(col - middle) / ((last - first) / 2)
+        colour = 0x0F if distance < 0.15 else 0x07 if distance < 0.55 else 0x08
+        if (col - first) % 2 == 0:
+            picture[row][col] = (SQUARE, colour)
 
 
 def put_text(picture, row, col, text, attr):
@@ -364,9 +377,10 @@ def build():
     draw_logo(picture, logo_pixels())
     draw_sprite(picture, TEAPOT, TEAPOT_PARTS, 11, 2)
     draw_sprite(picture, TEACUP, TEACUP_PARTS, 13, 60)
-    draw_layer(picture, SPOUT_STEAM, 10, 21, STEAM_LOOKS)
-    draw_layer(picture, CUP_STEAM, 11, 65, STEAM_LOOKS)
-    draw_layer(picture, SPARKLES, 0, 0, STEAM_LOOKS)
+    draw_layer(picture, SPOUT_STEAM, 10, 21, LAYER_LOOKS)
+    draw_layer(picture, CUP_STEAM, 11, 65, LAYER_LOOKS)
+    draw_layer(picture, SPARKLES, 0, 0, LAYER_LOOKS)
+    draw_rule(picture, 16, 24, 56)
     put_text(picture, 12, 63, SIGNATURE, 0x08)
     put_text(picture, 18, 25, CREDIT_TOP, 0x0A)
     put_text(picture, 19, 27, CREDIT_BOTTOM, 0x07)
@@ -380,8 +394,17 @@ BLOCK_CHARACTERS = {SPACE, LIGHT, MEDIUM, DARK, FULL, LOWER, LEFT, RIGHT,
                     UPPER, SQUARE}
 
 
+class RuleBroken(Exception):
+    pass
+
+
+def require(condition, message):
+    if not condition:
+        raise RuleBroken(message)
+
+
 def check(picture):
-    """Fails loudly when the drawing breaks the picture's rules."""
+    """Raises RuleBroken when the drawing breaks the picture's rules."""
     def in_text(row, col):
         return any(r == row + 1 and first <= col + 1 <= last
                    for r, first, last in TEXT_AREAS)
@@ -392,18 +415,23 @@ def check(picture):
         for col in range(COLUMNS):
             ch, attr = picture[row][col]
             used.add(attr)
+            where = f'row {row + 1}, column {col + 1}'
             if in_text(row, col):
-                assert 0x20 <= ch < 0x7F, (row + 1, col + 1, hex(ch))
+                require(0x20 <= ch < 0x7F, f'{where}: 0x{ch:02X} is not text')
             else:
-                assert ch in BLOCK_CHARACTERS, (row + 1, col + 1, hex(ch))
+                require(ch in BLOCK_CHARACTERS,
+                        f'{where}: 0x{ch:02X} is not a block character')
                 if ch == SPACE:
                     spaces += 1
                     plain_spaces += attr == 0x0F
     for row, first, last in TEXT_AREAS:
-        assert picture[row - 1][first - 1][0] != SPACE, (row, first)
-        assert picture[row - 1][last - 1][0] != SPACE, (row, last)
-    assert used == ATTRIBUTES, sorted(hex(a) for a in used ^ ATTRIBUTES)
-    assert plain_spaces * 2 > spaces
+        require(picture[row - 1][first - 1][0] != SPACE and
+                picture[row - 1][last - 1][0] != SPACE,
+                f'row {row}: text must fill columns {first} to {last}')
+    require(used == ATTRIBUTES, 'attributes missing or not allowed: ' +
+            ', '.join(f'0x{a:02X}' for a in sorted(used ^ ATTRIBUTES)))
+    require(plain_spaces * 2 > spaces,
+            f'only {plain_spaces} of {spaces} empty cells are space on 0x0F')
 
 
 def encode(picture):
@@ -413,11 +441,25 @@ def encode(picture):
 def main():
     default = pathlib.Path(__file__).resolve().parent.parent / \
         'presentation' / 'data' / 'picture.bin'
-    target = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else default
-    data = encode(build())
-    assert len(data) == COLUMNS * ROWS * 2
-    target.write_bytes(data)
+    parser = argparse.ArgumentParser(
+        description='Draw the built-in picture and write it as a raw '
+                    '80-column .bin (3040 bytes).')
+    parser.add_argument('output', nargs='?', type=pathlib.Path,
+                        default=default, help=f'file to write (default: {default})')
+    args = parser.parse_args()
+    try:
+        data = encode(build())
+    except RuleBroken as error:
+        print(f'make_picture: {error}', file=sys.stderr)
+        return 2
+    try:
+        args.output.write_bytes(data)
+    except OSError as error:
+        print(f'make_picture: cannot write {args.output}: {error.strerror}',
+              file=sys.stderr)
+        return 1
+    return 0
 
 
 if __name__ == '__main__':
-    main()
+    sys.exit(main())
