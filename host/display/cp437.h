@@ -1,0 +1,25 @@
+// Code page 437 and Unicode: the characters a terminal shows for the bytes of
+// text memory, and the byte a typed character stands for.
+#ifndef ANSILOADER_HOST_DISPLAY_CP437_H
+#define ANSILOADER_HOST_DISPLAY_CP437_H
+
+#include <cstdint>
+#include <string>
+
+namespace display {
+
+// The Unicode character a terminal shows for a CP437 byte. The control range
+// 0x01-0x1F and 0x7F are the graphics the VGA font draws there; 0x00, 0x20
+// and 0xFF (all blank glyphs) are U+0020.
+char32_t Cp437ToUnicode(uint8_t byte);
+
+// The CP437 byte of a Unicode character from 0x20 up, or -1 when code page
+// 437 has none. Printable ASCII maps to itself.
+int UnicodeToCp437(char32_t character);
+
+// Appends the UTF-8 form of a character.
+void AppendUtf8(std::string* out, char32_t character);
+
+}  // namespace display
+
+#endif

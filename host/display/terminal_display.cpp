@@ -1,0 +1,90 @@
+#include "host/display/terminal_display.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace display {
+
+std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(std::string* error) {
+  std::unique_ptr<TerminalDisplay> display(
+      new TerminalDisplay(ColourDepthFor(std::getenv("COLORTERM"))));
+  if (!display->session_.Open(kPictureColumns, kPictureRows, error)) return nullptr;
+  return display;
+}
+
+TerminalCursor EmulatedCursor(const emu::EmulatedPc& pc) {
+  const uint8_t start = pc.crtc.Get(emu::VgaCrtc::kCursorStart);
+  const uint8_t end = pc.crtc.Get(emu::VgaCrtc::kCursorEnd);
+  const int cells = kPictureColumns * kPictureRows;
+  const int distance = (pc.crtc.CursorLocation() - pc.crtc.StartAddress()) & 0x3FFF;
+  const int position = std::min(distance, cells - 1);
+  TerminalCursor cursor;
+  cursor.row = position / kPictureColumns;
+  cursor.column = position % kPictureColumns;
+  cursor.visible = !(start & 0x20) && (start & 0x1F) <= (end & 0x1F) && distance < cells &&
+                   ShowsWholeCells(pc);
+  return cursor;
+}
+
+void TerminalDisplay::Start() {
+  session_.Start();
+  size_ = session_.Size();
+  // Scroll whatever the terminal showed into its scrollback, so the show
+  // starts on a blank screen and nothing of the session before is lost.
+  bytes_ = "\x1b[0m";
+  if (size_.rows > 0) {
+    bytes_ += "\x1b[" + std::to_string(size_.rows) + ";1H";
+    bytes_.append(static_cast<size_t>(size_.rows), '\n');
+  } else {
+    bytes_ += "\x1b[2J";
+  }
+  bytes_ += "\x1b[H";
+}
+
+void TerminalDisplay::ReadKeys(emu::EmulatedPc& pc) {
+  std::string bytes;
+  const bool any = session_.ReadAvailable(&bytes);
+  keys_.Feed(bytes.data(), bytes.size());
+  for (const KeyPress& press : keys_.Take(!any)) {
+    if (press.is_break)
+      pc.RequestBreak();
+    else
+      pc.PushKey(press.key);  // a full BIOS buffer drops the key, as on a PC
+  }
+}
+
+void TerminalDisplay::Draw(const emu::EmulatedPc& pc, uint64_t frame) {
+  const TerminalSize size = session_.Size();
+  if (size.columns != size_.columns || size.rows != size_.rows) {
+    size_ = size;
+    encoder_.Invalidate();
+  }
+  if (ShowsWholeCells(pc)) {
+    ComposeTextCells(pc, frame, depth_, &picture_);
+    picture_is_half_blocks_ = false;
+  } else {
+    const render::Image& image = renderer_.Render(pc, frame);
+    if (renderer_.Changed() || !picture_is_half_blocks_) ComposeHalfBlocks(image, depth_, &picture_);
+    picture_is_half_blocks_ = true;
+  }
+  encoder_.Update(picture_, EmulatedCursor(pc), &bytes_);
+  if (!bytes_.empty()) session_.Write(bytes_);
+  bytes_.clear();
+}
+
+void TerminalDisplay::OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) {
+  if (ended_) return;
+  if (!session_.started()) Start();
+  ReadKeys(pc);
+  if (!event.late) Draw(pc, event.frame);
+}
+
+void TerminalDisplay::OnProgramEnd(emu::EmulatedPc& pc, int /*exit_code*/) {
+  if (ended_) return;
+  ended_ = true;
+  if (!session_.started()) Start();
+  Draw(pc, pc.RetracesStarted());
+  session_.Restore();
+}
+
+}  // namespace display

@@ -1,0 +1,55 @@
+// The show on the controlling terminal: each frame drawn as text cells (or
+// half-block pixels while the character height is squeezed), keys read from
+// the terminal at every retrace.
+#ifndef ANSILOADER_HOST_DISPLAY_TERMINAL_DISPLAY_H
+#define ANSILOADER_HOST_DISPLAY_TERMINAL_DISPLAY_H
+
+#include <memory>
+#include <string>
+
+#include "host/display/terminal_encoder.h"
+#include "host/display/terminal_keys.h"
+#include "host/display/terminal_picture.h"
+#include "host/display/terminal_session.h"
+#include "host/render/vga_renderer.h"
+#include "machine/emulated/emulated_pc.h"
+
+namespace display {
+
+class TerminalDisplay : public emu::MachineObserver {
+ public:
+  // Opens /dev/tty and checks its size; null with an error message.
+  // Nothing is drawn and no setting changed until the first retrace.
+  static std::unique_ptr<TerminalDisplay> Open(std::string* error);
+
+  void OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) override;
+  // Draws the final screen, puts the terminal's cursor where the emulated
+  // cursor is and gives the terminal back.
+  void OnProgramEnd(emu::EmulatedPc& pc, int exit_code) override;
+  bool ProvidesKeys() const override { return true; }
+
+ private:
+  explicit TerminalDisplay(ColourDepth depth) : encoder_(depth), depth_(depth) {}
+  void Start();
+  void ReadKeys(emu::EmulatedPc& pc);
+  void Draw(const emu::EmulatedPc& pc, uint64_t frame);
+
+  TerminalSession session_;
+  TerminalEncoder encoder_;
+  ColourDepth depth_;
+  TerminalKeyDecoder keys_;
+  render::VgaRenderer renderer_;
+  TerminalPicture picture_{};
+  bool picture_is_half_blocks_ = false;
+  TerminalSize size_{};
+  std::string bytes_;
+  bool ended_ = false;
+};
+
+// The cursor as the VGA shows it: the CRTC cursor location relative to the
+// start address, shown when enabled and the screen is 25 rows of cells.
+TerminalCursor EmulatedCursor(const emu::EmulatedPc& pc);
+
+}  // namespace display
+
+#endif

@@ -1,0 +1,186 @@
+#include "host/display/terminal_keys.h"
+
+#include "host/display/bios_keys.h"
+#include "host/display/cp437.h"
+
+namespace display {
+namespace {
+
+constexpr char kEsc = 0x1B;
+constexpr uint8_t kCtrlC = 0x03;
+
+// xterm's modifier parameter: 1 + (shift 1, alt 2, ctrl 4).
+KeyModifiers ModifiersOf(int parameter) {
+  const int bits = parameter > 1 ? parameter - 1 : 0;
+  return {.shift = (bits & 1) != 0, .ctrl = (bits & 4) != 0, .alt = (bits & 2) != 0};
+}
+
+// The key of a CSI or SS3 sequence ending in a letter; false for others.
+bool LetterKey(char final, SpecialKey* key) {
+  switch (final) {
+    case 'A': *key = SpecialKey::kUp; return true;
+    case 'B': *key = SpecialKey::kDown; return true;
+    case 'C': *key = SpecialKey::kRight; return true;
+    case 'D': *key = SpecialKey::kLeft; return true;
+    case 'H': *key = SpecialKey::kHome; return true;
+    case 'F': *key = SpecialKey::kEnd; return true;
+    case 'P': *key = SpecialKey::kF1; return true;
+    case 'Q': *key = SpecialKey::kF2; return true;
+    case 'R': *key = SpecialKey::kF3; return true;
+    case 'S': *key = SpecialKey::kF4; return true;
+    case 'M': *key = SpecialKey::kEnter; return true;  // keypad Enter (SS3)
+    default: return false;
+  }
+}
+
+// The key of "CSI number ~"; false for numbers that name none.
+bool TildeKey(int number, SpecialKey* key) {
+  switch (number) {
+    case 1: case 7: *key = SpecialKey::kHome; return true;
+    case 2: *key = SpecialKey::kInsert; return true;
+    case 3: *key = SpecialKey::kDelete; return true;
+    case 4: case 8: *key = SpecialKey::kEnd; return true;
+    case 5: *key = SpecialKey::kPageUp; return true;
+    case 6: *key = SpecialKey::kPageDown; return true;
+    case 23: *key = SpecialKey::kF11; return true;
+    case 24: *key = SpecialKey::kF12; return true;
+    default: break;
+  }
+  if (number >= 11 && number <= 15) {
+    *key = static_cast<SpecialKey>(static_cast<int>(SpecialKey::kF1) + number - 11);
+    return true;
+  }
+  if (number >= 17 && number <= 21) {
+    *key = static_cast<SpecialKey>(static_cast<int>(SpecialKey::kF6) + number - 17);
+    return true;
+  }
+  return false;
+}
+
+void PushKey(std::vector<KeyPress>* out, uint16_t key) {
+  out->push_back({false, key});
+}
+
+}  // namespace
+
+void TerminalKeyDecoder::Feed(const char* bytes, size_t count) {
+  pending_.append(bytes, count);
+}
+
+std::vector<KeyPress> TerminalKeyDecoder::Take(bool idle) {
+  std::vector<KeyPress> out;
+  size_t pos = 0;
+  while (pos < pending_.size()) {
+    const size_t used = DecodeOne(pos, idle, &out);
+    if (used == 0) break;
+    pos += used;
+  }
+  pending_.erase(0, pos);
+  return out;
+}
+
+size_t TerminalKeyDecoder::DecodeOne(size_t pos, bool idle,
+                                     std::vector<KeyPress>* out) const {
+  const auto byte = static_cast<uint8_t>(pending_[pos]);
+  if (byte == kCtrlC) {
+    out->push_back({true, 0});
+    return 1;
+  }
+  if (byte == static_cast<uint8_t>(kEsc)) return DecodeEscape(pos, idle, out);
+  if (byte >= 0x80) return DecodeUtf8(pos, idle, out);
+  PushKey(out, BiosKeyOfCharacter(byte));
+  return 1;
+}
+
+size_t TerminalKeyDecoder::DecodeEscape(size_t pos, bool idle,
+                                        std::vector<KeyPress>* out) const {
+  const size_t size = pending_.size();
+  if (pos + 1 >= size) {
+    if (!idle) return 0;
+    PushKey(out, BiosKeyOfSpecial(SpecialKey::kEscape, {}));
+    return 1;
+  }
+  const char second = pending_[pos + 1];
+  if (second == 'O') {  // SS3: a letter follows
+    if (pos + 2 >= size) return idle ? size - pos : 0;
+    SpecialKey key;
+    if (LetterKey(pending_[pos + 2], &key)) PushKey(out, BiosKeyOfSpecial(key, {}));
+    return 3;
+  }
+  if (second != '[') {
+    // ESC before a key: that key with Alt (ESC ESC: Alt+Escape).
+    const auto c = static_cast<uint8_t>(second);
+    if (c == static_cast<uint8_t>(kEsc))
+      PushKey(out, BiosKeyOfSpecial(SpecialKey::kEscape, {.alt = true}));
+    else if (c < 0x80)
+      PushKey(out, BiosKeyWithAlt(c == 0x7F ? 0x08 : c));
+    return 2;
+  }
+  // CSI: parameters (digits and ';'), then a final byte. The Linux console
+  // sends F1-F5 as CSI [ A to CSI [ E.
+  size_t i = pos + 2;
+  if (i < size && pending_[i] == '[') {
+    if (i + 1 >= size) return idle ? size - pos : 0;
+    const char letter = pending_[i + 1];
+    if (letter >= 'A' && letter <= 'E')
+      PushKey(out, BiosKeyOfSpecial(
+                       static_cast<SpecialKey>(static_cast<int>(SpecialKey::kF1) + letter - 'A'), {}));
+    return i + 2 - pos;
+  }
+  int params[2] = {0, 0};
+  int count = 0;
+  for (; i < size; ++i) {
+    const char c = pending_[i];
+    if (c >= '0' && c <= '9') {
+      if (count < 2 && params[count] < 1000) params[count] = params[count] * 10 + (c - '0');
+    } else if (c == ';') {
+      ++count;
+    } else if (c >= 0x40 && c <= 0x7E) {
+      break;
+    } else if (c < 0x20 || c > 0x7E) {
+      return i - pos;  // not a sequence after all: drop what came so far
+    }
+  }
+  if (i >= size) return idle ? size - pos : 0;
+  const char final = pending_[i];
+  const KeyModifiers modifiers = ModifiersOf(count >= 1 ? params[1] : 0);
+  SpecialKey key;
+  if (final == '~') {
+    if (TildeKey(params[0], &key)) PushKey(out, BiosKeyOfSpecial(key, modifiers));
+  } else if (final == 'Z') {
+    PushKey(out, BiosKeyOfSpecial(SpecialKey::kTab, {.shift = true}));
+  } else if (final != 'M' && LetterKey(final, &key)) {
+    PushKey(out, BiosKeyOfSpecial(key, modifiers));
+  }
+  return i + 1 - pos;
+}
+
+size_t TerminalKeyDecoder::DecodeUtf8(size_t pos, bool idle,
+                                      std::vector<KeyPress>* out) const {
+  const auto lead = static_cast<uint8_t>(pending_[pos]);
+  size_t length = 0;
+  char32_t value = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    value = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    value = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    value = lead & 0x07;
+  } else {
+    return 1;  // a stray continuation byte
+  }
+  for (size_t k = 1; k < length; ++k) {
+    if (pos + k >= pending_.size()) return idle ? pending_.size() - pos : 0;
+    const auto next = static_cast<uint8_t>(pending_[pos + k]);
+    if ((next & 0xC0) != 0x80) return k;  // broken: drop the lead bytes
+    value = value << 6 | (next & 0x3F);
+  }
+  const int byte = UnicodeToCp437(value);
+  if (byte >= 0) PushKey(out, BiosKeyOfCharacter(static_cast<uint8_t>(byte)));
+  return length;
+}
+
+}  // namespace display

@@ -1,0 +1,133 @@
+#include "host/display/terminal_session.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+namespace display {
+namespace {
+
+// Ends synchronized output in case a frame was cut off, resets the colours
+// and shows the cursor.
+constexpr char kRestoreSequence[] = "\x1b[?2026l\x1b[0m\x1b[?25h";
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+
+// What the crash handler needs, set before it is installed.
+int g_crash_fd = -1;
+termios g_crash_settings{};
+struct sigaction g_previous[sizeof kCrashSignals / sizeof kCrashSignals[0]];
+
+// Async-signal-safe: tcsetattr and write only. The handler was installed
+// with SA_RESETHAND, so raising the signal again ends the program as the
+// signal would have.
+void OnCrashSignal(int signal_number) {
+  if (g_crash_fd >= 0) {
+    tcsetattr(g_crash_fd, TCSANOW, &g_crash_settings);
+    ssize_t ignored = write(g_crash_fd, kRestoreSequence, sizeof kRestoreSequence - 1);
+    (void)ignored;
+  }
+  raise(signal_number);
+}
+
+void InstallCrashHandlers(int fd, const termios& settings) {
+  g_crash_fd = fd;
+  g_crash_settings = settings;
+  struct sigaction action {};
+  action.sa_handler = OnCrashSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND | SA_NODEFER;
+  for (size_t i = 0; i < sizeof kCrashSignals / sizeof kCrashSignals[0]; ++i)
+    sigaction(kCrashSignals[i], &action, &g_previous[i]);
+}
+
+void RemoveCrashHandlers() {
+  for (size_t i = 0; i < sizeof kCrashSignals / sizeof kCrashSignals[0]; ++i)
+    sigaction(kCrashSignals[i], &g_previous[i], nullptr);
+  g_crash_fd = -1;
+}
+
+}  // namespace
+
+TerminalSession::~TerminalSession() {
+  Restore();
+  if (fd_ >= 0) close(fd_);
+}
+
+bool TerminalSession::Open(int columns, int rows, std::string* error) {
+  fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd_ < 0) {
+    *error = std::string("cannot open the terminal /dev/tty: ") + std::strerror(errno);
+    return false;
+  }
+  if (tcgetattr(fd_, &saved_) != 0) {
+    *error = std::string("cannot read the terminal's settings: ") + std::strerror(errno);
+    return false;
+  }
+  const TerminalSize size = Size();
+  const bool known = size.columns > 0 || size.rows > 0;
+  if (known && (size.columns < columns || size.rows < rows)) {
+    *error = "the terminal has " + std::to_string(size.columns) + "x" +
+             std::to_string(size.rows) + " cells and the show needs " +
+             std::to_string(columns) + "x" + std::to_string(rows) +
+             "; enlarge it, or use --display=window, --display=none or --record";
+    return false;
+  }
+  return true;
+}
+
+TerminalSize TerminalSession::Size() const {
+  winsize ws{};
+  if (fd_ < 0 || ioctl(fd_, TIOCGWINSZ, &ws) != 0) return {};
+  return {ws.ws_col, ws.ws_row};
+}
+
+void TerminalSession::Start() {
+  if (started_ || fd_ < 0) return;
+  termios raw = saved_;
+  cfmakeraw(&raw);
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  InstallCrashHandlers(fd_, saved_);
+  // TCSANOW, not TCSAFLUSH: keys typed before the show starts are kept.
+  tcsetattr(fd_, TCSANOW, &raw);
+  started_ = true;
+}
+
+bool TerminalSession::Write(const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool TerminalSession::ReadAvailable(std::string* bytes) {
+  bool any = false;
+  char buffer[256];
+  for (;;) {
+    const ssize_t n = read(fd_, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return any;
+    bytes->append(buffer, static_cast<size_t>(n));
+    any = true;
+  }
+}
+
+void TerminalSession::Restore() {
+  if (!started_) return;
+  started_ = false;
+  Write(kRestoreSequence);
+  tcsetattr(fd_, TCSANOW, &saved_);
+  RemoveCrashHandlers();
+}
+
+}  // namespace display

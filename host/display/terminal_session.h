@@ -1,0 +1,54 @@
+// The controlling terminal (/dev/tty) while the show plays on it: raw mode
+// with its cursor hidden, and its settings given back on every way out,
+// crash signals included.
+#ifndef ANSILOADER_HOST_DISPLAY_TERMINAL_SESSION_H
+#define ANSILOADER_HOST_DISPLAY_TERMINAL_SESSION_H
+
+#include <termios.h>
+
+#include <cstddef>
+#include <string>
+
+namespace display {
+
+struct TerminalSize {
+  int columns = 0;
+  int rows = 0;  // 0 x 0: the terminal does not say
+};
+
+class TerminalSession {
+ public:
+  TerminalSession() = default;
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  // Opens /dev/tty and checks that it has at least `columns` x `rows`
+  // cells; false with an error message. Changes nothing on the terminal.
+  bool Open(int columns, int rows, std::string* error);
+  TerminalSize Size() const;
+
+  // Raw mode (no echo, no line editing, Ctrl-C as a byte, reads that never
+  // block). Until Restore, a crash signal gives the settings back first.
+  void Start();
+  bool started() const { return started_; }
+
+  // Writes all bytes, in one write() unless the terminal takes them in
+  // parts. False when the terminal is gone.
+  bool Write(const std::string& bytes);
+  // Appends whatever the terminal has sent; false when nothing came.
+  bool ReadAvailable(std::string* bytes);
+
+  // Resets the colours, shows the cursor and puts the settings back as
+  // Start found them. Safe to call more than once.
+  void Restore();
+
+ private:
+  int fd_ = -1;
+  bool started_ = false;
+  termios saved_{};
+};
+
+}  // namespace display
+
+#endif

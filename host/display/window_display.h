@@ -1,0 +1,45 @@
+// The show in a window (SDL2): the renderer's frame stretched to 4:3 and
+// letterboxed in the border colour, keys read at every retrace.
+#ifndef ANSILOADER_HOST_DISPLAY_WINDOW_DISPLAY_H
+#define ANSILOADER_HOST_DISPLAY_WINDOW_DISPLAY_H
+
+#include <memory>
+#include <string>
+
+#include "host/options.h"
+#include "host/render/vga_renderer.h"
+#include "machine/emulated/emulated_pc.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace display {
+
+class WindowDisplay : public emu::MachineObserver {
+ public:
+  // Opens the window (scale and full screen from the options); null with an
+  // error message when no graphical display can be reached.
+  static std::unique_ptr<WindowDisplay> Open(const host::Options& options, std::string* error);
+  ~WindowDisplay() override;
+
+  void OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) override;
+  bool ProvidesKeys() const override { return true; }
+
+ private:
+  WindowDisplay() = default;
+  void HandleEvents(emu::EmulatedPc& pc);
+  void Present();
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  render::VgaRenderer vga_;
+  render::Rgb border_{};
+  bool have_frame_ = false;
+  bool needs_present_ = false;
+};
+
+}  // namespace display
+
+#endif
