@@ -1,0 +1,198 @@
+#include "tests/render/render_support.h"
+
+#include <fcntl.h>
+#include <png.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "machine/emulated/vga_timing.h"
+
+namespace render_test {
+
+VgaSnapshot TakeSnapshot(const emu::EmulatedPc& pc, uint64_t frame, uint64_t time_ns) {
+  VgaSnapshot s;
+  s.frame = frame;
+  s.time_ns = time_ns;
+  s.text = pc.colour_text;
+  s.dac = pc.dac.Entries();
+  for (uint8_t r = 0; r < emu::VgaCrtc::kRegisterCount; ++r) s.crtc[r] = pc.crtc.Get(r);
+  s.attribute_palette = pc.attribute_palette;
+  s.overscan = pc.overscan_colour;
+  s.blink_enabled = pc.blink_enabled;
+  return s;
+}
+
+void LoadSnapshot(const VgaSnapshot& s, emu::EmulatedPc* pc) {
+  pc->colour_text = s.text;
+  for (int i = 0; i < 256; ++i) pc->dac.SetEntry(i, s.dac[i]);
+  for (uint8_t r = 0; r < emu::VgaCrtc::kRegisterCount; ++r) pc->crtc.Set(r, s.crtc[r]);
+  pc->attribute_palette = s.attribute_palette;
+  pc->overscan_colour = s.overscan;
+  pc->blink_enabled = s.blink_enabled;
+}
+
+const std::vector<uint8_t>& ConsoleFont() {
+  static const std::vector<uint8_t> glyphs = [] {
+    gzFile file = gzopen("/usr/share/consolefonts/default8x16.psf.gz", "rb");
+    if (file == nullptr) throw std::runtime_error("cannot open the console font");
+    std::vector<uint8_t> bytes(4 + 256 * 16);
+    const int got = gzread(file, bytes.data(), static_cast<unsigned>(bytes.size()));
+    gzclose(file);
+    // PSF1: magic 36 04, mode, 16 lines per glyph, then the glyphs.
+    if (got != static_cast<int>(bytes.size()) || bytes[0] != 0x36 || bytes[1] != 0x04 ||
+        bytes[3] != 16)
+      throw std::runtime_error("the console font is not an 8x16 PSF1 font");
+    return std::vector<uint8_t>(bytes.begin() + 4, bytes.end());
+  }();
+  return glyphs;
+}
+
+render::Image ReferenceFrame(const VgaSnapshot& s, uint64_t frame) {
+  const std::vector<uint8_t>& font = ConsoleFont();
+  render::Image image{720, 400, std::vector<uint8_t>(720 * 400 * 3)};
+  const int height = s.CharHeight();
+  const int start = s.crtc[0x0C] << 8 | s.crtc[0x0D];
+  const int cursor = ((s.crtc[0x0E] << 8 | s.crtc[0x0F]) + ((s.crtc[0x0B] >> 5) & 3)) % 16384;
+  const int cursor_top = s.crtc[0x0A] & 0x1F;
+  const int cursor_bottom = s.crtc[0x0B] & 0x1F;
+  const bool cursor_enabled = (s.crtc[0x0A] & 0x20) == 0;
+  const bool cursor_phase = (frame / 8) % 2 == 0;
+  const bool blink_phase = (frame / 16) % 2 == 0;
+  for (int y = 0; y < 400; ++y) {
+    for (int x = 0; x < 720; ++x) {
+      const int row = y / height;
+      const int line = y % height;
+      const int column = x / 9;
+      const int dot = x % 9;
+      const int address = (start + row * 80 + column) % 16384;  // in words
+      const int ch = s.text[address * 2];
+      const int attribute = s.text[address * 2 + 1];
+      const int glyph_byte = line < 16 ? font[ch * 16 + line] : 0;
+      bool lit;
+      if (dot < 8) {
+        lit = (glyph_byte >> (7 - dot)) & 1;
+      } else {
+        lit = ch >= 0xC0 && ch <= 0xDF && (glyph_byte & 1);
+      }
+      const int foreground = attribute & 15;
+      int background = attribute >> 4;
+      if (s.blink_enabled) {
+        background = background & 7;
+        if ((attribute & 0x80) && !blink_phase) lit = false;
+      }
+      if (cursor_enabled && cursor_phase && cursor_top <= cursor_bottom && line >= cursor_top &&
+          line <= cursor_bottom && address == cursor)
+        lit = true;
+      const emu::DacEntry& dac = s.dac[s.attribute_palette[lit ? foreground : background] & 63];
+      uint8_t* pixel = &image.rgb[(y * 720 + x) * 3];
+      pixel[0] = static_cast<uint8_t>(dac.red * 4 + dac.red / 16);
+      pixel[1] = static_cast<uint8_t>(dac.green * 4 + dac.green / 16);
+      pixel[2] = static_cast<uint8_t>(dac.blue * 4 + dac.blue / 16);
+    }
+  }
+  return image;
+}
+
+namespace {
+
+class HookObserver : public emu::MachineObserver {
+ public:
+  explicit HookObserver(const ShowHooks& hooks) : hooks_(hooks) {}
+  void OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) override {
+    if (hooks_.on_retrace) hooks_.on_retrace(pc, event);
+  }
+  void OnProgramEnd(emu::EmulatedPc& pc, int) override {
+    if (hooks_.on_end) hooks_.on_end(pc);
+  }
+
+ private:
+  const ShowHooks& hooks_;
+};
+
+bool PaletteFullyLit(const emu::EmulatedPc& pc) {
+  for (int i = 0; i < 64; ++i)
+    if (!(pc.dac.Entry(i) == emu::VgaDac::EgaColour(i))) return false;
+  return true;
+}
+
+}  // namespace
+
+int RunShow(uint64_t key_at_ns, const ShowHooks& hooks) {
+  emu::EmulatedPc pc;
+  const int null_fd = open("/dev/null", O_WRONLY);
+  pc.SetOutputDescriptor(null_fd);
+  pc.ScheduleKey(key_at_ns, emu::EmulatedPc::kDefaultKey);
+  HookObserver observer(hooks);
+  pc.AddObserver(&observer);
+  const int exit_code = pc.Run();
+  close(null_fd);
+  return exit_code;
+}
+
+const ShowMoments& Moments() {
+  static const ShowMoments moments = [] {
+    ShowMoments m;
+    const uint64_t frame_ns = emu::VgaTiming::RetraceStart(1) - emu::VgaTiming::RetraceStart(0);
+    const uint64_t full_picture_at = kKeyAtNs - 100'000'000;
+    const uint64_t wave_at = kKeyAtNs + 40 * frame_ns;
+    const uint64_t light_green = 0x3A;  // DAC entry of attribute colour 10
+    ShowHooks hooks;
+    hooks.on_retrace = [&](emu::EmulatedPc& pc, const emu::RetraceEvent& e) {
+      const int height = pc.crtc.CharacterHeight();
+      auto keep = [&](std::optional<VgaSnapshot>& slot) {
+        if (!slot) slot = TakeSnapshot(pc, e.frame, e.time_ns);
+      };
+      if (e.time_ns < kKeyAtNs) {
+        if (height == 2 && PaletteFullyLit(pc)) keep(m.squeezed_lit);
+        if (height == 9) keep(m.mid_stretch);
+        if (e.time_ns >= full_picture_at) keep(m.full_picture);
+      } else {
+        if (e.time_ns >= wave_at) keep(m.wave);
+        const uint8_t green = pc.dac.Entry(light_green).green;
+        if (pc.colour_text[0] != 0 && green >= 20 && green <= 44) keep(m.credit_fading);
+      }
+    };
+    hooks.on_end = [&](emu::EmulatedPc& pc) {
+      m.final_state = TakeSnapshot(pc, pc.RetracesStarted(), pc.NowNs());
+    };
+    m.exit_code = RunShow(kKeyAtNs, hooks);
+    return m;
+  }();
+  return moments;
+}
+
+render::Image ReadPng(const std::string& path) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, path.c_str())) return {};
+  png.format = PNG_FORMAT_RGB;
+  render::Image image{static_cast<int>(png.width), static_cast<int>(png.height),
+                      std::vector<uint8_t>(PNG_IMAGE_SIZE(png))};
+  if (!png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr)) {
+    png_image_free(&png);
+    return {};
+  }
+  return image;
+}
+
+std::string FirstDifference(const render::Image& a, const render::Image& b) {
+  if (a.width != b.width || a.height != b.height)
+    return "sizes differ: " + std::to_string(a.width) + "x" + std::to_string(a.height) +
+           " and " + std::to_string(b.width) + "x" + std::to_string(b.height);
+  for (size_t i = 0; i < a.rgb.size(); ++i) {
+    if (a.rgb[i] == b.rgb[i]) continue;
+    const size_t pixel = i / 3;
+    char text[160];
+    const size_t p = pixel * 3;
+    std::snprintf(text, sizeof text, "first difference at x=%zu y=%zu: %d,%d,%d vs %d,%d,%d",
+                  pixel % a.width, pixel / a.width, a.rgb[p], a.rgb[p + 1], a.rgb[p + 2],
+                  b.rgb[p], b.rgb[p + 1], b.rgb[p + 2]);
+    return text;
+  }
+  return "identical";
+}
+
+}  // namespace render_test
