@@ -6,6 +6,8 @@
 #include <string>
 
 #include "host/options.h"
+#include "host/record/recording_observer.h"
+#include "host/record/recording_settings.h"
 #include "machine/emulated/emulated_pc.h"
 
 namespace record {
@@ -14,6 +16,10 @@ namespace record {
 // (bad path, unknown extension, missing encoder) before the show starts.
 std::unique_ptr<emu::MachineObserver> OpenRecorder(const host::Options& options,
                                                    std::string* error);
+
+// The same from explicit settings (tests and benchmarks).
+std::unique_ptr<RecordingObserver> OpenRecording(const RecordingSettings& settings,
+                                                 std::string* error);
 
 }  // namespace record
 

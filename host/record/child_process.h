@@ -1,0 +1,52 @@
+// A helper program fed through a pipe on its standard input, started from an
+// argument vector (never through a shell), with its error output kept for
+// messages.
+#ifndef ANSILOADER_HOST_RECORD_CHILD_PROCESS_H
+#define ANSILOADER_HOST_RECORD_CHILD_PROCESS_H
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace record {
+
+// The first executable `name` in the directories of PATH, or "".
+std::string FindOnPath(const std::string& name);
+
+class ChildProcess {
+ public:
+  ChildProcess() = default;
+  ~ChildProcess();  // kills and reaps a child still running
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  // Runs `program` (a path) with `arguments` (argv[0] first). Its standard
+  // output goes to /dev/null, its error output to a private file.
+  bool Start(const std::string& program, const std::vector<std::string>& arguments,
+             std::string* error);
+  // Writes to its standard input; false with a message when the program
+  // has gone (or the write failed otherwise).
+  bool Write(const void* data, size_t size, std::string* error);
+  // Closes its input and waits for it; false with a message unless it
+  // exited with status 0.
+  bool Finish(std::string* error);
+  // Ends it at once.
+  void Kill();
+
+ private:
+  // Waits for the child and describes how it ended ("" for exit status 0).
+  std::string Reap();
+  // The last line the program wrote to its error output.
+  std::string LastErrorLine() const;
+
+  std::string name_;
+  pid_t pid_ = -1;
+  int input_ = -1;
+  int error_output_ = -1;
+};
+
+}  // namespace record
+
+#endif

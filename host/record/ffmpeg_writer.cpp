@@ -1,0 +1,78 @@
+#include "host/record/ffmpeg_writer.h"
+
+namespace record {
+
+std::vector<std::string> FfmpegArguments(RecordFormat format, int width, int height,
+                                         int threads, const std::string& output_path) {
+  std::vector<std::string> args = {
+      "-hide_banner", "-loglevel", "error", "-nostats",
+      "-f", "rawvideo", "-pixel_format", "rgb24",
+      "-video_size", std::to_string(width) + "x" + std::to_string(height),
+      "-framerate", std::to_string(kFrameRateNumerator) + "/" + std::to_string(kFrameRateDenominator),
+      "-i", "pipe:0", "-an"};
+  if (format == RecordFormat::kWebm) {
+    args.insert(args.end(), {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8",
+                             "-row-mt", "1", "-crf", "30", "-b:v", "0"});
+  } else {
+    args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18"});
+  }
+  // swscale converts with the BT.601 matrix into limited range; say so.
+  args.insert(args.end(), {"-pix_fmt", "yuv420p", "-colorspace", "smpte170m",
+                           "-color_range", "tv"});
+  if (threads > 0) args.insert(args.end(), {"-threads", std::to_string(threads)});
+  switch (format) {
+    case RecordFormat::kMp4:
+      args.insert(args.end(), {"-movflags", "+faststart", "-f", "mp4"});
+      break;
+    case RecordFormat::kWebm:
+      args.insert(args.end(), {"-f", "webm"});
+      break;
+    default:
+      args.insert(args.end(), {"-f", "matroska"});
+      break;
+  }
+  // "file:" keeps ffmpeg from reading a protocol or an option into the name.
+  args.insert(args.end(), {"-y", "file:" + output_path});
+  return args;
+}
+
+std::unique_ptr<FfmpegWriter> FfmpegWriter::Start(RecordFormat format, int width, int height,
+                                                  int threads, const std::string& output_path,
+                                                  const std::string& name, std::string* error) {
+  const std::string program = FindOnPath("ffmpeg");
+  if (program.empty()) {
+    *error = "cannot record " + name +
+             ": the ffmpeg program is not installed (not found on PATH); install the "
+             "Debian package ffmpeg (apt-get install ffmpeg), or record .y4m, .gif or DIR/";
+    return nullptr;
+  }
+  std::vector<std::string> arguments = {"ffmpeg"};
+  const std::vector<std::string> rest = FfmpegArguments(format, width, height, threads, output_path);
+  arguments.insert(arguments.end(), rest.begin(), rest.end());
+  std::unique_ptr<FfmpegWriter> writer(new FfmpegWriter);
+  writer->name_ = name;
+  if (!writer->ffmpeg_.Start(program, arguments, error)) return nullptr;
+  return writer;
+}
+
+bool FfmpegWriter::Write(const render::Image& frame, bool, std::string* error) {
+  have_frame_ = true;
+  std::string cause;
+  if (ffmpeg_.Write(frame.rgb.data(), frame.rgb.size(), &cause)) return true;
+  *error = "recording " + name_ + " failed: " + cause;
+  return false;
+}
+
+bool FfmpegWriter::Finish(std::string* error) {
+  if (!have_frame_) {
+    ffmpeg_.Kill();
+    *error = "cannot write " + name_ + ": the show ended before its first frame";
+    return false;
+  }
+  std::string cause;
+  if (ffmpeg_.Finish(&cause)) return true;
+  *error = "recording " + name_ + " failed: " + cause;
+  return false;
+}
+
+}  // namespace record

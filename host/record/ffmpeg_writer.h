@@ -1,0 +1,41 @@
+// .mp4, .mkv (H.264) and .webm (VP9): raw RGB frames piped to the ffmpeg
+// program, which encodes them at the exact VGA frame rate.
+#ifndef ANSILOADER_HOST_RECORD_FFMPEG_WRITER_H
+#define ANSILOADER_HOST_RECORD_FFMPEG_WRITER_H
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/record/child_process.h"
+#include "host/record/frame_sink.h"
+#include "host/record/recording_settings.h"
+
+namespace record {
+
+// ffmpeg's arguments (after argv[0]) for a recording of `format` into
+// `output_path`.
+std::vector<std::string> FfmpegArguments(RecordFormat format, int width, int height,
+                                         int threads, const std::string& output_path);
+
+class FfmpegWriter : public FrameSink {
+ public:
+  // Starts ffmpeg writing `output_path`; null with an error when ffmpeg is
+  // missing or cannot be started. `name` is the file the user asked for.
+  static std::unique_ptr<FfmpegWriter> Start(RecordFormat format, int width, int height,
+                                             int threads, const std::string& output_path,
+                                             const std::string& name, std::string* error);
+  bool Write(const render::Image& frame, bool changed, std::string* error) override;
+  bool Finish(std::string* error) override;
+  void Abandon() override { ffmpeg_.Kill(); }
+
+ private:
+  FfmpegWriter() = default;
+  std::string name_;
+  ChildProcess ffmpeg_;
+  bool have_frame_ = false;
+};
+
+}  // namespace record
+
+#endif

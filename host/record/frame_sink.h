@@ -1,0 +1,33 @@
+// Where a recording's frames go: one encoder per output format.
+#ifndef ANSILOADER_HOST_RECORD_FRAME_SINK_H
+#define ANSILOADER_HOST_RECORD_FRAME_SINK_H
+
+#include <cstdint>
+#include <string>
+
+#include "host/render/vga_renderer.h"
+
+namespace record {
+
+// The recording's frame rate, the VGA refresh of mode 3 as a fraction.
+inline constexpr uint64_t kFrameRateNumerator = 70087;
+inline constexpr uint64_t kFrameRateDenominator = 1000;
+
+class FrameSink {
+ public:
+  virtual ~FrameSink() = default;
+  // One emulated frame. `changed` is false when it has the same pixels as
+  // the frame before (a sink may then repeat its last output). All frames
+  // have the size the sink was made for. False with an error on failure.
+  virtual bool Write(const render::Image& frame, bool changed, std::string* error) = 0;
+  // After the last frame: completes the output (still under its temporary
+  // name). False with an error on failure.
+  virtual bool Finish(std::string* error) = 0;
+  // Stops at once after a failure or an interrupted show; the output is
+  // then thrown away.
+  virtual void Abandon() = 0;
+};
+
+}  // namespace record
+
+#endif

@@ -1,0 +1,377 @@
+#include "host/record/gif_writer.h"
+
+#include <gif_lib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "host/record/write_fully.h"
+
+namespace record {
+namespace {
+
+constexpr int kTransparent = 255;       // the global table's transparent index
+constexpr uint64_t kMaxDelay = 65535;   // the delay field's limit (1/100 s)
+constexpr off_t kGlobalTableOffset = 13;  // after "GIF89a" and the screen descriptor
+constexpr size_t kFlushBytes = 1 << 18;
+
+bool SamePixel(const uint8_t* a, const uint8_t* b) {
+  return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+}
+
+int TableSizeFor(int entries) {
+  int size = 2;
+  while (size < entries) size *= 2;
+  return size;
+}
+
+GifColorType ToGifColour(uint32_t colour) {
+  return {static_cast<GifByteType>(colour >> 16), static_cast<GifByteType>(colour >> 8),
+          static_cast<GifByteType>(colour)};
+}
+
+}  // namespace
+
+uint64_t FrameStartCentiseconds(uint64_t frame) {
+  return (frame * 200 * kFrameRateDenominator + kFrameRateNumerator) / (2 * kFrameRateNumerator);
+}
+
+std::unique_ptr<GifWriter> GifWriter::Open(int fd, std::string name, int width, int height,
+                                           int min_delay_cs, std::string* error) {
+  std::unique_ptr<GifWriter> writer(new GifWriter);
+  writer->fd_ = fd;
+  writer->name_ = std::move(name);
+  writer->width_ = width;
+  writer->height_ = height;
+  writer->min_delay_cs_ = static_cast<uint64_t>(std::max(min_delay_cs, 1));
+  const size_t bytes = static_cast<size_t>(width) * height * 3;
+  writer->pending_.resize(bytes);
+  writer->canvas_.resize(bytes);
+
+  int code = 0;
+  writer->gif_ = EGifOpen(writer.get(), &GifWriter::WriteBytes, &code);
+  if (writer->gif_ == nullptr) {
+    *error = "cannot write " + writer->name_ + ": " + GifErrorString(code);
+    return nullptr;
+  }
+  EGifSetGifVersion(writer->gif_, true);
+  // The global table's colours are filled in at the end; it starts black.
+  ColorMapObject* table = GifMakeMapObject(256, nullptr);
+  bool ok = table != nullptr &&
+            EGifPutScreenDesc(writer->gif_, width, height, 8, 0, table) != GIF_ERROR;
+  GifFreeMapObject(table);
+  // Played in a loop, as GIFs are shared.
+  static const GifByteType kLoopName[] = "NETSCAPE2.0";
+  static const GifByteType kLoopForever[] = {1, 0, 0};
+  ok = ok && EGifPutExtensionLeader(writer->gif_, APPLICATION_EXT_FUNC_CODE) != GIF_ERROR &&
+       EGifPutExtensionBlock(writer->gif_, 11, kLoopName) != GIF_ERROR &&
+       EGifPutExtensionBlock(writer->gif_, 3, kLoopForever) != GIF_ERROR &&
+       EGifPutExtensionTrailer(writer->gif_) != GIF_ERROR;
+  if (!ok) {
+    writer->Failed(error, "");
+    return nullptr;
+  }
+  return writer;
+}
+
+GifWriter::~GifWriter() { Abandon(); }
+
+int GifWriter::WriteBytes(GifFileType* gif, const uint8_t* data, int size) {
+  auto* self = static_cast<GifWriter*>(gif->UserData);
+  if (self->discard_output_) return size;
+  if (self->write_errno_ != 0) return 0;
+  self->out_.insert(self->out_.end(), data, data + size);
+  if (self->out_.size() >= kFlushBytes && !self->Flush()) return 0;
+  return size;
+}
+
+bool GifWriter::Flush() {
+  if (write_errno_ != 0) return false;
+  if (out_.empty()) return true;
+  if (!WriteFully(fd_, out_.data(), out_.size())) {
+    write_errno_ = errno;
+    return false;
+  }
+  out_.clear();
+  return true;
+}
+
+bool GifWriter::Failed(std::string* error, const std::string& what) {
+  std::string cause;
+  if (write_errno_ != 0) {
+    cause = std::strerror(write_errno_);
+  } else if (gif_ != nullptr) {
+    cause = GifErrorString(gif_->Error);
+  } else if (!what.empty()) {
+    cause = what;
+  } else {
+    cause = "the GIF encoder failed";
+  }
+  *error = "cannot write " + name_ + ": " + cause;
+  return false;
+}
+
+bool GifWriter::Write(const render::Image& frame, bool changed, std::string* error) {
+  const uint64_t number = frames_++;
+  if (!have_pending_) {
+    std::memcpy(pending_.data(), frame.rgb.data(), pending_.size());
+    pending_start_ = number;
+    have_pending_ = true;
+    return true;
+  }
+  if (!changed || std::memcmp(frame.rgb.data(), pending_.data(), pending_.size()) == 0)
+    return true;
+  // Too soon after the pending image starts: this frame replaces it.
+  if (FrameStartCentiseconds(number) - written_cs_ >= min_delay_cs_) {
+    if (!WritePending(number, error)) return false;
+    pending_start_ = number;
+  }
+  std::memcpy(pending_.data(), frame.rgb.data(), pending_.size());
+  return true;
+}
+
+bool GifWriter::WritePending(uint64_t end, std::string* error) {
+  const uint64_t delay = FrameStartCentiseconds(end) - written_cs_;
+  const Rect rect = have_canvas_ ? ChangedRect() : Rect{0, 0, width_, height_};
+  bool ok;
+  if (rect.width == 0) {
+    ok = PutDelay(delay);  // back to the picture already shown
+  } else if (MapToGlobal(rect)) {
+    ok = PutImage(rect, false, have_canvas_ ? kTransparent : NO_TRANSPARENT_COLOR, delay);
+  } else {
+    MapToLocal(rect);
+    ok = PutImage(rect, true, static_cast<int>(local_colours_.size()), delay);
+  }
+  written_cs_ += delay;
+  have_canvas_ = true;
+  if (!ok) return Failed(error, "");
+  return true;
+}
+
+GifWriter::Rect GifWriter::ChangedRect() const {
+  const size_t line = static_cast<size_t>(width_) * 3;
+  int top = -1, bottom = -1;
+  for (int y = 0; y < height_; ++y) {
+    if (std::memcmp(pending_.data() + line * y, canvas_.data() + line * y, line) != 0) {
+      if (top < 0) top = y;
+      bottom = y;
+    }
+  }
+  if (top < 0) return {};
+  int left = width_, right = -1;
+  for (int y = top; y <= bottom; ++y) {
+    const uint8_t* now = pending_.data() + line * y;
+    const uint8_t* shown = canvas_.data() + line * y;
+    for (int x = 0; x < left; ++x) {
+      if (!SamePixel(now + 3 * x, shown + 3 * x)) {
+        left = x;
+        break;
+      }
+    }
+    for (int x = width_ - 1; x > right; --x) {
+      if (!SamePixel(now + 3 * x, shown + 3 * x)) {
+        right = x;
+        break;
+      }
+    }
+  }
+  return {left, top, right - left + 1, bottom - top + 1};
+}
+
+bool GifWriter::MapToGlobal(const Rect& rect) {
+  const int mark = global_.Size();
+  const size_t line = static_cast<size_t>(width_) * 3;
+  indices_.resize(static_cast<size_t>(rect.width) * rect.height);
+  uint8_t* index = indices_.data();
+  uint32_t last_colour = 0xFFFFFFFF;
+  int last_index = 0;
+  for (int y = rect.top; y < rect.top + rect.height; ++y) {
+    const uint8_t* now = pending_.data() + line * y + 3 * rect.left;
+    const uint8_t* shown = canvas_.data() + line * y + 3 * rect.left;
+    for (int x = 0; x < rect.width; ++x, now += 3, shown += 3) {
+      if (Unchanged(now, shown)) {
+        *index++ = kTransparent;
+        continue;
+      }
+      const uint32_t colour = PackRgb(now);
+      if (colour != last_colour) {
+        last_index = global_.IndexOf(colour);
+        if (last_index < 0) {
+          global_.Truncate(mark);
+          return false;
+        }
+        last_colour = colour;
+      }
+      *index++ = static_cast<uint8_t>(last_index);
+    }
+  }
+  for (int y = rect.top; y < rect.top + rect.height; ++y)
+    std::memcpy(canvas_.data() + line * y + 3 * rect.left,
+                pending_.data() + line * y + 3 * rect.left, 3 * static_cast<size_t>(rect.width));
+  return true;
+}
+
+void GifWriter::MapToLocal(const Rect& rect) {
+  const size_t line = static_cast<size_t>(width_) * 3;
+  indices_.resize(static_cast<size_t>(rect.width) * rect.height);
+  local_.Clear();
+  uint8_t* index = indices_.data();
+  for (int y = rect.top; y < rect.top + rect.height; ++y) {
+    const uint8_t* now = pending_.data() + line * y + 3 * rect.left;
+    const uint8_t* shown = canvas_.data() + line * y + 3 * rect.left;
+    for (int x = 0; x < rect.width; ++x, now += 3, shown += 3) {
+      if (Unchanged(now, shown)) {
+        *index++ = kTransparent;
+        continue;
+      }
+      const int found = local_.IndexOf(PackRgb(now));
+      if (found < 0) {
+        Quantize(rect);
+        return;
+      }
+      *index++ = static_cast<uint8_t>(found);
+    }
+  }
+  local_colours_.resize(static_cast<size_t>(local_.Size()));
+  for (int i = 0; i < local_.Size(); ++i) local_colours_[static_cast<size_t>(i)] = local_.Colour(i);
+  // The transparent index is the first after the colours.
+  const auto transparent = static_cast<uint8_t>(local_colours_.size());
+  for (uint8_t& i : indices_)
+    if (i == kTransparent) i = transparent;
+  for (int y = rect.top; y < rect.top + rect.height; ++y)
+    std::memcpy(canvas_.data() + line * y + 3 * rect.left,
+                pending_.data() + line * y + 3 * rect.left, 3 * static_cast<size_t>(rect.width));
+}
+
+// More than 255 new colours in one image: median cut over the changed
+// pixels; the canvas then holds the colours actually shown.
+void GifWriter::Quantize(const Rect& rect) {
+  const size_t line = static_cast<size_t>(width_) * 3;
+  std::vector<GifByteType> red, green, blue;
+  for (int y = rect.top; y < rect.top + rect.height; ++y) {
+    const uint8_t* now = pending_.data() + line * y + 3 * rect.left;
+    const uint8_t* shown = canvas_.data() + line * y + 3 * rect.left;
+    for (int x = 0; x < rect.width; ++x, now += 3, shown += 3) {
+      if (Unchanged(now, shown)) continue;
+      red.push_back(now[0]);
+      green.push_back(now[1]);
+      blue.push_back(now[2]);
+    }
+  }
+  int size = 255;
+  std::vector<GifColorType> table(256);
+  std::vector<GifByteType> mapped(red.size());
+  GifQuantizeBuffer(static_cast<unsigned>(red.size()), 1, &size, red.data(), green.data(),
+                    blue.data(), mapped.data(), table.data());
+  size = std::clamp(size, 1, 255);
+  local_colours_.resize(static_cast<size_t>(size));
+  for (int i = 0; i < size; ++i) {
+    const GifColorType& c = table[static_cast<size_t>(i)];
+    local_colours_[static_cast<size_t>(i)] =
+        static_cast<uint32_t>(c.Red) << 16 | static_cast<uint32_t>(c.Green) << 8 | c.Blue;
+  }
+  const auto transparent = static_cast<uint8_t>(size);
+  uint8_t* index = indices_.data();
+  size_t next = 0;
+  for (int y = rect.top; y < rect.top + rect.height; ++y) {
+    uint8_t* now = pending_.data() + line * y + 3 * rect.left;
+    uint8_t* shown = canvas_.data() + line * y + 3 * rect.left;
+    for (int x = 0; x < rect.width; ++x, now += 3, shown += 3) {
+      if (Unchanged(now, shown)) {
+        *index++ = transparent;
+        continue;
+      }
+      const uint8_t i = std::min<uint8_t>(mapped[next++], static_cast<uint8_t>(size - 1));
+      const GifColorType& c = table[i];
+      shown[0] = c.Red;
+      shown[1] = c.Green;
+      shown[2] = c.Blue;
+      *index++ = i;
+    }
+  }
+}
+
+bool GifWriter::PutImage(const Rect& rect, bool local, int transparent, uint64_t delay_cs) {
+  GraphicsControlBlock control{};
+  control.DisposalMode = DISPOSE_DO_NOT;
+  control.UserInputFlag = false;
+  control.DelayTime = static_cast<int>(std::min(delay_cs, kMaxDelay));
+  control.TransparentColor = transparent;
+  GifByteType extension[4];
+  EGifGCBToExtension(&control, extension);
+  if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_ERROR) return false;
+
+  ColorMapObject* table = nullptr;
+  if (local) {
+    const int entries = static_cast<int>(local_colours_.size());
+    table = GifMakeMapObject(TableSizeFor(entries + 1), nullptr);
+    if (table == nullptr) return false;
+    for (int i = 0; i < entries; ++i)
+      table->Colors[i] = ToGifColour(local_colours_[static_cast<size_t>(i)]);
+  }
+  const bool described = EGifPutImageDesc(gif_, rect.left, rect.top, rect.width, rect.height,
+                                          false, table) != GIF_ERROR;
+  GifFreeMapObject(table);
+  if (!described) return false;
+  for (int y = 0; y < rect.height; ++y)
+    if (EGifPutLine(gif_, indices_.data() + static_cast<size_t>(y) * rect.width, rect.width) ==
+        GIF_ERROR)
+      return false;
+  return delay_cs <= kMaxDelay || PutDelay(delay_cs - kMaxDelay);
+}
+
+// Time with nothing new to show: a single transparent pixel carries it.
+bool GifWriter::PutDelay(uint64_t delay_cs) {
+  while (delay_cs > 0) {
+    const uint64_t part = std::min(delay_cs, kMaxDelay);
+    GraphicsControlBlock control{};
+    control.DisposalMode = DISPOSE_DO_NOT;
+    control.DelayTime = static_cast<int>(part);
+    control.TransparentColor = kTransparent;
+    GifByteType extension[4];
+    EGifGCBToExtension(&control, extension);
+    GifPixelType pixel = kTransparent;
+    if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_ERROR ||
+        EGifPutImageDesc(gif_, 0, 0, 1, 1, false, nullptr) == GIF_ERROR ||
+        EGifPutLine(gif_, &pixel, 1) == GIF_ERROR)
+      return false;
+    delay_cs -= part;
+  }
+  return true;
+}
+
+bool GifWriter::Finish(std::string* error) {
+  if (!have_pending_) {
+    *error = "cannot write " + name_ + ": the show ended before its first frame";
+    return false;
+  }
+  if (!WritePending(frames_, error)) return false;
+  int code = 0;
+  const bool closed = EGifCloseFile(gif_, &code) != GIF_ERROR;
+  gif_ = nullptr;
+  if (!closed || !Flush()) return Failed(error, GifErrorString(code));
+  uint8_t table[256 * 3] = {};
+  for (int i = 0; i < global_.Size(); ++i) {
+    const uint32_t colour = global_.Colour(i);
+    table[3 * i] = static_cast<uint8_t>(colour >> 16);
+    table[3 * i + 1] = static_cast<uint8_t>(colour >> 8);
+    table[3 * i + 2] = static_cast<uint8_t>(colour);
+  }
+  if (pwrite(fd_, table, sizeof table, kGlobalTableOffset) != static_cast<ssize_t>(sizeof table)) {
+    *error = "cannot write " + name_ + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+void GifWriter::Abandon() {
+  if (gif_ == nullptr) return;
+  discard_output_ = true;
+  int code = 0;
+  EGifCloseFile(gif_, &code);
+  gif_ = nullptr;
+}
+
+}  // namespace record

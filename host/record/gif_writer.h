@@ -1,0 +1,93 @@
+// .gif: every changed frame as the rectangle that changed, unchanged pixels
+// in it transparent, frames that did not change folded into the delay of
+// the one before.
+//
+// Palette: one global table of 255 colours (index 255 is transparent),
+// filled in the order colours appear and written into the header when the
+// recording ends. A frame whose new colours no longer fit brings its own
+// local table; one with more than 255 colours of its own (possible after
+// the 4:3 filter) is quantized.
+//
+// Timing: frame n of the show starts at n / 70.087 s; each image's delay is
+// the difference of its start and end rounded to 1/100 s, so no rounding
+// error builds up and the delays add up to the show's length.
+#ifndef ANSILOADER_HOST_RECORD_GIF_WRITER_H
+#define ANSILOADER_HOST_RECORD_GIF_WRITER_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/record/colour_table.h"
+#include "host/record/frame_sink.h"
+
+struct GifFileType;
+
+namespace record {
+
+// The start of emulated frame `frame` in 1/100 s, rounded to nearest.
+uint64_t FrameStartCentiseconds(uint64_t frame);
+
+class GifWriter : public FrameSink {
+ public:
+  // Starts the GIF on `fd` (left open); `name` is the file the user asked
+  // for. Images shorter than `min_delay_cs` are merged into the next one.
+  static std::unique_ptr<GifWriter> Open(int fd, std::string name, int width, int height,
+                                         int min_delay_cs, std::string* error);
+  ~GifWriter() override;
+  bool Write(const render::Image& frame, bool changed, std::string* error) override;
+  bool Finish(std::string* error) override;
+  void Abandon() override;
+
+ private:
+  struct Rect {
+    int left = 0, top = 0, width = 0, height = 0;
+  };
+  GifWriter() = default;
+  static int WriteBytes(GifFileType* gif, const uint8_t* data, int size);
+  bool Flush();
+  bool Failed(std::string* error, const std::string& what);
+  // Writes the pending frame, shown until frame `end`.
+  bool WritePending(uint64_t end, std::string* error);
+  Rect ChangedRect() const;
+  // True for a pixel that the decoder already shows.
+  bool Unchanged(const uint8_t* now, const uint8_t* shown) const {
+    return have_canvas_ && now[0] == shown[0] && now[1] == shown[1] && now[2] == shown[2];
+  }
+  // Fills indices_ for `rect`; false when the global table cannot take
+  // the rectangle's new colours.
+  bool MapToGlobal(const Rect& rect);
+  // Fills indices_ and local_ for `rect` with a table of its own.
+  void MapToLocal(const Rect& rect);
+  void Quantize(const Rect& rect);
+  bool PutImage(const Rect& rect, bool local, int transparent, uint64_t delay_cs);
+  bool PutDelay(uint64_t delay_cs);
+
+  GifFileType* gif_ = nullptr;
+  int fd_ = -1;
+  std::string name_;
+  int width_ = 0;
+  int height_ = 0;
+  uint64_t min_delay_cs_ = 1;
+  std::vector<uint8_t> out_;
+  int write_errno_ = 0;
+  bool discard_output_ = false;
+
+  uint64_t frames_ = 0;           // emulated frames seen
+  uint64_t written_cs_ = 0;       // delays written so far
+  bool have_pending_ = false;
+  uint64_t pending_start_ = 0;    // frame at which the pending image starts
+  std::vector<uint8_t> pending_;  // RGB of the frame not yet written
+  std::vector<uint8_t> canvas_;   // RGB a decoder shows after the images so far
+  bool have_canvas_ = false;
+
+  ColourTable global_{255};
+  ColourTable local_{255};
+  std::vector<uint32_t> local_colours_;  // the local table, when quantized
+  std::vector<uint8_t> indices_;
+};
+
+}  // namespace record
+
+#endif

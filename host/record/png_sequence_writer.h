@@ -1,0 +1,34 @@
+// DIR/: one PNG per frame, frame_000001.png, frame_000002.png, ...
+#ifndef ANSILOADER_HOST_RECORD_PNG_SEQUENCE_WRITER_H
+#define ANSILOADER_HOST_RECORD_PNG_SEQUENCE_WRITER_H
+
+#include <cstdint>
+#include <string>
+
+#include "host/record/frame_sink.h"
+
+namespace record {
+
+// The file name of frame `number` (1-based) inside the directory.
+std::string PngFrameName(uint64_t number);
+
+class PngSequenceWriter : public FrameSink {
+ public:
+  // Writes into `directory`; `name` is the directory the user asked for.
+  PngSequenceWriter(std::string directory, std::string name);
+  bool Write(const render::Image& frame, bool changed, std::string* error) override;
+  bool Finish(std::string* error) override;
+  void Abandon() override {}
+
+ private:
+  bool CopyLast(const std::string& path, std::string* error);
+
+  std::string directory_;
+  std::string name_;
+  uint64_t frames_ = 0;
+  std::string last_path_;
+};
+
+}  // namespace record
+
+#endif

@@ -1,0 +1,56 @@
+// The recorder as the machine sees it: at every vertical retrace it renders
+// the frame, scales it and hands it to the format's encoder; at the end of
+// the show it completes the file and puts it in place.
+#ifndef ANSILOADER_HOST_RECORD_RECORDING_OBSERVER_H
+#define ANSILOADER_HOST_RECORD_RECORDING_OBSERVER_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "host/record/frame_sink.h"
+#include "host/record/progress_line.h"
+#include "host/record/recording_settings.h"
+#include "host/record/staged_output.h"
+#include "host/render/vga_renderer.h"
+#include "machine/emulated/emulated_pc.h"
+
+namespace record {
+
+class RecordingObserver : public emu::MachineObserver {
+ public:
+  RecordingObserver(const RecordingSettings& settings, std::unique_ptr<StagedOutput> output,
+                    std::unique_ptr<FrameSink> sink);
+  ~RecordingObserver() override;  // throws away a recording not completed
+
+  void OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) override;
+  void OnProgramEnd(emu::EmulatedPc& pc, int exit_code) override;
+  // A failure while completing the recording (one in the middle of the show
+  // stops the machine with it as the host fault instead).
+  std::string Failure() const override { return failure_; }
+
+  uint64_t Frames() const { return frames_; }
+  // True once the recording is in place under its final name.
+  bool Completed() const { return completed_; }
+
+ private:
+  bool RecordFrame(const emu::EmulatedPc& pc, const emu::RetraceEvent& event);
+  void Abandon();
+  uint64_t RecordedNs() const;
+
+  RecordingSettings settings_;
+  std::unique_ptr<StagedOutput> output_;
+  std::unique_ptr<FrameSink> sink_;
+  render::VgaRenderer renderer_;
+  render::Image scaled_;
+  ProgressLine progress_;
+  uint64_t frames_ = 0;
+  bool stopped_ = false;
+  bool completed_ = false;
+  std::string fault_;    // the cause of a stop in the middle of the show
+  std::string failure_;
+};
+
+}  // namespace record
+
+#endif

@@ -1,0 +1,33 @@
+// What a recording is asked to be: target, frame geometry and encoder knobs.
+#ifndef ANSILOADER_HOST_RECORD_RECORDING_SETTINGS_H
+#define ANSILOADER_HOST_RECORD_RECORDING_SETTINGS_H
+
+#include <optional>
+#include <string>
+
+namespace record {
+
+enum class RecordFormat { kGif, kY4m, kMp4, kWebm, kMkv, kPngDirectory };
+
+struct RecordingSettings {
+  std::string path;
+  bool aspect = false;  // 720x540 (4:3) instead of 720x400
+  int scale = 1;        // nearest-neighbour factor, after the aspect
+  bool progress = false;  // progress line on stderr
+  int encoder_threads = 0;  // ffmpeg's -threads; 0 leaves it to ffmpeg
+  // Shortest GIF frame in 1/100 s. 1 keeps every changed frame; web
+  // browsers show frames of 1/100 s or less for 1/10 s, so a GIF meant for
+  // them needs 2, which merges frames that would be shorter.
+  int gif_min_delay_cs = 1;
+};
+
+// The format a target names (".gif", ".mp4", ..., "DIR/"), or none with an
+// error message for an unknown one.
+std::optional<RecordFormat> FormatOf(const std::string& path, std::string* error);
+
+// The size of every recorded frame.
+void FrameSize(const RecordingSettings& settings, int* width, int* height);
+
+}  // namespace record
+
+#endif

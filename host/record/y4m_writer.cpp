@@ -1,0 +1,49 @@
+#include "host/record/y4m_writer.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "host/record/write_fully.h"
+
+namespace record {
+namespace {
+
+constexpr char kFrameTag[] = "FRAME\n";
+
+}  // namespace
+
+Y4mWriter::Y4mWriter(int fd, std::string name, int width, int height)
+    : fd_(fd), name_(std::move(name)), yuv_(width, height) {
+  // Progressive, square pixels (the frames are already 4:3 when asked for),
+  // 4:2:0 with chroma centred in each 2x2 block.
+  header_ = "YUV4MPEG2 W" + std::to_string(width) + " H" + std::to_string(height) + " F" +
+            std::to_string(kFrameRateNumerator) + ":" + std::to_string(kFrameRateDenominator) +
+            " Ip A1:1 C420jpeg XYSCSS=420JPEG XCOLORRANGE=LIMITED\n";
+}
+
+bool Y4mWriter::Fail(std::string* error) {
+  *error = "cannot write " + name_ + ": " + std::strerror(errno);
+  return false;
+}
+
+bool Y4mWriter::Write(const render::Image& frame, bool changed, std::string* error) {
+  if (changed || !have_frame_) yuv_.Convert(frame);
+  iovec parts[3];
+  int count = 0;
+  if (!have_frame_) parts[count++] = {header_.data(), header_.size()};
+  parts[count++] = {const_cast<char*>(kFrameTag), sizeof kFrameTag - 1};
+  parts[count++] = {const_cast<uint8_t*>(yuv_.Planes().data()), yuv_.Planes().size()};
+  have_frame_ = true;
+  if (!WriteVectorFully(fd_, parts, count)) return Fail(error);
+  return true;
+}
+
+bool Y4mWriter::Finish(std::string* error) {
+  if (!have_frame_) {
+    *error = "cannot write " + name_ + ": the show ended before its first frame";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace record

@@ -1,0 +1,32 @@
+// .y4m: uncompressed YUV4MPEG2, 4:2:0, at the exact VGA frame rate.
+#ifndef ANSILOADER_HOST_RECORD_Y4M_WRITER_H
+#define ANSILOADER_HOST_RECORD_Y4M_WRITER_H
+
+#include <string>
+
+#include "host/record/frame_sink.h"
+#include "host/record/yuv420.h"
+
+namespace record {
+
+class Y4mWriter : public FrameSink {
+ public:
+  // Writes to `fd` (left open); `name` is the file the user asked for.
+  Y4mWriter(int fd, std::string name, int width, int height);
+  bool Write(const render::Image& frame, bool changed, std::string* error) override;
+  bool Finish(std::string* error) override;
+  void Abandon() override {}
+
+ private:
+  bool Fail(std::string* error);
+
+  int fd_;
+  std::string name_;
+  std::string header_;
+  Yuv420Frame yuv_;
+  bool have_frame_ = false;
+};
+
+}  // namespace record
+
+#endif

@@ -1,0 +1,42 @@
+// RGB to 8-bit YUV 4:2:0 with the BT.601 matrix in limited range (Y 16-235,
+// Cb and Cr 16-240), chroma centred between each 2x2 block of pixels.
+#ifndef ANSILOADER_HOST_RECORD_YUV420_H
+#define ANSILOADER_HOST_RECORD_YUV420_H
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "host/render/vga_renderer.h"
+
+namespace record {
+
+// Planes Y, Cb, Cr one after another, as YUV4MPEG2 and raw I420 store them.
+class Yuv420Frame {
+ public:
+  // Width and height must be even.
+  Yuv420Frame(int width, int height);
+  // Converts `image`, redoing only the pairs of rows that differ from the
+  // image converted last.
+  void Convert(const render::Image& image);
+  const std::vector<uint8_t>& Planes() const { return planes_; }
+
+ private:
+  void ConvertRowPair(const uint8_t* top, const uint8_t* bottom, int pair);
+
+  int width_;
+  int height_;
+  std::vector<uint8_t> planes_;
+  std::vector<uint8_t> last_rgb_;
+  bool have_last_ = false;
+};
+
+// One colour's components, for tests and for single pixels.
+uint8_t LumaOf(uint8_t red, uint8_t green, uint8_t blue);
+// Cb and Cr of the sums of four pixels' components.
+uint8_t BlueDifferenceOfSum(int red4, int green4, int blue4);
+uint8_t RedDifferenceOfSum(int red4, int green4, int blue4);
+
+}  // namespace record
+
+#endif
