@@ -1,0 +1,111 @@
+// make_exe: builds a DOS EXE file from a program linked for the tiny model.
+//   make_exe [--pack=STUB] [--minimum-memory] PROGRAM.elf PROGRAM.bin OUT.EXE
+// PROGRAM.elf gives the entry and the memory the program needs, PROGRAM.bin
+// (objcopy -O binary) the image. --pack puts the image, packed, behind the
+// unpacker STUB (a flat binary); --minimum-memory asks DOS for exactly the
+// memory the program needs, so that its heap is empty.
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "dos/exe/elf_layout.h"
+#include "dos/exe/mz_exe.h"
+
+namespace {
+
+int Usage(const std::string& message) {
+  std::cerr << "make_exe: " << message << "\n"
+            << "usage: make_exe [--pack=STUB] [--minimum-memory] PROGRAM.elf PROGRAM.bin "
+               "OUT.EXE\n";
+  return 2;
+}
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *error = "cannot read " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  bytes->assign(std::istreambuf_iterator<char>(in), {});
+  return true;
+}
+
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) {
+    *error = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string stub_path;
+  bool minimum_memory = false;
+  std::vector<std::string> files;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("--pack=", 0) == 0) {
+      stub_path = arg.substr(7);
+    } else if (arg == "--minimum-memory") {
+      minimum_memory = true;
+    } else if (arg.rfind("--", 0) == 0) {
+      return Usage("unknown option " + arg);
+    } else {
+      files.push_back(arg);
+    }
+  }
+  if (files.size() != 3) return Usage("expected three files");
+
+  std::string error;
+  std::vector<uint8_t> elf, program;
+  if (!ReadFile(files[0], &elf, &error) || !ReadFile(files[1], &program, &error)) {
+    std::cerr << "make_exe: " << error << "\n";
+    return 2;
+  }
+  exe::ElfLayout layout;
+  if (!exe::ReadElfLayout(elf, &layout, &error)) {
+    std::cerr << "make_exe: " << files[0] << ": " << error << "\n";
+    return 2;
+  }
+  if (program.size() > layout.memory_end || layout.memory_end >= exe::kSegmentLimit) {
+    std::cerr << "make_exe: " << files[1] << " does not match " << files[0] << "\n";
+    return 2;
+  }
+
+  exe::ExeRequest request;
+  request.minimum_memory = minimum_memory;
+  request.memory_end = layout.memory_end;
+  if (stub_path.empty()) {
+    request.image = program;
+    request.entry = static_cast<uint16_t>(layout.entry);
+    request.stack_top = static_cast<uint16_t>(layout.memory_end & ~1u);
+  } else {
+    if (layout.entry != 0) {
+      std::cerr << "make_exe: a packed program must start at offset 0\n";
+      return 2;
+    }
+    std::vector<uint8_t> stub;
+    if (!ReadFile(stub_path, &stub, &error) ||
+        !exe::BuildPackedImage(stub, program, &request.memory_end, &request.stack_top,
+                               &request.image, &error)) {
+      std::cerr << "make_exe: " << error << "\n";
+      return 2;
+    }
+  }
+
+  std::vector<uint8_t> file;
+  if (!exe::BuildExe(request, &file, &error) || !WriteFile(files[2], file, &error)) {
+    std::cerr << "make_exe: " << error << "\n";
+    return 2;
+  }
+  return 0;
+}
