@@ -1,4 +1,5 @@
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -33,7 +34,9 @@ bool WritePng(const Image& image, const std::string& path, std::string* error) {
   if (!written || !closed) {
     *error = "cannot write " + path + ": " +
              (!written ? message : std::string(std::strerror(close_errno)));
-    std::remove(path.c_str());
+    // No half-written picture is left behind (devices are left alone).
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(path.c_str());
     return false;
   }
   return true;

@@ -120,15 +120,20 @@ bool PaletteFullyLit(const emu::EmulatedPc& pc) {
 
 }  // namespace
 
-int RunShow(uint64_t key_at_ns, const ShowHooks& hooks) {
+int RunShow(uint64_t key_at_ns, const ShowHooks& hooks, bool console) {
   emu::EmulatedPc pc;
-  const int null_fd = open("/dev/null", O_WRONLY);
-  pc.SetOutputDescriptor(null_fd);
+  std::FILE* file = console ? nullptr : std::tmpfile();
+  const int out_fd = console ? open("/dev/null", O_WRONLY) : fileno(file);
+  pc.SetOutputDescriptor(out_fd);
   pc.ScheduleKey(key_at_ns, emu::EmulatedPc::kDefaultKey);
   HookObserver observer(hooks);
   pc.AddObserver(&observer);
   const int exit_code = pc.Run();
-  close(null_fd);
+  if (file != nullptr) {
+    std::fclose(file);
+  } else {
+    close(out_fd);
+  }
   return exit_code;
 }
 

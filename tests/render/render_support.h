@@ -39,13 +39,14 @@ const std::vector<uint8_t>& ConsoleFont();
 // The 720x400 frame a VGA shows for `s` at refresh `frame`, dot by dot.
 render::Image ReferenceFrame(const VgaSnapshot& s, uint64_t frame);
 
-// Runs the whole show with the key at `key_at_ns`; standard output is
-// /dev/null, a character device, so the closing line end moves the cursor.
+// Runs the whole show with the key at `key_at_ns`. Standard output is
+// /dev/null, a character device, so that the closing line end moves the
+// cursor as on the console; or, with console false, a file.
 struct ShowHooks {
   std::function<void(emu::EmulatedPc&, const emu::RetraceEvent&)> on_retrace;
   std::function<void(emu::EmulatedPc&)> on_end;
 };
-int RunShow(uint64_t key_at_ns, const ShowHooks& hooks);
+int RunShow(uint64_t key_at_ns, const ShowHooks& hooks, bool console = true);
 
 inline constexpr uint64_t kKeyAtNs = 2'000'000'000;
 

@@ -1,0 +1,147 @@
+// ansiloader --screenshot as a user runs it: real files from the real
+// program, checked against the frames the show shows at those times.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "host/render/vga_renderer.h"
+#include "machine/emulated/vga_timing.h"
+#include "tests/render/render_support.h"
+
+namespace {
+
+struct Result {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class ScreenshotCli : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/render_cli_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+
+  Result Run(std::vector<std::string> args) {
+    args.insert(args.begin(), ANSILOADER_BINARY);
+    const std::string out_path = dir_ + "/stdout", err_path = dir_ + "/stderr";
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(out, 1);
+      dup2(err, 2);
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    Result r;
+    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = ReadFile(out_path);
+    r.err = ReadFile(err_path);
+    return r;
+  }
+
+  bool Exists(const std::string& name) { return access((dir_ + "/" + name).c_str(), F_OK) == 0; }
+
+  std::string dir_;
+};
+
+// The frame on screen at `seconds` when the key is pressed at once and
+// standard output is a file, as in the runs here: drawn at the last retrace at or before that
+// time (the first one for earlier times), or the final screen after the end.
+render::Image FrameShownAt(double seconds) {
+  const auto at = static_cast<uint64_t>(seconds * 1e9);
+  render::VgaRenderer renderer;
+  render::Image shown;
+  render_test::ShowHooks hooks;
+  hooks.on_retrace = [&](emu::EmulatedPc& pc, const emu::RetraceEvent& event) {
+    const render::Image& image = renderer.Render(pc, event.frame);
+    if (event.frame == 0 || event.time_ns <= at) shown = image;
+  };
+  hooks.on_end = [&](emu::EmulatedPc& pc) {
+    if (pc.NowNs() < at) shown = renderer.Render(pc, pc.RetracesStarted());
+  };
+  render_test::RunShow(0, hooks, /*console=*/false);
+  return shown;
+}
+
+TEST_F(ScreenshotCli, WritesTheFramesShownAtTheRequestedTimes) {
+  const Result r = Run({"--display=none", "--screenshot=1.5:" + dir_ + "/x.png",
+                        "--screenshot=3:" + dir_ + "/y.png", "--screenshot=0:" + dir_ + "/first.png",
+                        "--screenshot=100:" + dir_ + "/after.png"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "\r\n");
+  for (const auto& [name, seconds] : {std::pair{"x.png", 1.5}, std::pair{"y.png", 3.0},
+                                      std::pair{"first.png", 0.0}, std::pair{"after.png", 100.0}}) {
+    SCOPED_TRACE(name);
+    const render::Image file = render_test::ReadPng(dir_ + "/" + name);
+    ASSERT_EQ(file.width, 720);
+    ASSERT_EQ(file.height, 400);
+    const render::Image expected = FrameShownAt(seconds);
+    EXPECT_TRUE(file.rgb == expected.rgb) << render_test::FirstDifference(file, expected);
+  }
+  // The moments differ: the stretched picture, the wave, the black start
+  // screen and the credit line.
+  EXPECT_FALSE(render_test::ReadPng(dir_ + "/x.png").rgb == render_test::ReadPng(dir_ + "/y.png").rgb);
+}
+
+TEST_F(ScreenshotCli, AspectGivesFourToThree) {
+  const Result r = Run({"--display=none", "--aspect", "--screenshot=1.5:" + dir_ + "/x.png"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const render::Image file = render_test::ReadPng(dir_ + "/x.png");
+  EXPECT_EQ(file.width, 720);
+  EXPECT_EQ(file.height, 540);
+  EXPECT_TRUE(file.rgb == render::ScaleToAspect(FrameShownAt(1.5)).rgb);
+}
+
+TEST_F(ScreenshotCli, UnwritableTargetsStopBeforeTheShow) {
+  mkdir((dir_ + "/sub").c_str(), 0755);
+  std::ofstream(dir_ + "/plain") << "x";
+  struct Case {
+    std::string target;
+    std::string message;
+  };
+  const Case cases[] = {
+      {dir_ + "/missing/x.png", "No such file or directory"},
+      {dir_ + "/sub", ".png"},
+      {dir_ + "/sub.png/", ".png"},
+      {dir_ + "/x.gif", ".png"},
+      {dir_ + "/plain/x.png", "Not a directory"},
+  };
+  mkdir((dir_ + "/dir.png").c_str(), 0755);
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  all.push_back({dir_ + "/dir.png", "is a directory"});
+  for (const Case& c : all) {
+    SCOPED_TRACE(c.target);
+    const Result r = Run({"--display=none", "--screenshot=1:" + dir_ + "/good.png",
+                          "--screenshot=2:" + c.target});
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.out, "") << "the show must not have run";
+    EXPECT_NE(r.err.find("ansiloader: --screenshot"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(Exists("good.png"));
+  }
+}
+
+}  // namespace
