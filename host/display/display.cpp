@@ -9,9 +9,11 @@ namespace display {
 namespace {
 
 bool GraphicalDisplayNamed() {
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -29,17 +31,14 @@ std::unique_ptr<emu::MachineObserver> OpenDisplay(const host::Options& options,
     case host::DisplayChoice::kAuto:
       break;
   }
-  std::string window_error;
+  std::string window_error = "no graphical display (DISPLAY and WAYLAND_DISPLAY are unset)";
   if (GraphicalDisplayNamed()) {
     if (auto window = WindowDisplay::Open(options, &window_error)) return window;
   }
   std::string terminal_error;
   if (auto terminal = TerminalDisplay::Open(&terminal_error)) return terminal;
-  *error = "nowhere to show the show: ";
-  if (!window_error.empty()) *error += window_error + "; ";
-  else *error += "no graphical display (DISPLAY and WAYLAND_DISPLAY are unset); ";
-  *error += terminal_error +
-            ". Use --display=none to run without a display, or --record=FILE to record the show";
+  *error = "nowhere to play the show: " + window_error + "; " + terminal_error +
+           ". Use --display=none to run it without a display, or --record=FILE to record it";
   return nullptr;
 }
 

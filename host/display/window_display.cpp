@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include "host/display/window_keys.h"
 #include "host/display/window_layout.h"
@@ -20,6 +22,22 @@ int DefaultScale() {
   return std::max(1, fit);
 }
 
+bool Named(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+// The SDL video drivers that show a window on the desktop the environment
+// names (SDL's other drivers would draw nowhere, or take over the console);
+// SDL_VIDEODRIVER, when set, chooses instead. Empty when there is none.
+std::string DesktopDrivers() {
+  if (Named("SDL_VIDEODRIVER")) return std::getenv("SDL_VIDEODRIVER");
+  std::string drivers;
+  if (Named("DISPLAY")) drivers = "x11";
+  if (Named("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+  return drivers;
+}
+
 }  // namespace
 
 std::unique_ptr<WindowDisplay> WindowDisplay::Open(const host::Options& options,
@@ -30,8 +48,16 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(const host::Options& options,
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  const std::string drivers = DesktopDrivers();
+  if (drivers.empty()) {
+    *error = "cannot open a window: no graphical display (DISPLAY and WAYLAND_DISPLAY are unset)";
+    return nullptr;
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    *error = std::string("cannot open a window: ") + SDL_GetError();
+    *error = "cannot open a window";
+    if (Named("DISPLAY")) *error += std::string(" on display ") + std::getenv("DISPLAY");
+    *error += std::string(" (") + SDL_GetError() + ")";
     return nullptr;
   }
   std::unique_ptr<WindowDisplay> display(new WindowDisplay);
