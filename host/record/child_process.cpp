@@ -1,6 +1,7 @@
 #include "host/record/child_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -10,8 +11,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-
-#include "host/record/write_fully.h"
 
 extern char** environ;
 
@@ -109,27 +108,52 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
     return false;
   }
   input_ = pipe_ends[1];
+  fcntl(input_, F_SETFL, fcntl(input_, F_GETFL) | O_NONBLOCK);
   return true;
 }
 
-bool ChildProcess::Write(const void* data, size_t size, std::string* error) {
+ChildProcess::WriteResult ChildProcess::Write(const void* data, size_t size,
+                                              std::string* error) {
   if (input_ < 0) {
     *error = name_ + " is not running";
-    return false;
+    return WriteResult::kFailed;
   }
-  if (WriteFully(input_, data, size)) return true;
-  const int number = errno;
+  // The pipe does not block: waiting happens in poll, which a signal always
+  // interrupts, so a break request is seen even when the program is stuck.
+  const auto* bytes = static_cast<const char*>(data);
+  int number = 0;
+  while (size > 0) {
+    const ssize_t n = write(input_, bytes, size);
+    if (n > 0) {
+      bytes += n;
+      size -= static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) return WriteResult::kInterrupted;
+    if (n < 0 && errno == EAGAIN) {
+      pollfd ready{input_, POLLOUT, 0};
+      if (poll(&ready, 1, -1) < 0) {
+        if (errno == EINTR) return WriteResult::kInterrupted;
+        number = errno;
+        break;
+      }
+      continue;
+    }
+    number = n < 0 ? errno : EIO;
+    break;
+  }
+  if (number == 0) return WriteResult::kDone;
   close(input_);
   input_ = -1;
   if (number != EPIPE) {
     Kill();
     *error = "cannot feed " + name_ + ": " + ErrnoText(number);
-    return false;
+    return WriteResult::kFailed;
   }
   const std::string ending = Reap();
   *error = name_ + " stopped before the recording ended (" +
            (ending.empty() ? "it exited with status 0" : ending) + ")";
-  return false;
+  return WriteResult::kFailed;
 }
 
 bool ChildProcess::Finish(std::string* error) {

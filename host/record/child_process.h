@@ -26,9 +26,11 @@ class ChildProcess {
   // output goes to /dev/null, its error output to a private file.
   bool Start(const std::string& program, const std::vector<std::string>& arguments,
              std::string* error);
-  // Writes to its standard input; false with a message when the program
-  // has gone (or the write failed otherwise).
-  bool Write(const void* data, size_t size, std::string* error);
+  enum class WriteResult { kDone, kFailed, kInterrupted };
+  // Writes to its standard input. kFailed with a message when the program
+  // has gone (or the write failed otherwise); kInterrupted when a signal
+  // arrived while the program was not reading (a break request).
+  WriteResult Write(const void* data, size_t size, std::string* error);
   // Closes its input and waits for it; false with a message unless it
   // exited with status 0.
   bool Finish(std::string* error);

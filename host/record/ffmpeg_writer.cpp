@@ -58,7 +58,16 @@ std::unique_ptr<FfmpegWriter> FfmpegWriter::Start(RecordFormat format, int width
 bool FfmpegWriter::Write(const render::Image& frame, bool, std::string* error) {
   have_frame_ = true;
   std::string cause;
-  if (ffmpeg_.Write(frame.rgb.data(), frame.rgb.size(), &cause)) return true;
+  switch (ffmpeg_.Write(frame.rgb.data(), frame.rgb.size(), &cause)) {
+    case ChildProcess::WriteResult::kDone:
+      return true;
+    case ChildProcess::WriteResult::kInterrupted:
+      interrupted_ = true;
+      *error = "recording " + name_ + " was interrupted by a signal";
+      return false;
+    case ChildProcess::WriteResult::kFailed:
+      break;
+  }
   *error = "recording " + name_ + " failed: " + cause;
   return false;
 }

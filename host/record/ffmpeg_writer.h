@@ -28,12 +28,14 @@ class FfmpegWriter : public FrameSink {
   bool Write(const render::Image& frame, bool changed, std::string* error) override;
   bool Finish(std::string* error) override;
   void Abandon() override { ffmpeg_.Kill(); }
+  bool Interrupted() const override { return interrupted_; }
 
  private:
   FfmpegWriter() = default;
   std::string name_;
   ChildProcess ffmpeg_;
   bool have_frame_ = false;
+  bool interrupted_ = false;
 };
 
 }  // namespace record

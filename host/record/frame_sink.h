@@ -26,6 +26,9 @@ class FrameSink {
   // Stops at once after a failure or an interrupted show; the output is
   // then thrown away.
   virtual void Abandon() = 0;
+  // True when the last failed Write was cut short by a signal (a break
+  // request) rather than failing by itself.
+  virtual bool Interrupted() const { return false; }
 };
 
 }  // namespace record

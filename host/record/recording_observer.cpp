@@ -23,6 +23,10 @@ void RecordingObserver::OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& 
   if (!RecordFrame(pc, event)) {
     Abandon();
     progress_.Finish(frames_, RecordedNs(), false);
+    // A break request ends the show right after this retrace; any other
+    // signal leaves it running, and the lost recording is reported at the
+    // end.
+    if (interrupted_) return;
     // Fail leaves this frame at once; nothing here needs destroying.
     pc.Fail(fault_);
   }
@@ -41,18 +45,27 @@ bool RecordingObserver::RecordFrame(const emu::EmulatedPc& pc, const emu::Retrac
     frame = &scaled_;
   }
   ++frames_;
-  return sink_->Write(*frame, changed, &fault_);
+  if (sink_->Write(*frame, changed, &fault_)) return true;
+  interrupted_ = sink_->Interrupted();
+  return false;
 }
 
 void RecordingObserver::OnProgramEnd(emu::EmulatedPc& pc, int exit_code) {
-  if (stopped_) return;
+  const bool broken_off = exit_code == 255 && pc.HostFault().empty();
+  if (stopped_) {
+    if (broken_off) {
+      ReportBreak();
+    } else if (interrupted_) {
+      failure_ = fault_ + "; " + settings_.path + " was not written";
+    }
+    return;
+  }
   // A host fault or a break cut the show short: no recording of half a show.
-  if (!pc.HostFault().empty() || exit_code == 255) {
+  if (broken_off || !pc.HostFault().empty()) {
     Abandon();
     progress_.Finish(frames_, RecordedNs(), false);
-    if (pc.HostFault().empty()) {
-      std::fprintf(stderr, "ansiloader: recording stopped by a break; %s was not written\n",
-                   settings_.path.c_str());
+    if (broken_off) {
+      ReportBreak();
     } else {
       failure_ = "the recording was stopped; " + settings_.path + " was not written";
     }
@@ -64,6 +77,13 @@ void RecordingObserver::OnProgramEnd(emu::EmulatedPc& pc, int exit_code) {
   if (!ok) output_->Discard();
   completed_ = ok;
   progress_.Finish(frames_, RecordedNs(), ok);
+}
+
+// A break keeps its own exit code, so it is reported here rather than as
+// a failure.
+void RecordingObserver::ReportBreak() const {
+  std::fprintf(stderr, "ansiloader: recording stopped by a break; %s was not written\n",
+               settings_.path.c_str());
 }
 
 void RecordingObserver::Abandon() {

@@ -36,6 +36,7 @@ class RecordingObserver : public emu::MachineObserver {
  private:
   bool RecordFrame(const emu::EmulatedPc& pc, const emu::RetraceEvent& event);
   void Abandon();
+  void ReportBreak() const;
   uint64_t RecordedNs() const;
 
   RecordingSettings settings_;
@@ -47,6 +48,7 @@ class RecordingObserver : public emu::MachineObserver {
   uint64_t frames_ = 0;
   bool stopped_ = false;
   bool completed_ = false;
+  bool interrupted_ = false;  // a write was cut short by a signal
   std::string fault_;    // the cause of a stop in the middle of the show
   std::string failure_;
 };

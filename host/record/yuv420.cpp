@@ -1,5 +1,6 @@
 #include "host/record/yuv420.h"
 
+#include <bit>
 #include <cstring>
 
 namespace record {
@@ -25,6 +26,75 @@ inline uint8_t Cr4(int r, int g, int b) {
   return static_cast<uint8_t>((kVr * r + kVg * g + kVb * b + kChromaOffset) >> 18);
 }
 
+// Two rows of RGB to two rows of luma and one of each chroma. The rows are
+// first split into component planes so that the arithmetic runs on whole
+// vectors; on x86-64 the code is also built for newer instruction sets and
+// the best one is picked at load time.
+#if defined(__x86_64__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+#define ANSILOADER_VECTOR_CLONES \
+  __attribute__((target_clones("arch=x86-64-v3", "arch=x86-64-v2", "default")))
+#endif
+#endif
+#ifndef ANSILOADER_VECTOR_CLONES
+#define ANSILOADER_VECTOR_CLONES
+#endif
+
+ANSILOADER_VECTOR_CLONES
+void SplitRow(const uint8_t* __restrict rgb, int width, int32_t* __restrict r,
+              int32_t* __restrict g, int32_t* __restrict b) {
+  for (int x = 0; x < width; ++x) {
+    r[x] = rgb[3 * x];
+    g[x] = rgb[3 * x + 1];
+    b[x] = rgb[3 * x + 2];
+  }
+}
+
+ANSILOADER_VECTOR_CLONES
+void LumaRow(const int32_t* __restrict r, const int32_t* __restrict g,
+             const int32_t* __restrict b, int width, uint8_t* __restrict y) {
+  for (int x = 0; x < width; ++x)
+    y[x] = static_cast<uint8_t>((kYr * r[x] + kYg * g[x] + kYb * b[x] + kLumaOffset) >> 16);
+}
+
+// Sums the 2x2 blocks of two rows' components into the first row's planes.
+ANSILOADER_VECTOR_CLONES
+void SumBlocks(int32_t* __restrict r0, int32_t* __restrict g0, int32_t* __restrict b0,
+               const int32_t* __restrict r1, const int32_t* __restrict g1,
+               const int32_t* __restrict b1, int blocks) {
+  for (int c = 0; c < blocks; ++c) {
+    r0[c] = r0[2 * c] + r0[2 * c + 1] + r1[2 * c] + r1[2 * c + 1];
+    g0[c] = g0[2 * c] + g0[2 * c + 1] + g1[2 * c] + g1[2 * c + 1];
+    b0[c] = b0[2 * c] + b0[2 * c + 1] + b1[2 * c] + b1[2 * c + 1];
+  }
+}
+
+ANSILOADER_VECTOR_CLONES
+void ChromaRow(const int32_t* __restrict r, const int32_t* __restrict g,
+               const int32_t* __restrict b, int blocks, uint8_t* __restrict cb,
+               uint8_t* __restrict cr) {
+  for (int c = 0; c < blocks; ++c) {
+    cb[c] = static_cast<uint8_t>((kUr * r[c] + kUg * g[c] + kUb * b[c] + kChromaOffset) >> 18);
+    cr[c] = static_cast<uint8_t>((kVr * r[c] + kVg * g[c] + kVb * b[c] + kChromaOffset) >> 18);
+  }
+}
+
+void ConvertRows(const uint8_t* top, const uint8_t* bottom, int width, int32_t* planes,
+                 uint8_t* y0, uint8_t* y1, uint8_t* cb, uint8_t* cr) {
+  int32_t* r0 = planes;
+  int32_t* g0 = r0 + width;
+  int32_t* b0 = g0 + width;
+  int32_t* r1 = b0 + width;
+  int32_t* g1 = r1 + width;
+  int32_t* b1 = g1 + width;
+  SplitRow(top, width, r0, g0, b0);
+  SplitRow(bottom, width, r1, g1, b1);
+  LumaRow(r0, g0, b0, width, y0);
+  LumaRow(r1, g1, b1, width, y1);
+  SumBlocks(r0, g0, b0, r1, g1, b1, width / 2);
+  ChromaRow(r0, g0, b0, width / 2, cb, cr);
+}
+
 }  // namespace
 
 uint8_t LumaOf(uint8_t red, uint8_t green, uint8_t blue) { return Luma(red, green, blue); }
@@ -39,41 +109,25 @@ Yuv420Frame::Yuv420Frame(int width, int height)
     : width_(width),
       height_(height),
       planes_(static_cast<size_t>(width) * height * 3 / 2, 0),
-      last_rgb_(static_cast<size_t>(width) * height * 3, 0) {}
+      last_rgb_(static_cast<size_t>(width) * height * 3, 0),
+      scratch_(static_cast<size_t>(width) * 6) {}
 
 void Yuv420Frame::Convert(const render::Image& image) {
   const size_t line = static_cast<size_t>(width_) * 3;
+  const size_t luma_size = static_cast<size_t>(width_) * height_;
+  const size_t chroma_width = static_cast<size_t>(width_) / 2;
   for (int pair = 0; pair < height_ / 2; ++pair) {
     const size_t offset = line * 2 * static_cast<size_t>(pair);
     const uint8_t* rows = image.rgb.data() + offset;
     uint8_t* last = last_rgb_.data() + offset;
     if (have_last_ && std::memcmp(rows, last, line * 2) == 0) continue;
-    ConvertRowPair(rows, rows + line, pair);
+    uint8_t* y0 = planes_.data() + static_cast<size_t>(width_) * 2 * pair;
+    uint8_t* cb = planes_.data() + luma_size + chroma_width * pair;
+    ConvertRows(rows, rows + line, width_, scratch_.data(), y0, y0 + width_, cb,
+                cb + luma_size / 4);
     std::memcpy(last, rows, line * 2);
   }
   have_last_ = true;
-}
-
-void Yuv420Frame::ConvertRowPair(const uint8_t* top, const uint8_t* bottom, int pair) {
-  const size_t luma_size = static_cast<size_t>(width_) * height_;
-  const size_t chroma_width = static_cast<size_t>(width_) / 2;
-  uint8_t* y0 = planes_.data() + static_cast<size_t>(width_) * 2 * pair;
-  uint8_t* y1 = y0 + width_;
-  uint8_t* cb = planes_.data() + luma_size + chroma_width * pair;
-  uint8_t* cr = cb + luma_size / 4;
-  for (int x = 0; x < width_; ++x) {
-    y0[x] = Luma(top[3 * x], top[3 * x + 1], top[3 * x + 2]);
-    y1[x] = Luma(bottom[3 * x], bottom[3 * x + 1], bottom[3 * x + 2]);
-  }
-  for (size_t c = 0; c < chroma_width; ++c) {
-    const uint8_t* a = top + 6 * c;
-    const uint8_t* b = bottom + 6 * c;
-    const int r = a[0] + a[3] + b[0] + b[3];
-    const int g = a[1] + a[4] + b[1] + b[4];
-    const int bl = a[2] + a[5] + b[2] + b[5];
-    cb[c] = Cb4(r, g, bl);
-    cr[c] = Cr4(r, g, bl);
-  }
 }
 
 }  // namespace record

@@ -22,12 +22,11 @@ class Yuv420Frame {
   const std::vector<uint8_t>& Planes() const { return planes_; }
 
  private:
-  void ConvertRowPair(const uint8_t* top, const uint8_t* bottom, int pair);
-
   int width_;
   int height_;
   std::vector<uint8_t> planes_;
   std::vector<uint8_t> last_rgb_;
+  std::vector<int32_t> scratch_;  // component planes of two rows
   bool have_last_ = false;
 };
 
