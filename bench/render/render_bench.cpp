@@ -1,5 +1,6 @@
 // Renderer speed: a frame where every scan line changed, one where nothing
-// did, one where a single text row did, and the 4:3 scaling.
+// did (at the same and at advancing refresh counts), one where a single text
+// row did, and the 4:3 scaling.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -43,6 +44,20 @@ void BM_UnchangedFrame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_UnchangedFrame);
+
+// Nothing changes but the refresh count, as on a still screen: every 16th
+// frame the character blink phase turns and the lines are checked one by one.
+void BM_UnchangedFrameAdvancing(benchmark::State& state) {
+  emu::EmulatedPc pc;
+  FillRandom(pc, 1);
+  pc.crtc.Set(emu::VgaCrtc::kCursorStart, 0x20);
+  render::VgaRenderer renderer;
+  uint64_t frame = 0;
+  renderer.Render(pc, frame);
+  for (auto _ : state) benchmark::DoNotOptimize(renderer.Render(pc, ++frame).rgb.data());
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_UnchangedFrameAdvancing);
 
 void BM_OneRowChanged(benchmark::State& state) {
   emu::EmulatedPc pc;
