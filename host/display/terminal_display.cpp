@@ -1,6 +1,5 @@
 #include "host/display/terminal_display.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 namespace display {
@@ -10,20 +9,6 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(std::string* error) {
       new TerminalDisplay(ColourDepthFor(std::getenv("COLORTERM"))));
   if (!display->session_.Open(kPictureColumns, kPictureRows, error)) return nullptr;
   return display;
-}
-
-TerminalCursor EmulatedCursor(const emu::EmulatedPc& pc) {
-  const uint8_t start = pc.crtc.Get(emu::VgaCrtc::kCursorStart);
-  const uint8_t end = pc.crtc.Get(emu::VgaCrtc::kCursorEnd);
-  const int cells = kPictureColumns * kPictureRows;
-  const int distance = (pc.crtc.CursorLocation() - pc.crtc.StartAddress()) & 0x3FFF;
-  const int position = std::min(distance, cells - 1);
-  TerminalCursor cursor;
-  cursor.row = position / kPictureColumns;
-  cursor.column = position % kPictureColumns;
-  cursor.visible = !(start & 0x20) && (start & 0x1F) <= (end & 0x1F) && distance < cells &&
-                   ShowsWholeCells(pc);
-  return cursor;
 }
 
 void TerminalDisplay::Start() {
@@ -57,17 +42,9 @@ void TerminalDisplay::Draw(const emu::EmulatedPc& pc, uint64_t frame) {
   const TerminalSize size = session_.Size();
   if (size.columns != size_.columns || size.rows != size_.rows) {
     size_ = size;
-    encoder_.Invalidate();
+    frames_.encoder().Invalidate();
   }
-  if (ShowsWholeCells(pc)) {
-    ComposeTextCells(pc, frame, depth_, &picture_);
-    picture_is_half_blocks_ = false;
-  } else {
-    const render::Image& image = renderer_.Render(pc, frame);
-    if (renderer_.Changed() || !picture_is_half_blocks_) ComposeHalfBlocks(image, depth_, &picture_);
-    picture_is_half_blocks_ = true;
-  }
-  encoder_.Update(picture_, EmulatedCursor(pc), &bytes_);
+  frames_.Frame(pc, frame, &bytes_);
   if (!bytes_.empty()) session_.Write(bytes_);
   bytes_.clear();
 }

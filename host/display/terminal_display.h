@@ -7,11 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "host/display/terminal_encoder.h"
+#include "host/display/terminal_frames.h"
 #include "host/display/terminal_keys.h"
-#include "host/display/terminal_picture.h"
 #include "host/display/terminal_session.h"
-#include "host/render/vga_renderer.h"
 #include "machine/emulated/emulated_pc.h"
 
 namespace display {
@@ -29,26 +27,18 @@ class TerminalDisplay : public emu::MachineObserver {
   bool ProvidesKeys() const override { return true; }
 
  private:
-  explicit TerminalDisplay(ColourDepth depth) : encoder_(depth), depth_(depth) {}
+  explicit TerminalDisplay(ColourDepth depth) : frames_(depth) {}
   void Start();
   void ReadKeys(emu::EmulatedPc& pc);
   void Draw(const emu::EmulatedPc& pc, uint64_t frame);
 
   TerminalSession session_;
-  TerminalEncoder encoder_;
-  ColourDepth depth_;
+  TerminalFrames frames_;
   TerminalKeyDecoder keys_;
-  render::VgaRenderer renderer_;
-  TerminalPicture picture_{};
-  bool picture_is_half_blocks_ = false;
   TerminalSize size_{};
   std::string bytes_;
   bool ended_ = false;
 };
-
-// The cursor as the VGA shows it: the CRTC cursor location relative to the
-// start address, shown when enabled and the screen is 25 rows of cells.
-TerminalCursor EmulatedCursor(const emu::EmulatedPc& pc);
 
 }  // namespace display
 

@@ -41,25 +41,30 @@ std::optional<SpecialKey> SpecialOf(SDL_Keycode sym) {
   return std::nullopt;
 }
 
-// The character of a keypad key, with Num Lock on.
-char KeypadCharacter(SDL_Keycode sym) {
+// A keypad key's character (Num Lock on) and scan code; character 0 for
+// other keys.
+struct KeypadKey {
+  char character = 0;
+  uint8_t scan = 0;
+};
+KeypadKey KeypadKeyOf(SDL_Keycode sym) {
   switch (sym) {
-    case SDLK_KP_0: return '0';
-    case SDLK_KP_1: return '1';
-    case SDLK_KP_2: return '2';
-    case SDLK_KP_3: return '3';
-    case SDLK_KP_4: return '4';
-    case SDLK_KP_5: return '5';
-    case SDLK_KP_6: return '6';
-    case SDLK_KP_7: return '7';
-    case SDLK_KP_8: return '8';
-    case SDLK_KP_9: return '9';
-    case SDLK_KP_PERIOD: return '.';
-    case SDLK_KP_DIVIDE: return '/';
-    case SDLK_KP_MULTIPLY: return '*';
-    case SDLK_KP_MINUS: return '-';
-    case SDLK_KP_PLUS: return '+';
-    default: return 0;
+    case SDLK_KP_7: return {'7', 0x47};
+    case SDLK_KP_8: return {'8', 0x48};
+    case SDLK_KP_9: return {'9', 0x49};
+    case SDLK_KP_MINUS: return {'-', 0x4A};
+    case SDLK_KP_4: return {'4', 0x4B};
+    case SDLK_KP_5: return {'5', 0x4C};
+    case SDLK_KP_6: return {'6', 0x4D};
+    case SDLK_KP_PLUS: return {'+', 0x4E};
+    case SDLK_KP_1: return {'1', 0x4F};
+    case SDLK_KP_2: return {'2', 0x50};
+    case SDLK_KP_3: return {'3', 0x51};
+    case SDLK_KP_0: return {'0', 0x52};
+    case SDLK_KP_PERIOD: return {'.', 0x53};
+    case SDLK_KP_MULTIPLY: return {'*', 0x37};
+    case SDLK_KP_DIVIDE: return {'/', 0x35};
+    default: return {};
   }
 }
 
@@ -111,14 +116,11 @@ std::optional<KeyPress> KeyPressOf(const SDL_Keysym& key) {
   if (sym == SDLK_PAUSE && m.ctrl) return KeyPress{true, 0};  // Ctrl-Break
   if (sym == SDLK_c && m.ctrl && !m.alt) return KeyPress{true, 0};
 
-  if (const char pad = KeypadCharacter(sym); pad != 0) {
-    const bool digit_key = pad == '.' || (pad >= '0' && pad <= '9');
-    if (digit_key && !(key.mod & KMOD_NUM)) {
-      if (const auto nav = KeypadNavigation(sym)) return Press(BiosKeyOfSpecial(*nav, m));
-      return std::nullopt;
-    }
-    return Press(m.alt ? BiosKeyWithAlt(static_cast<uint8_t>(pad))
-                       : BiosKeyOfCharacter(static_cast<uint8_t>(pad)));
+  if (const KeypadKey pad = KeypadKeyOf(sym); pad.character != 0) {
+    if (const auto nav = KeypadNavigation(sym); nav && !(key.mod & KMOD_NUM))
+      return Press(BiosKeyOfSpecial(*nav, m));
+    if (!(key.mod & KMOD_NUM) && pad.character == '5') return std::nullopt;
+    return Press(static_cast<uint16_t>(pad.scan << 8 | (m.alt ? 0 : pad.character)));
   }
   if (const auto special = SpecialOf(sym)) return Press(BiosKeyOfSpecial(*special, m));
 
