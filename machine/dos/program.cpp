@@ -1,6 +1,7 @@
 // The start of the loader on the real PC, the place of a fault and the
 // program end.
 #include "machine/dos/dos_services.h"
+#include "machine/dos/handlers.h"
 #include "machine/dos/heap.h"
 #include "machine/dos/real_mode.h"
 #include "machine/dos/startup.h"
@@ -8,17 +9,13 @@
 
 namespace {
 
-const uint8_t BreakVector = 0x23;
-const uint8_t CriticalErrorVector = 0x24;
 const uint16_t PspParagraphs = 0x10;  // the load image follows the PSP
 
 }  // namespace
 
 void DosMain() {
   HeapSetUp();
-  // DOS puts both vectors back from the PSP when the program ends.
-  dos::SetVector(BreakVector, DosBreakHandler);
-  dos::SetVector(CriticalErrorVector, DosCriticalErrorHandler);
+  InstallDosHandlers();
   LoaderMain();
   ProgramEnd(0);
 }

@@ -196,9 +196,47 @@ void EmulatedPc::PortOut(uint16_t port, uint8_t value) {
 void EmulatedPc::SetCursorShape(uint8_t start, uint8_t end) {
   CheckBreak();
   Log(MachineEvent::kCursorShape, start, end);
+  // The BIOS keeps the shape as asked (INT 10h AH=03h reports it) and
+  // programs the CRTC with it scaled to the character height.
   bios.SetWord(BiosDataArea::kCursorType, static_cast<uint16_t>(start << 8 | end));
+  EmulateCursorLines(&start, &end);
   crtc.Set(VgaCrtc::kCursorStart, start);
   crtc.Set(VgaCrtc::kCursorEnd, end);
+}
+
+void EmulatedPc::EmulateCursorLines(uint8_t* start, uint8_t* end) const {
+  // A VGA BIOS in the colour text modes treats cursor lines as lines of an
+  // 8-line CGA cell and moves them into the real cell, so the usual shapes
+  // stay an underline. A hidden cursor (bit 5) is left as it is.
+  if ((*start & 0x60) == 0x20) return;
+  const int last = bios.Byte(BiosDataArea::kCharacterHeight) - 1;
+  if (last < 8) return;
+  int first = *start & 0x1F;
+  int final = *end & 0x1F;
+  if (final < first) {
+    if (final == 0) return;
+    first = final;
+    final = last;
+  } else if (first >= 8 || final >= 8) {
+    return;  // already in the real cell's lines
+  } else if (final <= 3) {
+    return;  // a cursor at the top of the cell stays there
+  } else if (first + 2 < final) {
+    // A tall cursor: grows to the bottom, from mid-cell when it started low.
+    if (first > 2) first = (last + 1) / 2;
+    final = last;
+  } else {
+    // An underline: the same distance from the bottom of the real cell,
+    // one line up in tall cells.
+    first = first - final + last;
+    final = last;
+    if (last > 12) {
+      --first;
+      --final;
+    }
+  }
+  *start = static_cast<uint8_t>((*start & 0xE0) | first);
+  *end = static_cast<uint8_t>((*end & 0xE0) | final);
 }
 
 void EmulatedPc::SetCursorPosition(uint8_t page, uint8_t row, uint8_t col) {

@@ -166,6 +166,7 @@ class EmulatedPc {
  private:
   // Stops the run here on a recorded fault or a break request.
   void CheckBreak();
+  void EmulateCursorLines(uint8_t* start, uint8_t* end) const;
   void NotifyRetrace(uint64_t frame, uint64_t time_ns);
   void PaceTo(uint64_t time_ns, bool* late);
   void DeliverDueKeys();

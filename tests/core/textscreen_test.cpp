@@ -5,6 +5,7 @@
 
 #include "machine/emulated/emulated_pc.h"
 #include "machine/emulated/vga_timing.h"
+#include "machine/machine.h"
 #include "textscreen/textscreen.h"
 
 using emu::EmulatedPc;
@@ -58,6 +59,29 @@ TEST(CursorShape, HideAndShowSetTheBiosShape) {
   EXPECT_TRUE(pc.crtc.Get(emu::VgaCrtc::kCursorStart) & 0x20);
   pc.Run(ShowCursor);
   EXPECT_EQ(CursorOf(pc).shape, 0x0506);
+}
+
+TEST(CursorShape, TheBiosScalesEightLineShapesIntoTheSixteenLineCell) {
+  struct Case { uint8_t start, end, crtc_start, crtc_end; };
+  const Case cases[] = {
+      {0x06, 0x07, 0x0D, 0x0E},  // the usual underline
+      {0x05, 0x06, 0x0D, 0x0E},
+      {0x00, 0x07, 0x00, 0x0F},  // a full block
+      {0x04, 0x07, 0x08, 0x0F},  // the lower half
+      {0x00, 0x02, 0x00, 0x02},  // at the top: unchanged
+      {0x0C, 0x0D, 0x0C, 0x0D},  // already in 16-line terms
+      {0x26, 0x07, 0x26, 0x07},  // hidden
+  };
+  static uint8_t start, end;
+  for (const Case& c : cases) {
+    EmulatedPc pc;
+    start = c.start;
+    end = c.end;
+    pc.Run([] { BiosSetCursorShape(start, end); });
+    EXPECT_EQ(CursorOf(pc).shape, c.start << 8 | c.end);
+    EXPECT_EQ(pc.crtc.Get(emu::VgaCrtc::kCursorStart), c.crtc_start) << int(c.start);
+    EXPECT_EQ(pc.crtc.Get(emu::VgaCrtc::kCursorEnd), c.crtc_end) << int(c.start);
+  }
 }
 
 TEST(WriteXY, WritesCharactersAndAttributeWithoutMovingTheCursor) {

@@ -128,8 +128,9 @@ TEST(ShowFrames, CreditFadesInToLightGreen) {
 
 TEST(ShowFrames, FinalCursorBlinksUnderTheCreditLine) {
   VgaSnapshot s = *Moments().final_state;
-  ASSERT_EQ(s.crtc[emu::VgaCrtc::kCursorStart], 0x05);
-  ASSERT_EQ(s.crtc[emu::VgaCrtc::kCursorEnd], 0x06);
+  // Shape 0506h, which the BIOS moves to lines 13-14 of the 16-line cell.
+  ASSERT_EQ(s.crtc[emu::VgaCrtc::kCursorStart], 0x0D);
+  ASSERT_EQ(s.crtc[emu::VgaCrtc::kCursorEnd], 0x0E);
   const int location = s.crtc[0x0E] << 8 | s.crtc[0x0F];
   const int row = location / 80, column = location % 80;
   EXPECT_EQ(row, 1) << "the line end on the console moves the cursor below the credit line";
@@ -141,13 +142,13 @@ TEST(ShowFrames, FinalCursorBlinksUnderTheCreditLine) {
   EXPECT_TRUE(RenderSnapshot(s, shown).rgb == RenderSnapshot(s, shown + 8).rgb);
 
   // With a grey foreground there, the two phases differ exactly in the
-  // cursor: lines 5 and 6 of its cell, all nine dots.
+  // cursor: lines 13 and 14 of its cell, all nine dots.
   s.text[location * 2 + 1] = 0x07;
   const render::Image on = RenderSnapshot(s, shown);
   const render::Image off = RenderSnapshot(s, shown + 8);
   for (int y = 0; y < 400; ++y)
     for (int x = 0; x < 720; ++x) {
-      const bool in_cursor = x / 9 == column && y / 16 == row && (y % 16 == 5 || y % 16 == 6);
+      const bool in_cursor = x / 9 == column && y / 16 == row && (y % 16 == 13 || y % 16 == 14);
       const uint8_t* a = &on.rgb[(y * 720 + x) * 3];
       const uint8_t* b = &off.rgb[(y * 720 + x) * 3];
       ASSERT_EQ(!std::equal(a, a + 3, b), in_cursor) << "x=" << x << " y=" << y;
