@@ -5,10 +5,10 @@
 // unpacker STUB (a flat binary); --minimum-memory asks DOS for exactly the
 // memory the program needs, so that its heap is empty.
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,13 +25,18 @@ int Usage(const std::string& message) {
 }
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "cannot read " + path + ": " + std::strerror(errno);
-    return false;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  bool failed = file == nullptr;
+  if (!failed) {
+    uint8_t chunk[16384];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes->insert(bytes->end(), chunk, chunk + n);
+    failed = std::ferror(file) != 0;
   }
-  bytes->assign(std::istreambuf_iterator<char>(in), {});
-  return true;
+  const int saved = errno;
+  if (file != nullptr) std::fclose(file);
+  if (failed) *error = "cannot read " + path + ": " + std::strerror(saved);
+  return !failed;
 }
 
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {

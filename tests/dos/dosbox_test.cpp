@@ -1,0 +1,226 @@
+// LOADER.EXE run by DOSBox, an emulator this project did not write, against
+// the emulated PC: the end states must be the same byte for byte.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/dump/machine_dump.h"
+#include "machine/emulated/emulated_pc.h"
+#include "tests/dos/dosbox_session.h"
+#include "tests/support/error_line.h"
+
+namespace {
+
+using dos_test::DosBoxSession;
+
+// The fields of an ALSTATE1 dump.
+const size_t kPageAt = 8;
+const size_t kPageSize = 4000;
+const size_t kDacAt = kPageAt + kPageSize;
+const size_t kDacSize = 768;
+const size_t kRegister9At = kDacAt + kDacSize;
+const size_t kCursorShapeAt = kRegister9At + 1;
+const size_t kCursorPositionAt = kCursorShapeAt + 2;
+const size_t kModeAt = kCursorPositionAt + 2;
+const size_t kColumnsAt = kModeAt + 1;
+
+// "" when the two dumps agree in [at, at + count), else where they differ.
+std::string Difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, size_t at,
+                       size_t count) {
+  if (a.size() < at + count || b.size() < at + count) return "a dump is cut short";
+  for (size_t i = at; i < at + count; ++i) {
+    if (a[i] != b[i]) {
+      char text[80];
+      std::snprintf(text, sizeof text, "byte %zu of the field: %02X, expected %02X", i - at, a[i],
+                    b[i]);
+      return text;
+    }
+  }
+  return "";
+}
+
+struct EmulatedRun {
+  int exit_code = -1;
+  std::vector<uint8_t> state;
+  std::vector<uint8_t> output;  // standard output when it was a file
+};
+
+// The host program on the emulated PC, headless, with standard output on
+// the console (a character device, /dev/null) or in a file.
+EmulatedRun RunEmulated(bool console) {
+  const std::string base = ::testing::TempDir() + "dosbox-test-" + std::to_string(getpid());
+  const std::string state_path = base + (console ? "-console" : "-file") + ".state";
+  const std::string out_path = console ? "/dev/null" : base + ".out";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int out = open(out_path.c_str(), O_WRONLY | (console ? 0 : O_CREAT | O_TRUNC), 0644);
+    dup2(out, 1);
+    const std::string dump = "--dump-state=" + state_path;
+    execl(ANSILOADER_BINARY, ANSILOADER_BINARY, "--display=none", dump.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EmulatedRun run;
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.state = dos_test::ReadHostFile(state_path);
+  unlink(state_path.c_str());
+  if (!console) {
+    run.output = dos_test::ReadHostFile(out_path);
+    unlink(out_path.c_str());
+  }
+  return run;
+}
+
+struct ShowRun {
+  const char* name;
+  bool console;
+  const char* command;  // the batch line that runs the loader
+};
+
+void PrintTo(const ShowRun& run, std::ostream* out) { *out << run.name; }
+
+class LoaderInDosBox : public ::testing::TestWithParam<ShowRun> {};
+
+TEST_P(LoaderInDosBox, EndsInTheEmulatedPcsEndStateWithThePaletteItFound) {
+  const ShowRun& show = GetParam();
+  DosBoxSession dosbox;
+  dosbox.Put(LOADER_EXE, "LOADER.EXE");
+  dosbox.Put(STUFFKEY_EXE, "STUFFKEY.EXE");
+  dosbox.Put(DUMPSTAT_EXE, "DUMPSTAT.EXE");
+  std::vector<std::string> batch = {"DUMPSTAT BEFORE.DAT", "STUFFKEY", show.command};
+  for (const std::string& line : DosBoxSession::RecordExitCode("CODE.TXT")) batch.push_back(line);
+  batch.push_back("DUMPSTAT AFTER.DAT");
+  std::string error;
+  ASSERT_TRUE(dosbox.Run(batch, &error)) << error;
+
+  const std::vector<uint8_t> before = dosbox.Read("BEFORE.DAT");
+  const std::vector<uint8_t> after = dosbox.Read("AFTER.DAT");
+  ASSERT_EQ(before.size(), host::kStateSize);
+  ASSERT_EQ(after.size(), host::kStateSize);
+  EXPECT_EQ(dosbox.ExitCode("CODE.TXT"), 0);
+
+  const EmulatedRun emulated = RunEmulated(show.console);
+  ASSERT_EQ(emulated.exit_code, 0);
+  ASSERT_EQ(emulated.state.size(), host::kStateSize);
+
+  EXPECT_EQ(Difference(after, emulated.state, kPageAt, kPageSize), "") << "page 0";
+  EXPECT_EQ(after[kRegister9At], emulated.state[kRegister9At]) << "CRTC register 9";
+  EXPECT_EQ(Difference(after, emulated.state, kCursorShapeAt, 2), "") << "cursor shape";
+  EXPECT_EQ(Difference(after, emulated.state, kCursorPositionAt, 2), "") << "cursor position";
+  EXPECT_EQ(after[kCursorPositionAt], show.console ? 1 : 0) << "cursor row";
+  EXPECT_EQ(after[kModeAt], emulated.state[kModeAt]) << "video mode";
+  EXPECT_EQ(after[kColumnsAt], emulated.state[kColumnsAt]) << "columns";
+  EXPECT_EQ(Difference(after, before, kDacAt, kDacSize), "") << "DAC after the show vs. before";
+  EXPECT_EQ(after, emulated.state) << "the end states as a whole";
+
+  if (!show.console) {
+    EXPECT_EQ(dosbox.Read("OUT.TXT"), (std::vector<uint8_t>{0x0D, 0x0A}));
+    EXPECT_EQ(emulated.output, (std::vector<uint8_t>{0x0D, 0x0A}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StandardOutput, LoaderInDosBox,
+    ::testing::Values(ShowRun{"Console", true, "LOADER"},
+                      ShowRun{"RedirectedToAFile", false, "LOADER >OUT.TXT"}),
+    [](const ::testing::TestParamInfo<ShowRun>& param) { return std::string(param.param.name); });
+
+// The emulated PC starts as DOSBox does, so that equal end states mean the
+// same show: the palette (all 256 entries), register 9, cursor shape, mode
+// and columns.
+TEST(DosBoxStart, IsTheEmulatedPcsStart) {
+  DosBoxSession dosbox;
+  dosbox.Put(DUMPSTAT_EXE, "DUMPSTAT.EXE");
+  std::string error;
+  ASSERT_TRUE(dosbox.Run({"DUMPSTAT START.DAT"}, &error)) << error;
+  const std::vector<uint8_t> start = dosbox.Read("START.DAT");
+  ASSERT_EQ(start.size(), host::kStateSize);
+
+  emu::EmulatedPc pc;
+  const std::vector<uint8_t> emulated = host::EncodeState(pc);
+  EXPECT_EQ(Difference(start, emulated, kDacAt, kDacSize), "") << "DAC";
+  EXPECT_EQ(start[kRegister9At], emulated[kRegister9At]) << "CRTC register 9";
+  EXPECT_EQ(Difference(start, emulated, kCursorShapeAt, 2), "") << "cursor shape";
+  EXPECT_EQ(start[kModeAt], emulated[kModeAt]) << "video mode";
+  EXPECT_EQ(start[kColumnsAt], emulated[kColumnsAt]) << "columns";
+}
+
+// Symbol name -> (address, size) of the linked loader.
+std::map<std::string, std::pair<uint32_t, uint32_t>> LoaderSymbols() {
+  std::map<std::string, std::pair<uint32_t, uint32_t>> symbols;
+  const std::string command = std::string("nm -S --defined-only '") + LOADER_ELF + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return symbols;
+  char line[512];
+  while (std::fgets(line, sizeof line, pipe) != nullptr) {
+    std::istringstream in(line);
+    std::string address, size, type, name;
+    if (in >> address >> size >> type >> name)
+      symbols[name] = {static_cast<uint32_t>(std::stoul(address, nullptr, 16)),
+                       static_cast<uint32_t>(std::stoul(size, nullptr, 16))};
+  }
+  pclose(pipe);
+  return symbols;
+}
+
+// LOADMIN.EXE is LOADER.EXE asking DOS for no memory beyond its own, so the
+// heap inside its memory block is too small for the page buffers.
+TEST(LoaderInDosBoxWithoutHeap, EndsWith203AtTheCallAfterTheFailedAllocation) {
+  DosBoxSession dosbox;
+  dosbox.Put(LOADMIN_EXE, "LOADMIN.EXE");
+  dosbox.Put(STUFFKEY_EXE, "STUFFKEY.EXE");
+  std::vector<std::string> batch = {"STUFFKEY", "LOADMIN >ERROR.TXT"};
+  for (const std::string& line : DosBoxSession::RecordExitCode("CODE.TXT")) batch.push_back(line);
+  std::string error;
+  ASSERT_TRUE(dosbox.Run(batch, &error)) << error;
+  EXPECT_EQ(dosbox.ExitCode("CODE.TXT"), 203);
+
+  const std::vector<uint8_t> bytes = dosbox.Read("ERROR.TXT");
+  const std::string line(bytes.begin(), bytes.end());
+  ASSERT_TRUE(testing_support::IsErrorLine(line, "203")) << line;
+  EXPECT_EQ(line.substr(21, 5), "0000:") << "one segment: the load image's";
+  const uint32_t offset = static_cast<uint32_t>(std::stoul(line.substr(26, 4), nullptr, 16));
+
+  // The place is just after a 32-bit near call (66 E8 rel32) of EndWithError
+  // inside TakeBuffers.
+  const auto symbols = LoaderSymbols();
+  ASSERT_TRUE(symbols.count("_Z11TakeBuffersv") && symbols.count("_Z12EndWithErrorh"))
+      << "nm found no loader symbols in " << LOADER_ELF;
+  const auto [take_at, take_size] = symbols.at("_Z11TakeBuffersv");
+  EXPECT_GT(offset, take_at);
+  EXPECT_LE(offset, take_at + take_size);
+  const std::vector<uint8_t> image = dos_test::ReadHostFile(LOADER_BIN);
+  ASSERT_GE(offset, 6u);
+  ASSERT_LE(offset, image.size());
+  EXPECT_EQ(image[offset - 6], 0x66);
+  EXPECT_EQ(image[offset - 5], 0xE8);
+  const uint32_t relative = image[offset - 4] | image[offset - 3] << 8 | image[offset - 2] << 16 |
+                            static_cast<uint32_t>(image[offset - 1]) << 24;
+  EXPECT_EQ(static_cast<uint16_t>(offset + relative), symbols.at("_Z12EndWithErrorh").first);
+}
+
+// DOSBox never raises INT 23h or INT 24h for a program (a break does not
+// reach it, and its devices have no critical errors), so CHKHANDL raises
+// them as DOS would, with the loader's handlers installed.
+TEST(LoaderHandlersInDosBox, CriticalErrorFailsTheCallAndBreakEndsWith255) {
+  DosBoxSession dosbox;
+  dosbox.Put(CHKHANDL_EXE, "CHKHANDL.EXE");
+  std::vector<std::string> batch = {"CHKHANDL >OUT.TXT"};
+  for (const std::string& line : DosBoxSession::RecordExitCode("CODE.TXT")) batch.push_back(line);
+  std::string error;
+  ASSERT_TRUE(dosbox.Run(batch, &error)) << error;
+  const std::vector<uint8_t> out = dosbox.Read("OUT.TXT");
+  EXPECT_EQ(std::string(out.begin(), out.end()), "INT 24h: fail, device error 09\r\n");
+  EXPECT_EQ(dosbox.ExitCode("CODE.TXT"), 255);
+}
+
+}  // namespace
