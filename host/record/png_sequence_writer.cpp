@@ -1,6 +1,7 @@
 #include "host/record/png_sequence_writer.h"
 
 #include <fcntl.h>
+#include <png.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,30 @@
 #include "host/record/write_fully.h"
 
 namespace record {
+namespace {
+
+// The image as a PNG file in memory; false with libpng's message.
+bool EncodePng(const render::Image& image, std::vector<uint8_t>* out, std::string* error) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(image.width);
+  png.height = static_cast<png_uint_32>(image.height);
+  png.format = PNG_FORMAT_RGB;
+  png_alloc_size_t size = 0;
+  bool ok = png_image_write_get_memory_size(png, size, 0, image.rgb.data(), image.width * 3,
+                                            nullptr) != 0;
+  if (ok) {
+    out->resize(size);
+    ok = png_image_write_to_memory(&png, out->data(), &size, 0, image.rgb.data(),
+                                   image.width * 3, nullptr) != 0;
+    out->resize(size);
+  }
+  if (!ok) *error = png.message;
+  png_image_free(&png);
+  return ok;
+}
+
+}  // namespace
 
 std::string PngFrameName(uint64_t number) {
   char name[32];
@@ -21,64 +46,20 @@ PngSequenceWriter::PngSequenceWriter(std::string directory, std::string name)
     : directory_(std::move(directory)), name_(std::move(name)) {}
 
 bool PngSequenceWriter::Write(const render::Image& frame, bool changed, std::string* error) {
-  const std::string path = directory_ + "/" + PngFrameName(++frames_);
-  if (!changed && !last_path_.empty()) return CopyLast(path, error);
-  std::string png_error;
-  if (!render::WritePng(frame, path, &png_error)) {
-    *error = "cannot write frame " + std::to_string(frames_) + " into " + name_ + ": " +
-             png_error;
-    return false;
-  }
-  last_path_ = path;
-  return true;
-}
-
-// An unchanged frame is a byte copy of the PNG before it, made in the kernel
-// where it can.
-bool PngSequenceWriter::CopyLast(const std::string& path, std::string* error) {
-  const auto fail = [&](int number) {
-    *error = "cannot write frame " + std::to_string(frames_) + " into " + name_ + ": " +
-             std::strerror(number);
+  const std::string file_name = PngFrameName(++frames_);
+  const auto fail = [&](const std::string& cause) {
+    *error = "cannot write " + file_name + " into " + name_ + ": " + cause;
     return false;
   };
-  const int in = open(last_path_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return fail(errno);
-  const int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (out < 0) {
-    const int number = errno;
-    close(in);
-    return fail(number);
-  }
-  int number = 0;
-  for (;;) {
-    const ssize_t n = copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
-    if (n > 0) continue;
-    if (n == 0) break;
-    if (errno == EINTR) continue;
-    if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) {
-      number = errno;
-      break;
-    }
-    // No in-kernel copy here: copy through a buffer from where it stopped.
-    char buffer[65536];
-    for (;;) {
-      const ssize_t got = read(in, buffer, sizeof buffer);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) {
-        if (got < 0) number = errno;
-        break;
-      }
-      if (!WriteFully(out, buffer, static_cast<size_t>(got))) {
-        number = errno;
-        break;
-      }
-    }
-    break;
-  }
-  close(in);
-  if (close(out) != 0 && number == 0) number = errno;
-  if (number != 0) return fail(number);
-  last_path_ = path;
+  std::string cause;
+  if ((changed || png_.empty()) && !EncodePng(frame, &png_, &cause)) return fail(cause);
+  const std::string path = directory_ + "/" + file_name;
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return fail(std::strerror(errno));
+  const bool written = WriteFully(fd, png_.data(), png_.size());
+  const int write_errno = errno;
+  if (close(fd) != 0 && written) return fail(std::strerror(errno));
+  if (!written) return fail(std::strerror(write_errno));
   return true;
 }
 

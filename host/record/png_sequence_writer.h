@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/record/frame_sink.h"
 
@@ -21,12 +22,11 @@ class PngSequenceWriter : public FrameSink {
   void Abandon() override {}
 
  private:
-  bool CopyLast(const std::string& path, std::string* error);
-
   std::string directory_;
   std::string name_;
   uint64_t frames_ = 0;
-  std::string last_path_;
+  // The last frame's file, written again for each unchanged frame.
+  std::vector<uint8_t> png_;
 };
 
 }  // namespace record

@@ -1,0 +1,188 @@
+// Recordings that cannot be made or that fail half-way: clear errors, and
+// never a half-written file under the name asked for.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <functional>
+
+#include "tests/record/record_support.h"
+
+namespace record_test {
+namespace {
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// An ffmpeg stand-in, first on PATH.
+void WriteScript(const std::string& path, const std::string& body) {
+  WriteText(path, "#!/bin/sh\n" + body);
+  chmod(path.c_str(), 0755);
+}
+
+struct BadTarget {
+  const char* name;
+  std::function<void(const TempDir&)> prepare;
+  const char* target;
+  const char* message;
+  bool needs_permissions = false;  // root writes anywhere
+};
+
+class RecordBadTarget : public ::testing::TestWithParam<BadTarget> {};
+
+TEST_P(RecordBadTarget, ExitsTwoBeforeTheShowStarts) {
+  const BadTarget& bad = GetParam();
+  if (bad.needs_permissions && geteuid() == 0) GTEST_SKIP() << "root ignores permissions";
+  TempDir dir;
+  if (bad.prepare) bad.prepare(dir);
+  const std::vector<std::string> before = dir.Names();
+  const ProgramRun run = RunAnsiloader({"--record=" + dir / bad.target});
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_NE(run.err.find("ansiloader: "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(bad.message), std::string::npos) << run.err;
+  // The show did not run: it would have ended its output with CR LF.
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(dir.Names(), before) << "nothing created";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, RecordBadTarget,
+    ::testing::Values(
+        BadTarget{"MissingDirectory", nullptr, "no/such/show.gif", "does not exist"},
+        BadTarget{"ParentIsAFile", [](const TempDir& d) { WriteText(d / "plain", "x"); },
+                  "plain/show.y4m", "ot a directory"},
+        BadTarget{"UnknownType", nullptr, "show.avi", "unknown file type '.avi'"},
+        BadTarget{"NoType", nullptr, "show", "no file type"},
+        BadTarget{"TargetIsADirectory",
+                  [](const TempDir& d) { mkdir((d / "clip.gif").c_str(), 0755); }, "clip.gif",
+                  "is a directory"},
+        BadTarget{"TargetIsAPipe",
+                  [](const TempDir& d) { mkfifo((d / "pipe.y4m").c_str(), 0644); }, "pipe.y4m",
+                  "not a regular file"},
+        BadTarget{"PngParentMissing", nullptr, "missing/frames/", "does not exist"},
+        BadTarget{"PngDirectoryNotEmpty",
+                  [](const TempDir& d) {
+                    mkdir((d / "frames").c_str(), 0755);
+                    WriteText(d / "frames/keep.txt", "mine");
+                  },
+                  "frames/", "not empty"},
+        BadTarget{"PngTargetIsAFile", [](const TempDir& d) { WriteText(d / "frames", "x"); },
+                  "frames/", "not a directory"},
+        BadTarget{"ReadOnlyDirectory",
+                  [](const TempDir& d) {
+                    mkdir((d / "locked").c_str(), 0555);
+                  },
+                  "locked/show.gif", "Permission denied", true}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(RecordFailure, MissingFfmpegNamesThePackage) {
+  TempDir dir;
+  ProgramOptions options;
+  options.empty_path = true;
+  const ProgramRun run = RunAnsiloader({"--record=" + dir / "show.mp4"}, options);
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_NE(run.err.find("ffmpeg"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("Debian package ffmpeg"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(dir.Names().empty());
+}
+
+TEST(RecordFailure, FfmpegDyingStopsTheRecordingAndKeepsTheOldFile) {
+  TempDir bin, dir;
+  WriteScript(bin / "ffmpeg",
+              "head -c 3000000 > /dev/null\necho 'fake encoder gave up' >&2\nexit 3\n");
+  WriteText(dir / "show.mp4", "the recording from before");
+  ProgramOptions options;
+  options.extra_path = {bin.path()};
+  const ProgramRun run = RunAnsiloader({"--record=" + dir / "show.mp4"}, options);
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_NE(run.err.find("ffmpeg stopped before the recording ended"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("exit status 3"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("fake encoder gave up"), std::string::npos) << run.err;
+  // The machine stopped in the middle of the show.
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"show.mp4"});
+  EXPECT_EQ(ReadFile(dir / "show.mp4"), "the recording from before");
+}
+
+TEST(RecordFailure, FfmpegFailingAtTheEndLeavesNoFile) {
+  TempDir bin, dir;
+  WriteScript(bin / "ffmpeg", "cat > /dev/null\necho 'could not finish the file' >&2\nexit 1\n");
+  ProgramOptions options;
+  options.extra_path = {bin.path()};
+  const ProgramRun run = RunAnsiloader({"--record=" + dir / "show.webm"}, options);
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_NE(run.err.find("ffmpeg failed (exit status 1: could not finish the file)"),
+            std::string::npos)
+      << run.err;
+  EXPECT_TRUE(dir.Names().empty());
+}
+
+struct SizeLimitCase {
+  const char* target;
+  rlim_t limit;
+};
+
+class RecordFileSizeLimit : public ::testing::TestWithParam<SizeLimitCase> {};
+
+// A file size limit stands in for a full disk: the write fails the same way.
+TEST_P(RecordFileSizeLimit, StopsWithTheCauseAndLeavesNothing) {
+  TempDir dir;
+  ProgramOptions options;
+  options.file_size_limit = GetParam().limit;
+  const ProgramRun run = RunAnsiloader({"--record=" + dir / GetParam().target}, options);
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(dir.Names().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RecordFileSizeLimit,
+                         ::testing::Values(SizeLimitCase{"show.y4m", 20'000'000},
+                                           SizeLimitCase{"show.gif", 300'000},
+                                           SizeLimitCase{"frames/", 4'000}),
+                         [](const auto& test) {
+                           std::string name = test.param.target;
+                           return name == "frames/" ? std::string("png") : name.substr(5);
+                         });
+
+TEST(RecordFailure, BreakWhileFfmpegIsStuckEndsAtOnceWithoutAFile) {
+  TempDir bin, dir;
+  // Takes nothing from the pipe, so the recorder waits for it.
+  WriteScript(bin / "ffmpeg", "echo $$ > '" + bin / "pid" + "'\nexec sleep 60\n");
+  ProgramOptions options;
+  options.extra_path = {bin.path()};
+  options.interrupt_when_exists = dir.path();
+  options.interrupt_delay_ms = 300;
+  const ProgramRun run = RunAnsiloader({"--record=" + dir / "show.mkv"}, options);
+  EXPECT_EQ(run.exit_code, 255);
+  EXPECT_NE(run.err.find("recording stopped by a break"), std::string::npos) << run.err;
+  EXPECT_TRUE(dir.Names().empty());
+  const pid_t helper = std::atoi(ReadFile(bin / "pid").c_str());
+  ASSERT_GT(helper, 0);
+  EXPECT_EQ(kill(helper, 0), -1) << "the stuck ffmpeg was ended";
+  EXPECT_EQ(errno, ESRCH);
+}
+
+TEST(RecordProgress, DrawnOnATerminalWithFramesTimeAndSpeed) {
+  TempDir dir;
+  const std::string target = dir / "show.y4m";
+  // script(1) gives the program a terminal and copies what it draws.
+  const std::string screen = Capture(
+      {"script", "-q", "-e", "-c", std::string(ANSILOADER_BINARY) + " --record=" + target,
+       "/dev/null"});
+  EXPECT_NE(screen.find("recording " + target + ": "), std::string::npos) << screen;
+  EXPECT_NE(screen.find(" frames, "), std::string::npos) << screen;
+  EXPECT_NE(screen.find("x real time"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("recorded " + target + ": 486 frames, 6.93 s of show"),
+            std::string::npos)
+      << screen;
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"show.y4m"});
+}
+
+}  // namespace
+}  // namespace record_test

@@ -1,0 +1,243 @@
+// Recordings of the whole show, made by the program as a user runs it and
+// checked frame by frame against the renderer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "host/record/png_sequence_writer.h"
+#include "tests/record/record_support.h"
+
+namespace record_test {
+namespace {
+
+constexpr double kFramesPerSecond = 70.087;
+
+// The frame on screen half-way through the key wait.
+uint64_t KeyWaitFrame(const ReferenceShow& show) {
+  return static_cast<uint64_t>(
+      std::floor((static_cast<double>(show.key_read_ns) / 1e9 - 0.5) * kFramesPerSecond));
+}
+
+// BT.601 in limited range, from the standard's definition.
+struct Yuv {
+  double y, cb, cr;
+};
+Yuv Bt601(double r, double g, double b) {
+  const double ey = (0.299 * r + 0.587 * g + 0.114 * b) / 255.0;
+  const double eb = (b / 255.0 - ey) / 1.772;
+  const double er = (r / 255.0 - ey) / 1.402;
+  return {16 + 219 * ey, 128 + 224 * eb, 128 + 224 * er};
+}
+
+// The worst difference between a 4:2:0 frame and the RGB image it shows,
+// for luma and for chroma (each chroma sample against the mean of its
+// 2x2 block).
+void CompareYuv420(const std::string& planes, const render::Image& image, double* luma_error,
+                   double* chroma_error) {
+  const int w = image.width, h = image.height;
+  const auto* data = reinterpret_cast<const uint8_t*>(planes.data());
+  const uint8_t* cb = data + static_cast<size_t>(w) * h;
+  const uint8_t* cr = cb + static_cast<size_t>(w) * h / 4;
+  *luma_error = *chroma_error = 0;
+  for (int y = 0; y < h; y += 2) {
+    for (int x = 0; x < w; x += 2) {
+      double sum_cb = 0, sum_cr = 0;
+      for (int dy = 0; dy < 2; ++dy) {
+        for (int dx = 0; dx < 2; ++dx) {
+          const uint8_t* p = image.rgb.data() + (static_cast<size_t>(y + dy) * w + x + dx) * 3;
+          const Yuv want = Bt601(p[0], p[1], p[2]);
+          *luma_error = std::max(*luma_error,
+                                 std::abs(data[static_cast<size_t>(y + dy) * w + x + dx] - want.y));
+          sum_cb += want.cb;
+          sum_cr += want.cr;
+        }
+      }
+      const size_t c = static_cast<size_t>(y / 2) * (w / 2) + x / 2;
+      *chroma_error = std::max({*chroma_error, std::abs(cb[c] - sum_cb / 4),
+                                std::abs(cr[c] - sum_cr / 4)});
+    }
+  }
+}
+
+std::map<std::string, std::string> ProbeStream(const std::string& path) {
+  const std::string text = Capture({"ffprobe", "-v", "error", "-count_frames", "-select_streams",
+                                    "v:0", "-show_entries",
+                                    "stream=codec_name,width,height,r_frame_rate,nb_read_frames",
+                                    "-of", "default=noprint_wrappers=1", path});
+  std::map<std::string, std::string> fields;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const size_t equals = line.find('=');
+    if (equals != std::string::npos) fields[line.substr(0, equals)] = line.substr(equals + 1);
+  }
+  return fields;
+}
+
+TEST(RecordShow, Y4mHoldsEveryFrameAsTheRendererShowsIt) {
+  TempDir dir;
+  const std::string path = dir / "show.y4m";
+  const ProgramRun run = RunAnsiloader({"--record=" + path});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "") << "stderr is not a terminal: no progress line";
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"show.y4m"}) << "no temporary left";
+
+  const Y4mFile y4m = ReadY4m(path);
+  EXPECT_EQ(y4m.width, 720);
+  EXPECT_EQ(y4m.height, 400);
+  EXPECT_EQ(y4m.rate, "70087:1000");
+  EXPECT_EQ(y4m.chroma.substr(0, 3), "420");
+
+  std::vector<double> luma_errors, chroma_errors;
+  const ReferenceShow show = RunReferenceShow([&](uint64_t frame, const render::Image& image, bool) {
+    if (frame >= y4m.frame_offsets.size()) return;
+    double luma, chroma;
+    const size_t size = static_cast<size_t>(image.width) * image.height * 3 / 2;
+    CompareYuv420(y4m.bytes.substr(y4m.frame_offsets[frame], size), image, &luma, &chroma);
+    luma_errors.push_back(luma);
+    chroma_errors.push_back(chroma);
+  });
+  EXPECT_EQ(y4m.frame_offsets.size(), show.frames);
+  ASSERT_EQ(luma_errors.size(), show.frames);
+  // About 6.9 s: the show with its key one second into the key wait.
+  const double seconds = static_cast<double>(y4m.frame_offsets.size()) / kFramesPerSecond;
+  EXPECT_NEAR(seconds, 6.9, 0.1);
+  // Every frame within rounding (half a step, plus the fixed-point
+  // coefficients) of the renderer's, the frame at the key wait among them.
+  EXPECT_LE(*std::max_element(luma_errors.begin(), luma_errors.end()), 1.0);
+  EXPECT_LE(*std::max_element(chroma_errors.begin(), chroma_errors.end()), 1.0);
+  EXPECT_LE(luma_errors.at(KeyWaitFrame(show)), 1.0);
+
+  // An independent reader agrees on the rate and the count.
+  auto probe = ProbeStream(path);
+  EXPECT_EQ(probe["r_frame_rate"], "70087/1000");
+  EXPECT_EQ(probe["nb_read_frames"], std::to_string(show.frames));
+}
+
+TEST(RecordShow, GifShowsEveryChangedFrameAtItsTime) {
+  TempDir dir;
+  const std::string path = dir / "show.gif";
+  const ProgramRun run = RunAnsiloader({"--record=" + path});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"show.gif"});
+
+  GifPlayback gif(path);
+  ASSERT_EQ(gif.width(), 720);
+  ASSERT_EQ(gif.height(), 400);
+  EXPECT_TRUE(gif.Loops());
+  uint64_t changes = 0;
+  std::vector<bool> matches;
+  render::Image previous;
+  const ReferenceShow show = RunReferenceShow([&](uint64_t frame, const render::Image& image, bool) {
+    if (frame == 0 || image.rgb != previous.rgb) ++changes;
+    previous = image;
+    matches.push_back(gif.ShownAt(FrameStartCs(frame)).rgb == image.rgb);
+  });
+  ASSERT_EQ(matches.size(), show.frames);
+  EXPECT_EQ(std::count(matches.begin(), matches.end(), false), 0);
+  EXPECT_TRUE(matches.at(KeyWaitFrame(show)));
+  // One image per change of the picture; unchanged frames only lengthen it.
+  EXPECT_EQ(gif.images().size(), changes);
+  // The delays add up to the show's length, to the nearest 1/100 s.
+  EXPECT_EQ(gif.TotalCs(), FrameStartCs(show.frames));
+  EXPECT_NEAR(static_cast<double>(gif.TotalCs()) / 100, 6.9, 0.1);
+}
+
+TEST(RecordShow, GifInFourToThreeAndScaledShowsTheScaledFrame) {
+  TempDir dir;
+  const std::string path = dir / "show.gif";
+  const ProgramRun run = RunAnsiloader({"--record=" + path, "--aspect", "--scale=2"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const ReferenceShow timing = RunReferenceShow([](uint64_t, const render::Image&, bool) {});
+  const uint64_t key_frame = KeyWaitFrame(timing);
+  render::Image want;
+  RunReferenceShow([&](uint64_t frame, const render::Image& image, bool) {
+    if (frame == key_frame) want = render::ScaleNearest(render::ScaleToAspect(image), 2);
+  });
+  GifPlayback gif(path);
+  EXPECT_EQ(gif.width(), 1440);
+  EXPECT_EQ(gif.height(), 1080);
+  EXPECT_EQ(gif.TotalCs(), FrameStartCs(timing.frames));
+  // The 4:3 filter mixes rows into more than 255 colours, so such frames
+  // are quantized: close to the filtered frame, not equal.
+  EXPECT_LE(MaxDifference(gif.ShownAt(FrameStartCs(key_frame)), want), 12);
+}
+
+TEST(RecordShow, PngDirectoryHoldsOneFilePerFrame) {
+  TempDir dir;
+  const std::string path = dir / "frames/";
+  const ProgramRun run = RunAnsiloader({"--record=" + path});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"frames"});
+
+  const ReferenceShow timing = RunReferenceShow([](uint64_t, const render::Image&, bool) {});
+  const uint64_t key_frame = KeyWaitFrame(timing);
+  const uint64_t last_frame = timing.frames - 1;
+  render::Image at_key, at_end;
+  RunReferenceShow([&](uint64_t frame, const render::Image& image, bool) {
+    if (frame == key_frame) at_key = image;
+    if (frame == last_frame) at_end = image;
+  });
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "frames"))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names.size(), timing.frames);
+  EXPECT_EQ(names.front(), "frame_000001.png");
+  EXPECT_EQ(names.back(), record::PngFrameName(timing.frames));
+  // File n holds frame n - 1; unchanged frames are copies, not links.
+  EXPECT_EQ(MaxDifference(ReadPng(dir / ("frames/" + record::PngFrameName(key_frame + 1))), at_key), 0);
+  EXPECT_EQ(MaxDifference(ReadPng(dir / ("frames/" + names.back())), at_end), 0);
+}
+
+struct VideoCase {
+  const char* name;
+  const char* codec;
+  // Matroska and WebM count time in milliseconds, so their rate is the
+  // nearest the container holds; MP4 holds 70087/1000 itself.
+  bool exact_rate;
+};
+
+double RateOf(const std::string& fraction) {
+  const size_t slash = fraction.find('/');
+  if (slash == std::string::npos) return std::atof(fraction.c_str());
+  return std::atof(fraction.substr(0, slash).c_str()) / std::atof(fraction.substr(slash + 1).c_str());
+}
+
+class RecordVideo : public ::testing::TestWithParam<VideoCase> {};
+
+TEST_P(RecordVideo, FfmpegWritesEveryFrameAtTheVgaRate) {
+  TempDir dir;
+  const std::string path = dir / GetParam().name;
+  const ProgramRun run = RunAnsiloader({"--record=" + path});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{GetParam().name});
+  const ReferenceShow timing = RunReferenceShow([](uint64_t, const render::Image&, bool) {});
+  auto probe = ProbeStream(path);
+  EXPECT_EQ(probe["codec_name"], GetParam().codec);
+  EXPECT_EQ(probe["width"], "720");
+  EXPECT_EQ(probe["height"], "400");
+  if (GetParam().exact_rate) {
+    EXPECT_EQ(probe["r_frame_rate"], "70087/1000");
+  } else {
+    EXPECT_NEAR(RateOf(probe["r_frame_rate"]), kFramesPerSecond, 1e-4) << probe["r_frame_rate"];
+  }
+  EXPECT_EQ(probe["nb_read_frames"], std::to_string(timing.frames));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RecordVideo,
+                         ::testing::Values(VideoCase{"show.mp4", "h264", true},
+                                           VideoCase{"show.mkv", "h264", false},
+                                           VideoCase{"show.webm", "vp9", false}),
+                         [](const auto& test) {
+                           std::string name = test.param.name;
+                           return name.substr(name.find('.') + 1);
+                         });
+
+}  // namespace
+}  // namespace record_test

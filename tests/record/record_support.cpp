@@ -1,0 +1,337 @@
+#include "tests/record/record_support.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+#include "machine/emulated/emulated_pc.h"
+
+extern char** environ;
+
+namespace record_test {
+
+TempDir::TempDir() {
+  std::string pattern = ::testing::TempDir() + "ansiloader-record-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::vector<std::string> TempDir::Names() const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path_))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+namespace {
+
+// True when the directory holds a temporary recording, file or directory.
+bool HasPartial(const std::string& directory) {
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(directory, ignored))
+    if (entry.path().filename().string().find(".partial-") != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+ProgramRun RunAnsiloader(const std::vector<std::string>& args, const ProgramOptions& options) {
+  TempDir io;
+  const std::string out_path = io / "stdout";
+  const std::string err_path = io / "stderr";
+  std::string path_value;
+  for (const std::string& directory : options.extra_path) path_value += directory + ":";
+  if (!options.empty_path) {
+    const char* inherited = std::getenv("PATH");
+    path_value += inherited != nullptr ? inherited : "/usr/bin:/bin";
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, 1);
+    dup2(err, 2);
+    setenv("PATH", options.empty_path && path_value.empty() ? "/nonexistent" : path_value.c_str(),
+           1);
+    if (options.file_size_limit != RLIM_INFINITY) {
+      const rlimit limit{options.file_size_limit, options.file_size_limit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    std::vector<std::string> all = {ANSILOADER_BINARY};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  if (!options.interrupt_when_exists.empty()) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!HasPartial(options.interrupt_when_exists) &&
+           std::chrono::steady_clock::now() < give_up)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(options.interrupt_delay_ms));
+    kill(pid, SIGINT);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ProgramRun run;
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.out = ReadFile(out_path);
+  run.err = ReadFile(err_path);
+  return run;
+}
+
+std::string Capture(const std::vector<std::string>& argv_strings) {
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) return "";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 1);
+  posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
+  std::vector<char*> argv;
+  std::vector<std::string> copy = argv_strings;
+  for (std::string& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipe_ends[1]);
+  std::string out;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(pipe_ends[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(n));
+  close(pipe_ends[0]);
+  if (spawned == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
+  return out;
+}
+
+// --- The reference show ---
+
+namespace {
+
+class RenderingObserver : public emu::MachineObserver {
+ public:
+  explicit RenderingObserver(const FrameVisitor& visit) : visit_(visit) {}
+  void OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) override {
+    const render::Image& image = renderer_.Render(pc, event.frame);
+    visit_(event.frame, image, renderer_.Changed());
+  }
+
+ private:
+  const FrameVisitor& visit_;
+  render::VgaRenderer renderer_;
+};
+
+}  // namespace
+
+ReferenceShow RunReferenceShow(const FrameVisitor& visit) {
+  emu::EmulatedPc pc;
+  const int null_fd = open("/dev/null", O_WRONLY);
+  pc.SetOutputDescriptor(null_fd);
+  pc.SetKeyDelayAfterWait(1'000'000'000);
+  RenderingObserver observer(visit);
+  pc.AddObserver(&observer);
+  std::vector<emu::MachineEvent> events;
+  pc.SetEventLog(&events);
+  const int exit_code = pc.Run();
+  pc.SetEventLog(nullptr);
+  close(null_fd);
+  EXPECT_EQ(exit_code, 0) << pc.HostFault();
+  ReferenceShow show;
+  show.frames = pc.RetracesStarted();
+  for (const emu::MachineEvent& e : events)
+    if (e.kind == emu::MachineEvent::kReadKey) show.key_read_ns = e.time_ns;
+  return show;
+}
+
+uint64_t FrameStartCs(uint64_t frame) {
+  // Exact rational arithmetic: frame * 100 / 70.087, rounded to nearest.
+  return (frame * 200000 + 70087) / 140174;
+}
+
+// --- YUV4MPEG2 ---
+
+Y4mFile ReadY4m(const std::string& path) {
+  Y4mFile file;
+  file.bytes = ReadFile(path);
+  const size_t end = file.bytes.find('\n');
+  if (end == std::string::npos) {
+    ADD_FAILURE() << path << ": no header line";
+    return file;
+  }
+  file.header = file.bytes.substr(0, end);
+  std::istringstream tokens(file.header);
+  std::string token;
+  tokens >> token;
+  EXPECT_EQ(token, "YUV4MPEG2");
+  while (tokens >> token) {
+    if (token[0] == 'W') file.width = std::atoi(token.c_str() + 1);
+    if (token[0] == 'H') file.height = std::atoi(token.c_str() + 1);
+    if (token[0] == 'F') file.rate = token.substr(1);
+    if (token[0] == 'C') file.chroma = token.substr(1);
+  }
+  const size_t pixels = static_cast<size_t>(file.width) * file.height;
+  size_t frame_bytes = 0;
+  if (file.chroma.rfind("444", 0) == 0) {
+    frame_bytes = pixels * 3;
+  } else if (file.chroma.rfind("420", 0) == 0) {
+    frame_bytes = pixels * 3 / 2;
+  } else {
+    ADD_FAILURE() << path << ": unexpected chroma format '" << file.chroma << "'";
+    return file;
+  }
+  size_t at = end + 1;
+  while (at < file.bytes.size()) {
+    if (file.bytes.compare(at, 5, "FRAME") != 0) {
+      ADD_FAILURE() << path << ": no FRAME tag at byte " << at;
+      break;
+    }
+    const size_t line_end = file.bytes.find('\n', at);
+    if (line_end == std::string::npos || line_end + 1 + frame_bytes > file.bytes.size()) {
+      ADD_FAILURE() << path << ": frame " << file.frame_offsets.size() << " is cut short";
+      break;
+    }
+    file.frame_offsets.push_back(line_end + 1);
+    at = line_end + 1 + frame_bytes;
+  }
+  return file;
+}
+
+// --- GIF ---
+
+struct GifPlayback::Decoded {
+  GifFileType* file = nullptr;
+};
+
+GifPlayback::GifPlayback(const std::string& path) : gif_(new Decoded) {
+  int code = 0;
+  gif_->file = DGifOpenFileName(path.c_str(), &code);
+  if (gif_->file == nullptr) {
+    ADD_FAILURE() << path << ": " << GifErrorString(code);
+    return;
+  }
+  if (DGifSlurp(gif_->file) == GIF_ERROR) {
+    ADD_FAILURE() << path << ": " << GifErrorString(gif_->file->Error);
+    return;
+  }
+  width_ = gif_->file->SWidth;
+  height_ = gif_->file->SHeight;
+  canvas_.width = width_;
+  canvas_.height = height_;
+  canvas_.rgb.assign(static_cast<size_t>(width_) * height_ * 3, 0);
+  uint64_t start = 0;
+  for (int i = 0; i < gif_->file->ImageCount; ++i) {
+    const SavedImage& image = gif_->file->SavedImages[i];
+    for (int e = 0; e < image.ExtensionBlockCount; ++e) {
+      const ExtensionBlock& block = image.ExtensionBlocks[e];
+      if (block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount == 11 &&
+          std::memcmp(block.Bytes, "NETSCAPE2.0", 11) == 0)
+        loops_ = true;
+    }
+    GraphicsControlBlock control{};
+    DGifSavedExtensionToGCB(gif_->file, i, &control);
+    images_.push_back({start, static_cast<uint64_t>(control.DelayTime)});
+    start += static_cast<uint64_t>(control.DelayTime);
+  }
+}
+
+GifPlayback::~GifPlayback() {
+  int code = 0;
+  if (gif_->file != nullptr) DGifCloseFile(gif_->file, &code);
+  delete gif_;
+}
+
+uint64_t GifPlayback::TotalCs() const {
+  return images_.empty() ? 0 : images_.back().start_cs + images_.back().delay_cs;
+}
+
+void GifPlayback::Apply(size_t index) {
+  const GifFileType* file = gif_->file;
+  const SavedImage& image = file->SavedImages[index];
+  GraphicsControlBlock control{};
+  DGifSavedExtensionToGCB(const_cast<GifFileType*>(file), static_cast<int>(index), &control);
+  const ColorMapObject* table = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : file->SColorMap;
+  EXPECT_FALSE(image.ImageDesc.Interlace);
+  // The writer leaves every image in place for the next to draw on.
+  EXPECT_EQ(control.DisposalMode, DISPOSE_DO_NOT) << "image " << index;
+  const GifImageDesc& d = image.ImageDesc;
+  for (int y = 0; y < d.Height; ++y) {
+    for (int x = 0; x < d.Width; ++x) {
+      const int i = image.RasterBits[static_cast<size_t>(y) * d.Width + x];
+      if (i == control.TransparentColor) continue;
+      if (i >= table->ColorCount) {
+        ADD_FAILURE() << "image " << index << " uses colour " << i << " of " << table->ColorCount;
+        return;
+      }
+      uint8_t* pixel = canvas_.rgb.data() + (static_cast<size_t>(d.Top + y) * width_ + d.Left + x) * 3;
+      pixel[0] = table->Colors[i].Red;
+      pixel[1] = table->Colors[i].Green;
+      pixel[2] = table->Colors[i].Blue;
+    }
+  }
+}
+
+const render::Image& GifPlayback::ShownAt(uint64_t cs) {
+  while (applied_ < images_.size() && images_[applied_].start_cs <= cs) Apply(applied_++);
+  return canvas_;
+}
+
+// --- Images ---
+
+render::Image ReadPng(const std::string& path) {
+  render::Image image;
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, path.c_str())) {
+    ADD_FAILURE() << path << ": " << png.message;
+    return image;
+  }
+  png.format = PNG_FORMAT_RGB;
+  image.width = static_cast<int>(png.width);
+  image.height = static_cast<int>(png.height);
+  image.rgb.resize(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr))
+    ADD_FAILURE() << path << ": " << png.message;
+  return image;
+}
+
+int MaxDifference(const render::Image& a, const render::Image& b) {
+  if (a.width != b.width || a.height != b.height || a.rgb.size() != b.rgb.size()) return 256;
+  int most = 0;
+  for (size_t i = 0; i < a.rgb.size(); ++i) most = std::max(most, std::abs(a.rgb[i] - b.rgb[i]));
+  return most;
+}
+
+}  // namespace record_test

@@ -1,0 +1,130 @@
+// Test support for recordings: running the program as a user does, reading
+// the files it writes back, and the show's frames as the renderer gives them.
+#ifndef ANSILOADER_TESTS_RECORD_RECORD_SUPPORT_H
+#define ANSILOADER_TESTS_RECORD_RECORD_SUPPORT_H
+
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/render/vga_renderer.h"
+
+namespace record_test {
+
+// A fresh directory, removed with everything in it at the end.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  // The names in the directory, sorted, hidden ones included.
+  std::vector<std::string> Names() const;
+
+ private:
+  std::string path_;
+};
+
+struct ProgramRun {
+  int exit_code = -1;  // 128 + signal when killed
+  std::string out;
+  std::string err;
+};
+
+struct ProgramOptions {
+  std::vector<std::string> extra_path;  // directories put first on PATH
+  bool empty_path = false;              // PATH with nothing in it
+  rlim_t file_size_limit = RLIM_INFINITY;
+  // Sends SIGINT once this file exists and this many ms more have passed.
+  std::string interrupt_when_exists;
+  int interrupt_delay_ms = 0;
+};
+
+// Runs the ansiloader binary with `args`; stdout and stderr are files.
+ProgramRun RunAnsiloader(const std::vector<std::string>& args,
+                         const ProgramOptions& options = {});
+
+std::string ReadFile(const std::string& path);
+
+// Runs `argv` (a program on PATH) and returns its standard output.
+std::string Capture(const std::vector<std::string>& argv);
+
+// --- The show as the recorder sees it ---
+
+// A frame the renderer gives at a retrace.
+using FrameVisitor = std::function<void(uint64_t frame, const render::Image& image, bool changed)>;
+
+struct ReferenceShow {
+  uint64_t frames = 0;       // retraces of the whole run
+  uint64_t key_read_ns = 0;  // when the show took its key
+};
+
+// Runs the show as a recording without --key-at does (the key one second
+// after the key wait begins) and passes every frame to `visit`.
+ReferenceShow RunReferenceShow(const FrameVisitor& visit);
+
+// The start of frame `frame` in 1/100 s at 70.087 frames per second.
+uint64_t FrameStartCs(uint64_t frame);
+
+// --- YUV4MPEG2 ---
+
+struct Y4mFile {
+  std::string header;
+  int width = 0;
+  int height = 0;
+  std::string rate;    // the F parameter, e.g. "70087:1000"
+  std::string chroma;  // the C parameter
+  std::vector<size_t> frame_offsets;  // where each frame's planes start
+  std::string bytes;
+};
+
+// Parses the file; fails the current test on malformed data.
+Y4mFile ReadY4m(const std::string& path);
+
+// --- GIF ---
+
+struct GifImage {
+  uint64_t start_cs = 0;  // when the image is shown
+  uint64_t delay_cs = 0;
+};
+
+// The GIF decoded with giflib and composited image by image.
+class GifPlayback {
+ public:
+  explicit GifPlayback(const std::string& path);
+  ~GifPlayback();
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const std::vector<GifImage>& images() const { return images_; }
+  uint64_t TotalCs() const;
+  bool Loops() const { return loops_; }
+  // The picture shown at time `cs`; calls must not go back in time.
+  const render::Image& ShownAt(uint64_t cs);
+
+ private:
+  void Apply(size_t index);
+  struct Decoded;
+  Decoded* gif_;
+  int width_ = 0;
+  int height_ = 0;
+  bool loops_ = false;
+  std::vector<GifImage> images_;
+  size_t applied_ = 0;
+  render::Image canvas_;
+};
+
+// --- Images ---
+
+// Decodes a PNG into RGB.
+render::Image ReadPng(const std::string& path);
+// The largest difference of one component between two images of one size.
+int MaxDifference(const render::Image& a, const render::Image& b);
+
+}  // namespace record_test
+
+#endif
