@@ -1,0 +1,264 @@
+// The real program on a real terminal: ansiloader --display=terminal in a
+// tmux pane, read back with capture-pane (characters and colours), the
+// cursor, and the terminal's settings (stty -g) before and after.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "host/display/terminal_picture.h"
+#include "tests/display/key_wait_moment.h"
+#include "tests/display/process_support.h"
+#include "tests/display/tmux_terminal.h"
+
+namespace display_test {
+namespace {
+
+using display::ColourDepth;
+
+constexpr char kCredit[] =
+    "Code by ZäHäBäW of fRIZt '96! - ansi loader for plover teapot's dRUSk!";
+
+// The SGR form of a colour, as ShownCell holds it.
+std::string Sgr(display::TerminalColour colour, ColourDepth depth) {
+  std::string s;
+  display::AppendColourParameters(&s, colour, depth, false);
+  return s.substr(3);  // drop "38;"
+}
+
+// One run of a program in a tmux pane, with its terminal settings recorded
+// before and after, its exit code, and optionally its stdout and stderr in
+// files.
+class PaneRun {
+ public:
+  struct Setup {
+    std::vector<std::string> arguments;
+    std::string environment;  // e.g. "COLORTERM=truecolor"
+    bool stdout_to_file = false;
+    int columns = 80;
+    int rows = 25;
+    std::string program = ANSILOADER_BINARY;
+  };
+
+  explicit PaneRun(const Setup& setup) {
+    std::string command = "env " + (setup.environment.empty() ? "" : setup.environment + " ") +
+                          "sh -c 'echo $$ > pid; exec \"$0\" \"$@\"' " +
+                          ShellQuote(setup.program);
+    for (const std::string& a : setup.arguments) command += " " + ShellQuote(a);
+    command += setup.stdout_to_file ? " > out 2> err" : " 2> err";
+    WriteFile(dir_.File("run.sh"),
+              "cd " + ShellQuote(dir_.path()) + "\n"
+              "stty -g > stty_before\n" + command + "\n"
+              "echo $? > rc\n"
+              "stty -g > stty_after\n"
+              "touch done\n"
+              "exec sleep 1000\n");
+    terminal_ = std::make_unique<TmuxTerminal>(setup.columns, setup.rows,
+                                               "sh " + ShellQuote(dir_.File("run.sh")));
+  }
+
+  TmuxTerminal& terminal() { return *terminal_; }
+  std::string File(const std::string& name) const { return ReadFile(dir_.File(name)); }
+  bool WaitDone(double seconds) {
+    return WaitUntil([&] { return FileExists(dir_.File("done")); }, seconds);
+  }
+  int ExitCode() const { return std::atoi(File("rc").c_str()); }
+  int Pid() const { return std::atoi(File("pid").c_str()); }
+  // True once something other than blanks is drawn.
+  bool WaitForDrawing(double seconds) {
+    return WaitUntil([&] {
+      for (const ShownCell& cell : terminal_->Capture())
+        if (cell.character != U' ') return true;
+      return false;
+    }, seconds);
+  }
+
+ private:
+  TempDir dir_;
+  std::unique_ptr<TmuxTerminal> terminal_;
+};
+
+// Cells where the pane differs from the picture (a space shows no
+// foreground).
+int Mismatches(const std::vector<ShownCell>& shown, const display::TerminalPicture& picture,
+               ColourDepth depth) {
+  int bad = 0;
+  for (size_t i = 0; i < picture.size(); ++i) {
+    const display::TerminalCell& want = picture[i];
+    const ShownCell& got = shown[i];
+    if (got.character != want.character || got.background != Sgr(want.background, depth) ||
+        (want.character != U' ' && got.foreground != Sgr(want.foreground, depth)))
+      ++bad;
+  }
+  return bad;
+}
+
+class TerminalShow : public testing::TestWithParam<ColourDepth> {};
+
+TEST_P(TerminalShow, ShowsThePictureAtTheKeyWaitAndHandsBackTheTerminalBelowTheCredit) {
+  const ColourDepth depth = GetParam();
+  emu::EmulatedPc at_wait;
+  const uint64_t frame = RunToKeyWait(&at_wait);
+  display::TerminalPicture expected;
+  display::ComposeTextCells(at_wait, frame, depth, &expected);
+
+  PaneRun::Setup setup;
+  setup.arguments = {"--display=terminal"};
+  setup.environment = depth == ColourDepth::kTrueColour ? "COLORTERM=truecolor" : "COLORTERM=";
+  PaneRun run(setup);
+  ASSERT_TRUE(run.terminal().started());
+
+  int mismatches = -1;
+  const bool shown = WaitUntil([&] {
+    mismatches = Mismatches(run.terminal().Capture(), expected, depth);
+    return mismatches == 0;
+  }, 15);
+  EXPECT_TRUE(shown) << mismatches << " cells differ from the picture at the key wait";
+  EXPECT_FALSE(run.terminal().CursorVisible());
+
+  run.terminal().SendKeys("x", true);
+  ASSERT_TRUE(run.WaitDone(20));
+  EXPECT_EQ(run.ExitCode(), 0);
+  EXPECT_EQ(run.File("err"), "");
+  EXPECT_EQ(run.File("stty_after"), run.File("stty_before"));
+
+  // The credit line in light green on black, the rest blank, the cursor
+  // visible at the start of row 2, where the shell's prompt goes.
+  const std::vector<ShownCell> end = run.terminal().Capture();
+  EXPECT_EQ(run.terminal().RowText(0), std::string(kCredit) + std::string(10, ' '));
+  const display::TerminalColour green = display::ToTerminalColour({85, 255, 85}, depth);
+  const display::TerminalColour black = display::ToTerminalColour({0, 0, 0}, depth);
+  for (int column = 0; column < 70; ++column) {
+    EXPECT_EQ(end[column].foreground, Sgr(green, depth)) << column;
+    EXPECT_EQ(end[column].background, Sgr(black, depth)) << column;
+  }
+  for (size_t i = 80; i < end.size(); ++i) ASSERT_EQ(end[i].character, U' ') << i;
+  EXPECT_EQ(run.terminal().CursorRow(), 1);
+  EXPECT_EQ(run.terminal().CursorColumn(), 0);
+  EXPECT_TRUE(run.terminal().CursorVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, TerminalShow,
+                         testing::Values(ColourDepth::k256, ColourDepth::kTrueColour),
+                         [](const testing::TestParamInfo<ColourDepth>& param) {
+                           return param.param == ColourDepth::kTrueColour ? "TrueColour"
+                                                                          : "Palette256";
+                         });
+
+TEST(TerminalShowRedirected, StdoutToAFileGetsTheLineEndAndTheCursorStaysOnTheCredit) {
+  PaneRun::Setup setup;
+  setup.arguments = {"--display=terminal", "--key-at=0.3"};  // hands-free
+  setup.stdout_to_file = true;
+  PaneRun run(setup);
+  ASSERT_TRUE(run.WaitDone(20));
+  EXPECT_EQ(run.ExitCode(), 0);
+  EXPECT_EQ(run.File("out"), "\r\n");
+  EXPECT_EQ(run.File("stty_after"), run.File("stty_before"));
+  EXPECT_EQ(run.terminal().RowText(0).substr(0, 8), "Code by ");
+  EXPECT_EQ(run.terminal().CursorRow(), 0);
+  EXPECT_EQ(run.terminal().CursorColumn(), 0);
+}
+
+struct BreakCase {
+  const char* name;
+  const char* key;  // sent to the pane, or null
+  int signal_number;
+  int exit_code;
+};
+
+class TerminalBreak : public testing::TestWithParam<BreakCase> {};
+
+TEST_P(TerminalBreak, EndsWithoutALineAndRestoresTheTerminal) {
+  const BreakCase& c = GetParam();
+  PaneRun::Setup setup;
+  setup.arguments = {"--display=terminal"};
+  setup.stdout_to_file = true;
+  PaneRun run(setup);
+  ASSERT_TRUE(run.WaitForDrawing(15));  // raw mode is on once it draws
+  if (c.key != nullptr) run.terminal().SendKeys(c.key, false);
+  else kill(run.Pid(), c.signal_number);
+  ASSERT_TRUE(run.WaitDone(10));
+  EXPECT_EQ(run.ExitCode(), c.exit_code);
+  EXPECT_EQ(run.File("out"), "");
+  EXPECT_EQ(run.File("stty_after"), run.File("stty_before"));
+  EXPECT_TRUE(run.terminal().CursorVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, TerminalBreak,
+    testing::Values(BreakCase{"CtrlC", "C-c", 0, 255}, BreakCase{"Sigint", nullptr, SIGINT, 255},
+                    BreakCase{"Sigterm", nullptr, SIGTERM, 255},
+                    BreakCase{"Sighup", nullptr, SIGHUP, 255},
+                    BreakCase{"Segfault", nullptr, SIGSEGV, 128 + SIGSEGV},
+                    BreakCase{"Abort", nullptr, SIGABRT, 128 + SIGABRT}),
+    [](const testing::TestParamInfo<BreakCase>& param) { return std::string(param.param.name); });
+
+class TerminalTooSmall : public testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(TerminalTooSmall, IsRefusedBeforeAnythingIsDrawn) {
+  PaneRun::Setup setup;
+  setup.arguments = {"--display=terminal"};
+  setup.stdout_to_file = true;
+  setup.columns = GetParam().first;
+  setup.rows = GetParam().second;
+  PaneRun run(setup);
+  ASSERT_TRUE(run.WaitDone(10));
+  EXPECT_EQ(run.ExitCode(), 2);
+  EXPECT_NE(run.File("err").find("needs 80x25"), std::string::npos) << run.File("err");
+  EXPECT_EQ(run.File("out"), "");
+  EXPECT_EQ(run.File("stty_after"), run.File("stty_before"));
+  for (const ShownCell& cell : run.terminal().Capture()) ASSERT_EQ(cell.character, U' ');
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TerminalTooSmall,
+                         testing::Values(std::pair{79, 25}, std::pair{80, 24}),
+                         [](const testing::TestParamInfo<std::pair<int, int>>& param) {
+                           return std::to_string(param.param.first) + "x" +
+                                  std::to_string(param.param.second);
+                         });
+
+TEST(TerminalAuto, WithoutAGraphicalDisplayTheShowPlaysInTheTerminal) {
+  PaneRun::Setup setup;  // no --display: auto
+  setup.environment = "-u DISPLAY -u WAYLAND_DISPLAY";
+  setup.stdout_to_file = true;
+  PaneRun run(setup);
+  ASSERT_TRUE(run.WaitForDrawing(15));
+  run.terminal().SendKeys("C-c", false);
+  ASSERT_TRUE(run.WaitDone(10));
+  EXPECT_EQ(run.ExitCode(), 255);
+}
+
+TEST(TerminalKeys, TypedAheadKeysWaitInTheBiosBufferAndLaterOnesStayUnread) {
+  // Where the loader reads its key when one is already waiting.
+  emu::EmulatedPc headless;
+  std::vector<emu::MachineEvent> events;
+  headless.SetEventLog(&events);
+  headless.ScheduleKey(0, emu::EmulatedPc::kDefaultKey);
+  ASSERT_EQ(headless.Run(), 0);
+  uint64_t read_at = 0;
+  for (const emu::MachineEvent& e : events)
+    if (e.kind == emu::MachineEvent::kReadKey) read_at = e.time_ns;
+
+  PaneRun::Setup setup;
+  setup.program = TERMINAL_PROBE;
+  setup.arguments = {"report"};
+  PaneRun run(setup);
+  ASSERT_TRUE(run.WaitForDrawing(15));
+  // During the opening fade: twenty keys, of which the BIOS buffer holds
+  // fifteen; the loader takes the first without waiting.
+  run.terminal().SendKeys("abcdefghijklmnopqrst", true);
+  // After the key wait, while the credit line fades in: one key fits in the
+  // buffer, the next is dropped.
+  ASSERT_TRUE(WaitUntil([&] { return run.terminal().RowText(0).rfind("Code by", 0) == 0; }, 15));
+  run.terminal().SendKeys("Z", true);
+  run.terminal().SendKeys("Y", true);
+  ASSERT_TRUE(run.WaitDone(20));
+  EXPECT_EQ(run.ExitCode(), 0);
+  EXPECT_EQ(run.File("report"), "exit 0\nread 1e61 at " + std::to_string(read_at) +
+                                    "\nwaiting 3062 2e63 2064 1265 2166 2267 2368 1769 246a 256b "
+                                    "266c 326d 316e 186f 2c5a\n");
+}
+
+}  // namespace
+}  // namespace display_test
