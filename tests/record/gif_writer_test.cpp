@@ -1,0 +1,173 @@
+// The GIF encoder on made-up frames that the show does not produce: many
+// colours, long stills, frames closer together than a GIF delay allows.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "host/record/gif_writer.h"
+#include "tests/record/record_support.h"
+
+namespace record_test {
+namespace {
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+
+render::Image Solid(uint32_t colour) {
+  render::Image image{kWidth, kHeight, {}};
+  for (int i = 0; i < kWidth * kHeight; ++i)
+    image.rgb.insert(image.rgb.end(), {static_cast<uint8_t>(colour >> 16),
+                                       static_cast<uint8_t>(colour >> 8),
+                                       static_cast<uint8_t>(colour)});
+  return image;
+}
+
+// `count` distinct colours starting at colour number `first`, one per
+// pixel in turn, on a background of colour 0.
+render::Image Colours(int first, int count) {
+  render::Image image = Solid(0);
+  for (int i = 0; i < count; ++i) {
+    const int n = first + i + 1;
+    uint8_t* pixel = image.rgb.data() + static_cast<size_t>(i) * 3;
+    pixel[0] = static_cast<uint8_t>(n * 37);
+    pixel[1] = static_cast<uint8_t>(n >> 3);
+    pixel[2] = static_cast<uint8_t>(n * 11 + 1);
+  }
+  return image;
+}
+
+// Writes `frames` (each shown for `repeats[i]` emulated frames) and decodes
+// the file.
+class GifFile {
+ public:
+  explicit GifFile(int min_delay_cs = 1) {
+    fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    std::string error;
+    writer_ = record::GifWriter::Open(fd_, "test.gif", kWidth, kHeight, min_delay_cs, &error);
+    EXPECT_NE(writer_, nullptr) << error;
+  }
+  ~GifFile() { close(fd_); }
+  void Show(const render::Image& image, uint64_t frames = 1) {
+    std::string error;
+    ASSERT_TRUE(writer_->Write(image, image.rgb != last_.rgb || count_ == 0, &error)) << error;
+    for (uint64_t i = 1; i < frames; ++i) ASSERT_TRUE(writer_->Write(image, false, &error));
+    last_ = image;
+    count_ += frames;
+  }
+  GifPlayback& Finish() {
+    std::string error;
+    EXPECT_TRUE(writer_->Finish(&error)) << error;
+    playback_ = std::make_unique<GifPlayback>(path_);
+    return *playback_;
+  }
+  uint64_t frames() const { return count_; }
+
+ private:
+  TempDir dir_;
+  std::string path_ = dir_ / "test.gif";
+  int fd_ = -1;
+  std::unique_ptr<record::GifWriter> writer_;
+  render::Image last_;
+  uint64_t count_ = 0;
+  std::unique_ptr<GifPlayback> playback_;
+};
+
+TEST(GifWriter, ColoursBeyondTheGlobalTableAreStillExact) {
+  // 100 new colours a frame: the global table is full after the second
+  // frame; later frames bring local tables.
+  GifFile gif;
+  std::vector<render::Image> shown;
+  for (int f = 0; f < 6; ++f) {
+    shown.push_back(Colours(f * 100, 100));
+    gif.Show(shown.back(), 3);
+  }
+  GifPlayback& playback = gif.Finish();
+  ASSERT_EQ(playback.images().size(), shown.size());
+  for (size_t f = 0; f < shown.size(); ++f)
+    EXPECT_EQ(MaxDifference(playback.ShownAt(FrameStartCs(3 * f)), shown[f]), 0) << "frame " << f;
+}
+
+TEST(GifWriter, AFrameWithTooManyColoursIsQuantizedClosely) {
+  GifFile gif;
+  gif.Show(Solid(0x102030));
+  render::Image many = Solid(0);
+  for (int i = 0; i < kWidth * kHeight; ++i) {
+    uint8_t* pixel = many.rgb.data() + static_cast<size_t>(i) * 3;
+    pixel[0] = static_cast<uint8_t>(i % kWidth * 4);
+    pixel[1] = static_cast<uint8_t>(i / kWidth * 5);
+    pixel[2] = 128;
+  }
+  gif.Show(many, 5);
+  const render::Image after = Colours(0, 10);
+  gif.Show(after, 5);
+  GifPlayback& playback = gif.Finish();
+  // Median cut to 255 colours of a 3072-colour gradient: every pixel near
+  // its colour, most very near.
+  const render::Image& quantized = playback.ShownAt(FrameStartCs(1));
+  EXPECT_LE(MaxDifference(quantized, many), 40);
+  double total = 0;
+  for (size_t i = 0; i < many.rgb.size(); ++i) total += std::abs(quantized.rgb[i] - many.rgb[i]);
+  EXPECT_LE(total / static_cast<double>(many.rgb.size()), 6.0);
+  // What follows is exact again, whatever the quantized frame left behind.
+  EXPECT_EQ(MaxDifference(playback.ShownAt(FrameStartCs(6)), after), 0);
+}
+
+TEST(GifWriter, AStillLongerThanTheDelayFieldKeepsItsLength) {
+  // Three hours of one picture: more than 65535/100 s.
+  GifFile gif;
+  gif.Show(Solid(0x00AA00), 1);
+  gif.Show(Solid(0xAA0000), 70087ull * 3 * 3600 / 1000);
+  gif.Show(Solid(0x0000AA), 10);
+  GifPlayback& playback = gif.Finish();
+  EXPECT_EQ(playback.TotalCs(), FrameStartCs(gif.frames()));
+  for (const GifImage& image : playback.images()) EXPECT_LE(image.delay_cs, 65535u);
+  EXPECT_EQ(MaxDifference(playback.ShownAt(FrameStartCs(gif.frames() - 11)), Solid(0xAA0000)), 0);
+  EXPECT_EQ(MaxDifference(playback.ShownAt(FrameStartCs(gif.frames() - 1)), Solid(0x0000AA)), 0);
+}
+
+TEST(GifWriter, MinimumDelayMergesFramesButKeepsTheTotalAndTheLastPicture) {
+  GifFile gif(2);
+  std::vector<render::Image> shown;
+  for (int f = 0; f < 100; ++f) {
+    shown.push_back(Solid(static_cast<uint32_t>(f * 0x020301)));
+    gif.Show(shown.back());
+  }
+  GifPlayback& playback = gif.Finish();
+  EXPECT_EQ(playback.TotalCs(), FrameStartCs(100));
+  const auto& images = playback.images();
+  ASSERT_FALSE(images.empty());
+  for (size_t i = 0; i + 1 < images.size(); ++i) EXPECT_GE(images[i].delay_cs, 2u) << i;
+  EXPECT_LT(images.size(), 100u);
+  // Each image shows a frame that was on screen within 2/100 s of its start.
+  for (const GifImage& image : images) {
+    const render::Image& picture = playback.ShownAt(image.start_cs);
+    bool near = false;
+    for (uint64_t f = 0; f < 100; ++f)
+      if (picture.rgb == shown[f].rgb && FrameStartCs(f) + 2 >= image.start_cs &&
+          image.start_cs + 2 >= FrameStartCs(f))
+        near = true;
+    EXPECT_TRUE(near) << "image at " << image.start_cs;
+  }
+  EXPECT_EQ(MaxDifference(playback.ShownAt(FrameStartCs(99)), shown.back()), 0);
+}
+
+TEST(GifWriter, ReturningToTheShownPictureOnlyAddsTime) {
+  // With a 2/100 s minimum, B is replaced by A before it is written: the
+  // GIF holds A, then time, then D.
+  GifFile gif(2);
+  const render::Image a = Colours(0, 5), b = Colours(10, 5), d = Colours(20, 5);
+  gif.Show(a, 2);
+  gif.Show(b);
+  gif.Show(a);
+  gif.Show(d, 4);
+  GifPlayback& playback = gif.Finish();
+  EXPECT_EQ(playback.TotalCs(), FrameStartCs(gif.frames()));
+  EXPECT_EQ(MaxDifference(playback.ShownAt(FrameStartCs(3)), a), 0);
+  EXPECT_EQ(MaxDifference(playback.ShownAt(FrameStartCs(4)), d), 0);
+}
+
+}  // namespace
+}  // namespace record_test
