@@ -6,7 +6,7 @@ std::vector<std::string> FfmpegArguments(RecordFormat format, int width, int hei
                                          int threads, const std::string& output_path) {
   std::vector<std::string> args = {
       "-hide_banner", "-loglevel", "error", "-nostats",
-      "-f", "rawvideo", "-pixel_format", "rgb24",
+      "-f", "rawvideo", "-pixel_format", "yuv420p",
       "-video_size", std::to_string(width) + "x" + std::to_string(height),
       "-framerate", std::to_string(kFrameRateNumerator) + "/" + std::to_string(kFrameRateDenominator),
       "-i", "pipe:0", "-an"};
@@ -14,9 +14,9 @@ std::vector<std::string> FfmpegArguments(RecordFormat format, int width, int hei
     args.insert(args.end(), {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8",
                              "-row-mt", "1", "-crf", "30", "-b:v", "0"});
   } else {
-    args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18"});
+    args.insert(args.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-x264-params", "cabac=1", "-crf", "18"});
   }
-  // swscale converts with the BT.601 matrix into limited range; say so.
+  // The frames come in BT.601, limited range; the file says so.
   args.insert(args.end(), {"-pix_fmt", "yuv420p", "-colorspace", "smpte170m",
                            "-color_range", "tv"});
   if (threads > 0) args.insert(args.end(), {"-threads", std::to_string(threads)});
@@ -49,16 +49,17 @@ std::unique_ptr<FfmpegWriter> FfmpegWriter::Start(RecordFormat format, int width
   std::vector<std::string> arguments = {"ffmpeg"};
   const std::vector<std::string> rest = FfmpegArguments(format, width, height, threads, output_path);
   arguments.insert(arguments.end(), rest.begin(), rest.end());
-  std::unique_ptr<FfmpegWriter> writer(new FfmpegWriter);
+  std::unique_ptr<FfmpegWriter> writer(new FfmpegWriter(width, height));
   writer->name_ = name;
   if (!writer->ffmpeg_.Start(program, arguments, error)) return nullptr;
   return writer;
 }
 
-bool FfmpegWriter::Write(const render::Image& frame, bool, std::string* error) {
+bool FfmpegWriter::Write(const render::Image& frame, bool changed, std::string* error) {
+  if (changed || !have_frame_) yuv_.Convert(frame);
   have_frame_ = true;
   std::string cause;
-  switch (ffmpeg_.Write(frame.rgb.data(), frame.rgb.size(), &cause)) {
+  switch (ffmpeg_.Write(yuv_.Planes().data(), yuv_.Planes().size(), &cause)) {
     case ChildProcess::WriteResult::kDone:
       return true;
     case ChildProcess::WriteResult::kInterrupted:

@@ -1,5 +1,6 @@
-// .mp4, .mkv (H.264) and .webm (VP9): raw RGB frames piped to the ffmpeg
-// program, which encodes them at the exact VGA frame rate.
+// .mp4, .mkv (H.264) and .webm (VP9): frames converted to YUV 4:2:0 here
+// (cheaply: only rows that changed) and piped raw to the ffmpeg program,
+// which encodes them at the exact VGA frame rate.
 #ifndef ANSILOADER_HOST_RECORD_FFMPEG_WRITER_H
 #define ANSILOADER_HOST_RECORD_FFMPEG_WRITER_H
 
@@ -10,6 +11,7 @@
 #include "host/record/child_process.h"
 #include "host/record/frame_sink.h"
 #include "host/record/recording_settings.h"
+#include "host/record/yuv420.h"
 
 namespace record {
 
@@ -31,8 +33,9 @@ class FfmpegWriter : public FrameSink {
   bool Interrupted() const override { return interrupted_; }
 
  private:
-  FfmpegWriter() = default;
+  FfmpegWriter(int width, int height) : yuv_(width, height) {}
   std::string name_;
+  Yuv420Frame yuv_;
   ChildProcess ffmpeg_;
   bool have_frame_ = false;
   bool interrupted_ = false;

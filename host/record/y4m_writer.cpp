@@ -1,5 +1,8 @@
 #include "host/record/y4m_writer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -9,6 +12,9 @@ namespace record {
 namespace {
 
 constexpr char kFrameTag[] = "FRAME\n";
+// Disk space is taken this much at a time ahead of the writes: cheaper for
+// the file system than block by block as the file grows.
+constexpr off_t kAllocationStep = 64 << 20;
 
 }  // namespace
 
@@ -33,9 +39,24 @@ bool Y4mWriter::Write(const render::Image& frame, bool changed, std::string* err
   if (!have_frame_) parts[count++] = {header_.data(), header_.size()};
   parts[count++] = {const_cast<char*>(kFrameTag), sizeof kFrameTag - 1};
   parts[count++] = {const_cast<uint8_t*>(yuv_.Planes().data()), yuv_.Planes().size()};
+  size_t bytes = 0;
+  for (int i = 0; i < count; ++i) bytes += parts[i].iov_len;
   have_frame_ = true;
+  AllocateAhead(bytes);
   if (!WriteVectorFully(fd_, parts, count)) return Fail(error);
+  written_ += static_cast<off_t>(bytes);
   return true;
+}
+
+void Y4mWriter::AllocateAhead(size_t bytes) {
+  if (allocated_ < 0 || written_ + static_cast<off_t>(bytes) <= allocated_) return;
+  // Beyond the end of the file, which keeps its size; a file system that
+  // cannot do this (or has no room) just goes on without it.
+  if (fallocate(fd_, FALLOC_FL_KEEP_SIZE, allocated_, kAllocationStep) == 0) {
+    allocated_ += kAllocationStep;
+  } else {
+    allocated_ = -1;
+  }
 }
 
 bool Y4mWriter::Finish(std::string* error) {
@@ -43,6 +64,8 @@ bool Y4mWriter::Finish(std::string* error) {
     *error = "cannot write " + name_ + ": the show ended before its first frame";
     return false;
   }
+  // Gives back the space taken ahead.
+  if (allocated_ > written_ && ftruncate(fd_, written_) != 0) return Fail(error);
   return true;
 }
 

@@ -2,6 +2,8 @@
 #ifndef ANSILOADER_HOST_RECORD_Y4M_WRITER_H
 #define ANSILOADER_HOST_RECORD_Y4M_WRITER_H
 
+#include <sys/types.h>
+
 #include <string>
 
 #include "host/record/frame_sink.h"
@@ -19,12 +21,15 @@ class Y4mWriter : public FrameSink {
 
  private:
   bool Fail(std::string* error);
+  void AllocateAhead(size_t bytes);
 
   int fd_;
   std::string name_;
   std::string header_;
   Yuv420Frame yuv_;
   bool have_frame_ = false;
+  off_t written_ = 0;
+  off_t allocated_ = 0;
 };
 
 }  // namespace record

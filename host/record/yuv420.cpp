@@ -57,16 +57,16 @@ void LumaRow(const int32_t* __restrict r, const int32_t* __restrict g,
     y[x] = static_cast<uint8_t>((kYr * r[x] + kYg * g[x] + kYb * b[x] + kLumaOffset) >> 16);
 }
 
-// Sums the 2x2 blocks of two rows' components into the first row's planes.
+// Adds the second row's components to the first's.
 ANSILOADER_VECTOR_CLONES
-void SumBlocks(int32_t* __restrict r0, int32_t* __restrict g0, int32_t* __restrict b0,
-               const int32_t* __restrict r1, const int32_t* __restrict g1,
-               const int32_t* __restrict b1, int blocks) {
-  for (int c = 0; c < blocks; ++c) {
-    r0[c] = r0[2 * c] + r0[2 * c + 1] + r1[2 * c] + r1[2 * c + 1];
-    g0[c] = g0[2 * c] + g0[2 * c + 1] + g1[2 * c] + g1[2 * c + 1];
-    b0[c] = b0[2 * c] + b0[2 * c + 1] + b1[2 * c] + b1[2 * c + 1];
-  }
+void AddRow(int32_t* __restrict sum, const int32_t* __restrict row, int width) {
+  for (int x = 0; x < width; ++x) sum[x] += row[x];
+}
+
+// Adds neighbouring pairs: the sums of the 2x2 blocks.
+ANSILOADER_VECTOR_CLONES
+void AddPairs(const int32_t* __restrict column_sums, int blocks, int32_t* __restrict out) {
+  for (int c = 0; c < blocks; ++c) out[c] = column_sums[2 * c] + column_sums[2 * c + 1];
 }
 
 ANSILOADER_VECTOR_CLONES
@@ -91,8 +91,15 @@ void ConvertRows(const uint8_t* top, const uint8_t* bottom, int width, int32_t* 
   SplitRow(bottom, width, r1, g1, b1);
   LumaRow(r0, g0, b0, width, y0);
   LumaRow(r1, g1, b1, width, y1);
-  SumBlocks(r0, g0, b0, r1, g1, b1, width / 2);
-  ChromaRow(r0, g0, b0, width / 2, cb, cr);
+  // The second row's planes are free now: they take the block sums.
+  AddRow(r0, r1, width);
+  AddRow(g0, g1, width);
+  AddRow(b0, b1, width);
+  const int blocks = width / 2;
+  AddPairs(r0, blocks, r1);
+  AddPairs(g0, blocks, g1);
+  AddPairs(b0, blocks, b1);
+  ChromaRow(r1, g1, b1, blocks, cb, cr);
 }
 
 }  // namespace
