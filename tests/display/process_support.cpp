@@ -1,10 +1,12 @@
 #include "tests/display/process_support.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -63,6 +65,52 @@ std::string ReadFile(const std::string& path) {
 void WriteFile(const std::string& path, const std::string& text, bool executable) {
   std::ofstream(path, std::ios::binary) << text;
   if (executable) chmod(path.c_str(), 0755);
+}
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv,
+                           const std::vector<std::string>& environment,
+                           const std::string& stdout_path, const std::string& stderr_path) {
+  pid_ = fork();
+  if (pid_ != 0) return;
+  for (const std::string& entry : environment) {
+    const size_t equals = entry.find('=');
+    if (equals == std::string::npos) unsetenv(entry.c_str());
+    else setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+  }
+  const int in = open("/dev/null", O_RDONLY);
+  const int out = open(stdout_path.empty() ? "/dev/null" : stdout_path.c_str(),
+                       O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int err = open(stderr_path.empty() ? "/dev/null" : stderr_path.c_str(),
+                       O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  dup2(in, 0);
+  dup2(out, 1);
+  dup2(err, 2);
+  setsid();  // no controlling terminal
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  execv(args[0], args.data());
+  _exit(127);
+}
+
+ChildProcess::~ChildProcess() {
+  if (pid_ > 0 && running()) {
+    kill(pid_, SIGKILL);
+    Wait(5);
+  }
+}
+
+bool ChildProcess::running() {
+  if (status_ >= 0) return false;
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
+  status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return false;
+}
+
+int ChildProcess::Wait(double seconds) {
+  WaitUntil([&] { return !running(); }, seconds);
+  return status_;
 }
 
 bool WaitUntil(const std::function<bool()>& condition, double seconds) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace display_test {
 
@@ -36,6 +37,27 @@ class TempDir {
 bool FileExists(const std::string& path);
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& text, bool executable = false);
+
+// A program started with fork and exec, killed at the end if still running.
+class ChildProcess {
+ public:
+  // `environment`: NAME=VALUE to set, or NAME alone to unset. stdout and
+  // stderr go to the files named (empty: /dev/null). stdin is /dev/null.
+  ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+               const std::string& stdout_path, const std::string& stderr_path);
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+  int pid() const { return pid_; }
+  bool running();
+  // The exit code (128 + signal when killed), or -1 when it is still
+  // running after `seconds`.
+  int Wait(double seconds);
+
+ private:
+  int pid_ = -1;
+  int status_ = -1;
+};
 
 // Polls `condition` every 20 ms until it holds or `seconds` have passed.
 bool WaitUntil(const std::function<bool()>& condition, double seconds);

@@ -1,0 +1,256 @@
+// The real program's window on a virtual X server: what it shows at the key
+// wait against the renderer's frame, scaling, full screen with letterbox
+// bars, keys typed into it, closing it, and choosing it or not.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "host/display/window_layout.h"
+#include "host/render/vga_renderer.h"
+#include "tests/display/key_wait_moment.h"
+#include "tests/display/process_support.h"
+#include "tests/display/x11_support.h"
+
+namespace display_test {
+namespace {
+
+// The renderer's 720x400 frame while the show waits for its key.
+const render::Image& FrameAtKeyWait() {
+  static const render::Image frame = [] {
+    emu::EmulatedPc pc;
+    const uint64_t number = RunToKeyWait(&pc);
+    render::VgaRenderer renderer;
+    return renderer.Render(pc, number);
+  }();
+  return frame;
+}
+
+// Pixels of `rect` in `shown` that lie outside the range of the source
+// pixels around the point they show, by more than `slack`. Any filter
+// whose output mixes only neighbouring source pixels (nearest, linear in
+// any colour space, area averaging) stays inside that range, so this holds
+// whatever filter the window's renderer uses, while a wrong picture, colour,
+// position or aspect does not.
+int OutOfRange(const render::Image& shown, const display::PictureRect& rect,
+               const render::Image& source, int slack) {
+  int bad = 0;
+  for (int y = 0; y < rect.height; ++y) {
+    const double sy = (y + 0.5) * source.height / rect.height - 0.5;
+    const int y0 = std::max(0, static_cast<int>(std::floor(sy)) - 1);
+    const int y1 = std::min(source.height - 1, static_cast<int>(std::floor(sy)) + 2);
+    for (int x = 0; x < rect.width; ++x) {
+      const double sx = (x + 0.5) * source.width / rect.width - 0.5;
+      const int x0 = std::max(0, static_cast<int>(std::floor(sx)) - 1);
+      const int x1 = std::min(source.width - 1, static_cast<int>(std::floor(sx)) + 2);
+      const uint8_t* p =
+          &shown.rgb[(static_cast<size_t>(rect.y + y) * shown.width + rect.x + x) * 3];
+      for (int ch = 0; ch < 3; ++ch) {
+        int lo = 255, hi = 0;
+        for (int yy = y0; yy <= y1; ++yy)
+          for (int xx = x0; xx <= x1; ++xx) {
+            const int v = source.rgb[(static_cast<size_t>(yy) * source.width + xx) * 3 + ch];
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+          }
+        if (p[ch] + slack < lo || p[ch] > hi + slack) {
+          ++bad;
+          break;
+        }
+      }
+    }
+  }
+  return bad;
+}
+
+double MeanDifference(const render::Image& a, const render::Image& b) {
+  if (a.rgb.size() != b.rgb.size()) return 1e9;
+  double sum = 0;
+  for (size_t i = 0; i < a.rgb.size(); ++i) sum += std::abs(a.rgb[i] - b.rgb[i]);
+  return sum / static_cast<double>(a.rgb.size());
+}
+
+// Pixels of the window outside `rect` that are not `colour`.
+int NotBorder(const render::Image& shown, const display::PictureRect& rect, render::Rgb colour) {
+  int bad = 0;
+  for (int y = 0; y < shown.height; ++y)
+    for (int x = 0; x < shown.width; ++x) {
+      if (x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height)
+        continue;
+      const uint8_t* p = &shown.rgb[(static_cast<size_t>(y) * shown.width + x) * 3];
+      if (p[0] != colour.red || p[1] != colour.green || p[2] != colour.blue) ++bad;
+    }
+  return bad;
+}
+
+// ansiloader on an X server of its own.
+class WindowRun {
+ public:
+  WindowRun(int screen_width, int screen_height, std::vector<std::string> arguments,
+            bool window_manager = false)
+      : server_(screen_width, screen_height, window_manager) {
+    if (!server_.started()) return;
+    arguments.insert(arguments.begin(), ANSILOADER_BINARY);
+    process_ = std::make_unique<ChildProcess>(
+        arguments, std::vector<std::string>{"DISPLAY=" + server_.name(), "WAYLAND_DISPLAY"},
+        dir_.File("out"), dir_.File("err"));
+  }
+  bool started() const { return process_ != nullptr; }
+  const std::string& display() const { return server_.name(); }
+  ChildProcess& process() { return *process_; }
+  std::string Stdout() const { return ReadFile(dir_.File("out")); }
+  std::string Stderr() const { return ReadFile(dir_.File("err")); }
+  WindowOnScreen WaitForWindow(double seconds) {
+    WindowOnScreen window;
+    WaitUntil([&] {
+      window = FindWindow(server_.name(), "ansiloader");
+      return window.id != 0;
+    }, seconds);
+    return window;
+  }
+
+ private:
+  XvfbServer server_;
+  TempDir dir_;
+  std::unique_ptr<ChildProcess> process_;
+};
+
+struct ScaleCase {
+  int scale;
+  int screen_width, screen_height;
+};
+
+class WindowScale : public testing::TestWithParam<ScaleCase> {};
+
+TEST_P(WindowScale, ShowsTheRenderersFrameAtTheKeyWaitAndGoesOnAtAKey) {
+  const ScaleCase& c = GetParam();
+  WindowRun run(c.screen_width, c.screen_height,
+                {"--display=window", "--scale=" + std::to_string(c.scale)});
+  ASSERT_TRUE(run.started());
+  const WindowOnScreen window = run.WaitForWindow(10);
+  ASSERT_NE(window.id, 0u) << run.Stderr();
+  EXPECT_EQ(window.width, display::kPictureWidth * c.scale);
+  EXPECT_EQ(window.height, display::kPictureHeight * c.scale);
+
+  const display::PictureRect whole{0, 0, window.width, window.height};
+  int out_of_range = -1;
+  render::Image shot;
+  const bool matched = WaitUntil([&] {
+    shot = CaptureWindow(run.display(), window);
+    const bool whole_shot = shot.width == window.width && shot.height == window.height;
+    out_of_range = whole_shot ? OutOfRange(shot, whole, FrameAtKeyWait(), 2) : -1;
+    return out_of_range == 0;
+  }, 15);
+  EXPECT_TRUE(matched) << out_of_range << " pixels differ from the frame at the key wait";
+  if (c.scale == 1) {
+    // Against the renderer's own 4:3 scaling: the two filters differ only
+    // at the edges between scan lines, and by at most the contrast there.
+    EXPECT_LT(MeanDifference(shot, render::ScaleToAspect(FrameAtKeyWait())), 3.0);
+  }
+
+  EXPECT_TRUE(SendKeys(run.display(), window, {"space"}));
+  EXPECT_EQ(run.process().Wait(15), 0) << run.Stderr();
+  EXPECT_EQ(run.Stdout(), "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, WindowScale,
+                         testing::Values(ScaleCase{1, 1024, 768}, ScaleCase{2, 1600, 1200}),
+                         [](const testing::TestParamInfo<ScaleCase>& param) {
+                           return "Scale" + std::to_string(param.param.scale);
+                         });
+
+// Waits until the window has this size and shows the frame at the key wait
+// letterboxed in black (the border colour: the DAC entry the overscan
+// register selects, black in this show). Returns the pixels wrong.
+int WaitForLetterbox(WindowRun* run, int width, int height, WindowOnScreen* window) {
+  const display::PictureRect rect = display::FitPicture(width, height);
+  int wrong = -1;
+  WaitUntil([&] {
+    *window = FindWindow(run->display(), "ansiloader");
+    if (window->width != width || window->height != height) return false;
+    const render::Image shot = CaptureWindow(run->display(), *window);
+    if (shot.width != width || shot.height != height) return false;
+    wrong = NotBorder(shot, rect, {0, 0, 0}) + OutOfRange(shot, rect, FrameAtKeyWait(), 2);
+    return wrong == 0;
+  }, 15);
+  return wrong;
+}
+
+TEST(WindowResized, LetterboxesThePictureAndClosingIsABreak) {
+  WindowRun run(1280, 1024, {"--display=window", "--scale=1"});
+  ASSERT_TRUE(run.started());
+  WindowOnScreen window;
+  ASSERT_EQ(WaitForLetterbox(&run, 720, 540, &window), 0) << run.Stderr();
+  ASSERT_TRUE(ResizeWindow(run.display(), window, 1000, 900));  // bars above and below
+  EXPECT_EQ(WaitForLetterbox(&run, 1000, 900, &window), 0);
+  ASSERT_TRUE(ResizeWindow(run.display(), window, 1200, 600));  // bars left and right
+  EXPECT_EQ(WaitForLetterbox(&run, 1200, 600, &window), 0);
+
+  EXPECT_TRUE(CloseWindow(run.display(), window));
+  EXPECT_EQ(run.process().Wait(10), 255);
+  EXPECT_EQ(run.Stdout(), "");  // a break writes no line
+}
+
+TEST(WindowFullScreen, FillsTheScreenAndAltEnterTogglesItWithoutTypingAKey) {
+  if (!FileExists("/usr/bin/openbox")) GTEST_SKIP() << "needs openbox (scripts/setup.sh test)";
+  WindowRun run(1280, 720, {"--display=window", "--fullscreen"}, true);
+  ASSERT_TRUE(run.started());
+  WindowOnScreen window;
+  EXPECT_EQ(WaitForLetterbox(&run, 1280, 720, &window), 0);
+
+  // Alt+Enter: a window again (the default scale on this screen is 1)...
+  ASSERT_TRUE(SendKeys(run.display(), window, {"Alt_L", "Return"}));
+  EXPECT_EQ(WaitForLetterbox(&run, 720, 540, &window), 0);
+  // ...and full screen again; the show still waits for its key.
+  ASSERT_TRUE(SendKeys(run.display(), window, {"Alt_L", "Return"}));
+  EXPECT_EQ(WaitForLetterbox(&run, 1280, 720, &window), 0);
+  EXPECT_TRUE(run.process().running());
+
+  EXPECT_TRUE(SendKeys(run.display(), window, {"Return"}));
+  EXPECT_EQ(run.process().Wait(15), 0) << run.Stderr();
+  EXPECT_EQ(run.Stdout(), "\r\n");
+}
+
+TEST(WindowChoice, AutoOpensTheWindowWhenADisplayIsNamed) {
+  WindowRun run(1024, 768, {});  // no options at all
+  ASSERT_TRUE(run.started());
+  const WindowOnScreen window = run.WaitForWindow(10);
+  ASSERT_NE(window.id, 0u) << run.Stderr();
+  CloseWindow(run.display(), window);
+  EXPECT_EQ(run.process().Wait(10), 255);
+}
+
+TEST(WindowChoice, WithNowhereToShowTheProgramChangesNothingAndExitsTwo) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no display, no terminal", {}, {"DISPLAY", "WAYLAND_DISPLAY"}, "--display=none"},
+      {"unreachable X display", {"--display=window"}, {"DISPLAY=:987", "WAYLAND_DISPLAY"},
+       "cannot open a window on display :987"},
+      {"no terminal", {"--display=terminal"}, {}, "/dev/tty"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::vector<std::string> argv = c.arguments;
+    argv.insert(argv.begin(), ANSILOADER_BINARY);
+    ChildProcess child(argv, c.environment, dir.File("out"), dir.File("err"));
+    EXPECT_EQ(child.Wait(10), 2) << c.name;
+    EXPECT_EQ(ReadFile(dir.File("out")), "") << c.name;
+    const std::string err = ReadFile(dir.File("err"));
+    EXPECT_NE(err.find(c.message), std::string::npos) << c.name << ": " << err;
+  }
+  TempDir dir;
+  ChildProcess child({ANSILOADER_BINARY}, {"DISPLAY", "WAYLAND_DISPLAY"}, dir.File("out"),
+                     dir.File("err"));
+  child.Wait(10);
+  EXPECT_NE(ReadFile(dir.File("err")).find("--record"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace display_test

@@ -1,0 +1,188 @@
+#include "tests/display/x11_support.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace display_test {
+namespace {
+
+// An X connection for one request, closed at the end.
+struct Connection {
+  explicit Connection(const std::string& name) : display(XOpenDisplay(name.c_str())) {}
+  ~Connection() {
+    if (display != nullptr) XCloseDisplay(display);
+  }
+  Display* display;
+};
+
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
+unsigned long FindByName(Display* display, Window window, const std::string& title) {
+  char* name = nullptr;
+  if (XFetchName(display, window, &name) != 0 && name != nullptr) {
+    const bool match = title == name;
+    XFree(name);
+    XWindowAttributes attributes;
+    if (match && XGetWindowAttributes(display, window, &attributes) != 0 &&
+        attributes.map_state == IsViewable)
+      return window;
+  }
+  Window root, parent, *children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return 0;
+  unsigned long found = 0;
+  for (unsigned i = 0; i < count && found == 0; ++i) found = FindByName(display, children[i], title);
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+int ChannelShift(unsigned long mask) {
+  int shift = 0;
+  while (mask != 0 && (mask & 1) == 0) {
+    mask >>= 1;
+    ++shift;
+  }
+  return shift;
+}
+
+}  // namespace
+
+XvfbServer::XvfbServer(int width, int height, bool window_manager) {
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  // -displayfd: Xvfb picks a free display number and writes it to the fd.
+  process_ = std::make_unique<ChildProcess>(
+      std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]),
+                               "-screen", "0", std::to_string(width) + "x" +
+                               std::to_string(height) + "x24", "-nolisten", "tcp", "-noreset"},
+      std::vector<std::string>{}, "", "");
+  close(fds[1]);
+  std::string number;
+  pollfd p{fds[0], POLLIN, 0};
+  char c;
+  while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  if (number.empty()) return;
+  name_ = ":" + number;
+  if (!window_manager) return;
+  window_manager_ = std::make_unique<ChildProcess>(
+      std::vector<std::string>{"/usr/bin/openbox", "--sm-disable"},
+      std::vector<std::string>{"DISPLAY=" + name_}, "", "");
+  // Running once it owns the screen's window manager selection.
+  const bool managing = WaitUntil([&] {
+    Connection x(name_);
+    return x.display != nullptr &&
+           XGetSelectionOwner(x.display, XInternAtom(x.display, "WM_S0", False)) != None;
+  }, 10);
+  if (!managing) name_.clear();
+}
+
+XvfbServer::~XvfbServer() = default;  // the child is killed with its process
+
+WindowOnScreen FindWindow(const std::string& display_name, const std::string& title) {
+  Connection c(display_name);
+  WindowOnScreen found;
+  if (c.display == nullptr) return found;
+  XSetErrorHandler(IgnoreErrors);  // windows may vanish while we look
+  const Window root = DefaultRootWindow(c.display);
+  found.id = FindByName(c.display, root, title);
+  if (found.id == 0) return found;
+  XWindowAttributes attributes;
+  Window child;
+  XGetWindowAttributes(c.display, found.id, &attributes);
+  XTranslateCoordinates(c.display, found.id, root, 0, 0, &found.x, &found.y, &child);
+  found.width = attributes.width;
+  found.height = attributes.height;
+  return found;
+}
+
+render::Image CaptureWindow(const std::string& display_name, const WindowOnScreen& window) {
+  Connection c(display_name);
+  render::Image image;
+  if (c.display == nullptr || window.width <= 0) return image;
+  XImage* x = XGetImage(c.display, DefaultRootWindow(c.display), window.x, window.y,
+                        static_cast<unsigned>(window.width), static_cast<unsigned>(window.height),
+                        AllPlanes, ZPixmap);
+  if (x == nullptr) return image;
+  image.width = window.width;
+  image.height = window.height;
+  image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
+  const int rs = ChannelShift(x->red_mask), gs = ChannelShift(x->green_mask),
+            bs = ChannelShift(x->blue_mask);
+  for (int y = 0; y < image.height; ++y)
+    for (int px = 0; px < image.width; ++px) {
+      const unsigned long pixel = XGetPixel(x, px, y);
+      uint8_t* out = &image.rgb[(static_cast<size_t>(y) * image.width + px) * 3];
+      out[0] = static_cast<uint8_t>((pixel & x->red_mask) >> rs);
+      out[1] = static_cast<uint8_t>((pixel & x->green_mask) >> gs);
+      out[2] = static_cast<uint8_t>((pixel & x->blue_mask) >> bs);
+    }
+  XDestroyImage(x);
+  return image;
+}
+
+bool SendKeys(const std::string& display_name, const WindowOnScreen& window,
+              const std::vector<std::string>& keys) {
+  Connection c(display_name);
+  if (c.display == nullptr) return false;
+  XKeyEvent event{};
+  event.display = c.display;
+  event.window = window.id;
+  event.root = DefaultRootWindow(c.display);
+  event.same_screen = True;
+  event.time = CurrentTime;
+  const auto send = [&](const std::string& key, int type) {
+    event.type = type;
+    event.keycode = XKeysymToKeycode(c.display, XStringToKeysym(key.c_str()));
+    XSendEvent(c.display, window.id, True, type == KeyPress ? KeyPressMask : KeyReleaseMask,
+               reinterpret_cast<XEvent*>(&event));
+    return event.keycode != 0;
+  };
+  bool known = true;
+  unsigned state = 0;
+  for (const std::string& key : keys) {
+    event.state = state;
+    known = send(key, KeyPress) && known;
+    if (key.rfind("Alt", 0) == 0) state |= Mod1Mask;
+    if (key.rfind("Shift", 0) == 0) state |= ShiftMask;
+    if (key.rfind("Control", 0) == 0) state |= ControlMask;
+  }
+  for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+    event.state = state;
+    send(*key, KeyRelease);
+  }
+  XFlush(c.display);
+  return known;
+}
+
+bool ResizeWindow(const std::string& display_name, const WindowOnScreen& window, int width,
+                  int height) {
+  Connection c(display_name);
+  if (c.display == nullptr) return false;
+  // At the screen's corner, so all of it stays on screen to be captured.
+  XMoveResizeWindow(c.display, window.id, 0, 0, static_cast<unsigned>(width),
+                    static_cast<unsigned>(height));
+  XFlush(c.display);
+  return true;
+}
+
+bool CloseWindow(const std::string& display_name, const WindowOnScreen& window) {
+  Connection c(display_name);
+  if (c.display == nullptr) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window.id;
+  event.xclient.message_type = XInternAtom(c.display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(c.display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(c.display, window.id, False, NoEventMask, &event);
+  XFlush(c.display);
+  return true;
+}
+
+}  // namespace display_test
