@@ -311,6 +311,7 @@ bool GifWriter::PutImage(const Rect& rect, bool local, int transparent, uint64_t
     for (int i = 0; i < entries; ++i)
       table->Colors[i] = ToGifColour(local_colours_[static_cast<size_t>(i)]);
   }
+  ForgetLocalTable();
   const bool described = EGifPutImageDesc(gif_, rect.left, rect.top, rect.width, rect.height,
                                           false, table) != GIF_ERROR;
   GifFreeMapObject(table);
@@ -320,6 +321,14 @@ bool GifWriter::PutImage(const Rect& rect, bool local, int transparent, uint64_t
         GIF_ERROR)
       return false;
   return delay_cs <= kMaxDelay || PutDelay(delay_cs - kMaxDelay);
+}
+
+// giflib keeps a copy of the last image's local table and, when the next
+// image has none, drops the copy without freeing it; free it first.
+void GifWriter::ForgetLocalTable() {
+  if (gif_->Image.ColorMap == nullptr) return;
+  GifFreeMapObject(gif_->Image.ColorMap);
+  gif_->Image.ColorMap = nullptr;
 }
 
 // Time with nothing new to show: a single transparent pixel carries it.
@@ -333,6 +342,7 @@ bool GifWriter::PutDelay(uint64_t delay_cs) {
     GifByteType extension[4];
     EGifGCBToExtension(&control, extension);
     GifPixelType pixel = kTransparent;
+    ForgetLocalTable();
     if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_ERROR ||
         EGifPutImageDesc(gif_, 0, 0, 1, 1, false, nullptr) == GIF_ERROR ||
         EGifPutLine(gif_, &pixel, 1) == GIF_ERROR)

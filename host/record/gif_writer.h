@@ -63,6 +63,7 @@ class GifWriter : public FrameSink {
   void Quantize(const Rect& rect);
   bool PutImage(const Rect& rect, bool local, int transparent, uint64_t delay_cs);
   bool PutDelay(uint64_t delay_cs);
+  void ForgetLocalTable();
 
   GifFileType* gif_ = nullptr;
   int fd_ = -1;
