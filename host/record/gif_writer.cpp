@@ -48,6 +48,7 @@ std::unique_ptr<GifWriter> GifWriter::Open(int fd, std::string name, int width, 
   writer->min_delay_cs_ = static_cast<uint64_t>(std::max(min_delay_cs, 1));
   const size_t bytes = static_cast<size_t>(width) * height * 3;
   writer->pending_.resize(bytes);
+  if (writer->min_delay_cs_ > 1) writer->latest_.resize(bytes);
   writer->canvas_.resize(bytes);
 
   int code = 0;
@@ -115,25 +116,45 @@ bool GifWriter::Failed(std::string* error, const std::string& what) {
 
 bool GifWriter::Write(const render::Image& frame, bool changed, std::string* error) {
   const uint64_t number = frames_++;
+  if (min_delay_cs_ > 1) return Resample(frame, changed, number, error);
   if (!have_pending_) {
     std::memcpy(pending_.data(), frame.rgb.data(), pending_.size());
-    pending_start_ = number;
     have_pending_ = true;
     return true;
   }
   if (!changed || std::memcmp(frame.rgb.data(), pending_.data(), pending_.size()) == 0)
     return true;
-  // Too soon after the pending image starts: this frame replaces it.
-  if (FrameStartCentiseconds(number) - written_cs_ >= min_delay_cs_) {
-    if (!WritePending(number, error)) return false;
-    pending_start_ = number;
-  }
+  if (!WritePending(FrameStartCentiseconds(number), error)) return false;
   std::memcpy(pending_.data(), frame.rgb.data(), pending_.size());
   return true;
 }
 
-bool GifWriter::WritePending(uint64_t end, std::string* error) {
-  const uint64_t delay = FrameStartCentiseconds(end) - written_cs_;
+bool GifWriter::SlotStartsBefore(uint64_t slot, uint64_t frame) const {
+  // slot * min_delay / 100 s < frame / rate
+  return slot * min_delay_cs_ * kFrameRateNumerator < frame * 100 * kFrameRateDenominator;
+}
+
+bool GifWriter::Resample(const render::Image& frame, bool changed, uint64_t number,
+                         std::string* error) {
+  // The slots that start before this frame show the frame before it.
+  while (number > 0 && SlotStartsBefore(next_slot_, number))
+    if (!ShowLatestFromNextSlot(error)) return false;
+  if (changed || number == 0) std::memcpy(latest_.data(), frame.rgb.data(), latest_.size());
+  return true;
+}
+
+bool GifWriter::ShowLatestFromNextSlot(std::string* error) {
+  const uint64_t start_cs = next_slot_++ * min_delay_cs_;
+  if (have_pending_ && std::memcmp(latest_.data(), pending_.data(), pending_.size()) == 0)
+    return true;
+  if (have_pending_ && !WritePending(start_cs, error)) return false;
+  std::memcpy(pending_.data(), latest_.data(), pending_.size());
+  have_pending_ = true;
+  return true;
+}
+
+bool GifWriter::WritePending(uint64_t end_cs, std::string* error) {
+  const uint64_t delay = end_cs - written_cs_;
   const Rect rect = have_canvas_ ? ChangedRect() : Rect{0, 0, width_, height_};
   bool ok;
   if (rect.width == 0) {
@@ -353,11 +374,15 @@ bool GifWriter::PutDelay(uint64_t delay_cs) {
 }
 
 bool GifWriter::Finish(std::string* error) {
-  if (!have_pending_) {
+  if (frames_ == 0) {
     *error = "cannot write " + name_ + ": the show ended before its first frame";
     return false;
   }
-  if (!WritePending(frames_, error)) return false;
+  if (min_delay_cs_ > 1) {
+    while (SlotStartsBefore(next_slot_, frames_))
+      if (!ShowLatestFromNextSlot(error)) return false;
+  }
+  if (!WritePending(FrameStartCentiseconds(frames_), error)) return false;
   int code = 0;
   const bool closed = EGifCloseFile(gif_, &code) != GIF_ERROR;
   gif_ = nullptr;

@@ -11,6 +11,10 @@
 // Timing: frame n of the show starts at n / 70.087 s; each image's delay is
 // the difference of its start and end rounded to 1/100 s, so no rounding
 // error builds up and the delays add up to the show's length.
+//
+// With a minimum delay of m/100 s (m > 1) the show is sampled every m/100 s
+// instead: each image shows the frame on screen at its start, and frames
+// shorter than the step may be left out.
 #ifndef ANSILOADER_HOST_RECORD_GIF_WRITER_H
 #define ANSILOADER_HOST_RECORD_GIF_WRITER_H
 
@@ -32,7 +36,8 @@ uint64_t FrameStartCentiseconds(uint64_t frame);
 class GifWriter : public FrameSink {
  public:
   // Starts the GIF on `fd` (left open); `name` is the file the user asked
-  // for. Images shorter than `min_delay_cs` are merged into the next one.
+  // for. With `min_delay_cs` above 1, images start only every
+  // `min_delay_cs` hundredths of a second.
   static std::unique_ptr<GifWriter> Open(int fd, std::string name, int width, int height,
                                          int min_delay_cs, std::string* error);
   ~GifWriter() override;
@@ -48,8 +53,14 @@ class GifWriter : public FrameSink {
   static int WriteBytes(GifFileType* gif, const uint8_t* data, int size);
   bool Flush();
   bool Failed(std::string* error, const std::string& what);
-  // Writes the pending frame, shown until frame `end`.
-  bool WritePending(uint64_t end, std::string* error);
+  // Writes the pending image, shown until `end_cs`.
+  bool WritePending(uint64_t end_cs, std::string* error);
+  // Sampling every min_delay_cs_: true when sample `slot` starts before
+  // emulated frame `frame` does.
+  bool SlotStartsBefore(uint64_t slot, uint64_t frame) const;
+  bool Resample(const render::Image& frame, bool changed, uint64_t number, std::string* error);
+  // The latest frame becomes the picture of the next sample.
+  bool ShowLatestFromNextSlot(std::string* error);
   Rect ChangedRect() const;
   // True for a pixel that the decoder already shows.
   bool Unchanged(const uint8_t* now, const uint8_t* shown) const {
@@ -78,8 +89,9 @@ class GifWriter : public FrameSink {
   uint64_t frames_ = 0;           // emulated frames seen
   uint64_t written_cs_ = 0;       // delays written so far
   bool have_pending_ = false;
-  uint64_t pending_start_ = 0;    // frame at which the pending image starts
-  std::vector<uint8_t> pending_;  // RGB of the frame not yet written
+  std::vector<uint8_t> pending_;  // RGB of the image not yet written
+  std::vector<uint8_t> latest_;   // sampling: the last frame seen
+  uint64_t next_slot_ = 0;        // sampling: the next sample to fill
   std::vector<uint8_t> canvas_;   // RGB a decoder shows after the images so far
   bool have_canvas_ = false;
 

@@ -15,9 +15,9 @@ struct RecordingSettings {
   int scale = 1;        // nearest-neighbour factor, after the aspect
   bool progress = false;  // progress line on stderr
   int encoder_threads = 0;  // ffmpeg's -threads; 0 leaves it to ffmpeg
-  // Shortest GIF frame in 1/100 s. 1 keeps every changed frame; web
-  // browsers show frames of 1/100 s or less for 1/10 s, so a GIF meant for
-  // them needs 2, which merges frames that would be shorter.
+  // Shortest GIF image in 1/100 s. 1 keeps every changed frame at its own
+  // time; web browsers show images of 1/100 s or less for 1/10 s, so a GIF
+  // meant for them needs 2: the show sampled every 2/100 s (50 a second).
   int gif_min_delay_cs = 1;
 };
 

@@ -128,45 +128,29 @@ TEST(GifWriter, AStillLongerThanTheDelayFieldKeepsItsLength) {
   EXPECT_EQ(MaxDifference(playback.ShownAt(FrameStartCs(gif.frames() - 1)), Solid(0x0000AA)), 0);
 }
 
-TEST(GifWriter, MinimumDelayMergesFramesButKeepsTheTotalAndTheLastPicture) {
+TEST(GifWriter, MinimumDelaySamplesTheFrameOnScreenEveryStep) {
+  // Every frame different, 70 a second, sampled every 2/100 s.
   GifFile gif(2);
   std::vector<render::Image> shown;
   for (int f = 0; f < 100; ++f) {
-    shown.push_back(Solid(static_cast<uint32_t>(f * 0x020301)));
-    gif.Show(shown.back());
+    shown.push_back(Solid(static_cast<uint32_t>(f * 0x020301 + 1)));
+    gif.Show(shown.back(), f % 7 == 3 ? 3 : 1);  // some frames held longer
   }
-  GifPlayback& playback = gif.Finish();
-  EXPECT_EQ(playback.TotalCs(), FrameStartCs(100));
-  const auto& images = playback.images();
-  ASSERT_FALSE(images.empty());
-  for (size_t i = 0; i + 1 < images.size(); ++i) EXPECT_GE(images[i].delay_cs, 2u) << i;
-  EXPECT_LT(images.size(), 100u);
-  // Each image shows a frame that was on screen within 2/100 s of its start.
-  for (const GifImage& image : images) {
-    const render::Image& picture = playback.ShownAt(image.start_cs);
-    bool near = false;
-    for (uint64_t f = 0; f < 100; ++f)
-      if (picture.rgb == shown[f].rgb && FrameStartCs(f) + 2 >= image.start_cs &&
-          image.start_cs + 2 >= FrameStartCs(f))
-        near = true;
-    EXPECT_TRUE(near) << "image at " << image.start_cs;
-  }
-  EXPECT_EQ(MaxDifference(playback.ShownAt(FrameStartCs(99)), shown.back()), 0);
-}
-
-TEST(GifWriter, ReturningToTheShownPictureOnlyAddsTime) {
-  // With a 2/100 s minimum, B is replaced by A before it is written: the
-  // GIF holds A, then time, then D.
-  GifFile gif(2);
-  const render::Image a = Colours(0, 5), b = Colours(10, 5), d = Colours(20, 5);
-  gif.Show(a, 2);
-  gif.Show(b);
-  gif.Show(a);
-  gif.Show(d, 4);
+  std::vector<size_t> frame_of;  // the picture of each emulated frame
+  for (size_t f = 0; f < shown.size(); ++f)
+    for (int i = 0; i < (f % 7 == 3 ? 3 : 1); ++i) frame_of.push_back(f);
   GifPlayback& playback = gif.Finish();
   EXPECT_EQ(playback.TotalCs(), FrameStartCs(gif.frames()));
-  EXPECT_EQ(MaxDifference(playback.ShownAt(FrameStartCs(3)), a), 0);
-  EXPECT_EQ(MaxDifference(playback.ShownAt(FrameStartCs(4)), d), 0);
+  const auto& images = playback.images();
+  for (size_t i = 0; i + 1 < images.size(); ++i) {
+    EXPECT_GE(images[i].delay_cs, 2u) << "image " << i;
+    EXPECT_EQ(images[i].start_cs % 2, 0u) << "image " << i;
+  }
+  // At each step, the frame on screen then: frame floor(t * 70.087).
+  for (uint64_t t = 0; t < playback.TotalCs(); t += 2) {
+    const uint64_t frame = t * 70087 / 100000;
+    EXPECT_EQ(MaxDifference(playback.ShownAt(t), shown[frame_of[frame]]), 0) << "at " << t;
+  }
 }
 
 }  // namespace
