@@ -144,7 +144,7 @@ TEST_P(RecordFileSizeLimit, StopsWithTheCauseAndLeavesNothing) {
 INSTANTIATE_TEST_SUITE_P(Formats, RecordFileSizeLimit,
                          ::testing::Values(SizeLimitCase{"show.y4m", 20'000'000},
                                            SizeLimitCase{"show.gif", 300'000},
-                                           SizeLimitCase{"frames/", 4'000}),
+                                           SizeLimitCase{"frames/", 1'500}),
                          [](const auto& test) {
                            std::string name = test.param.target;
                            return name == "frames/" ? std::string("png") : name.substr(5);
