@@ -22,12 +22,12 @@ std::string ProgressText(const std::string& name, uint64_t frames, double show_s
                          double wall_seconds) {
   char text[160];
   if (wall_seconds > 0) {
-    std::snprintf(text, sizeof text, "%llu frames, %.2f s of show, %.1fx real time",
-                  static_cast<unsigned long long>(frames), show_seconds,
+    std::snprintf(text, sizeof text, "%llu frame%s, %.2f s of show, %.1fx real time",
+                  static_cast<unsigned long long>(frames), frames == 1 ? "" : "s", show_seconds,
                   show_seconds / wall_seconds);
   } else {
-    std::snprintf(text, sizeof text, "%llu frames, %.2f s of show",
-                  static_cast<unsigned long long>(frames), show_seconds);
+    std::snprintf(text, sizeof text, "%llu frame%s, %.2f s of show",
+                  static_cast<unsigned long long>(frames), frames == 1 ? "" : "s", show_seconds);
   }
   return "recording " + name + ": " + text;
 }

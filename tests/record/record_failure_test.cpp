@@ -29,18 +29,24 @@ struct BadTarget {
   std::function<void(const TempDir&)> prepare;
   const char* target;
   const char* message;
-  bool needs_permissions = false;  // root writes anywhere
+  bool needs_permissions = false;  // run unprivileged: root writes anywhere
 };
 
 class RecordBadTarget : public ::testing::TestWithParam<BadTarget> {};
 
 TEST_P(RecordBadTarget, ExitsTwoBeforeTheShowStarts) {
   const BadTarget& bad = GetParam();
-  if (bad.needs_permissions && geteuid() == 0) GTEST_SKIP() << "root ignores permissions";
   TempDir dir;
   if (bad.prepare) bad.prepare(dir);
+  ProgramOptions options;
+  if (bad.needs_permissions) {
+    // The unprivileged run must reach the directory and write its output.
+    chmod(dir.path().c_str(), 0755);
+    options.unprivileged = true;
+  }
   const std::vector<std::string> before = dir.Names();
-  const ProgramRun run = RunAnsiloader({"--record=" + dir / bad.target});
+  const ProgramRun run = RunAnsiloader({"--record=" + dir / bad.target}, options);
+  ASSERT_LT(run.exit_code, 126) << "ansiloader did not start (can user nobody run it?)";
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_NE(run.err.find("ansiloader: "), std::string::npos) << run.err;
   EXPECT_NE(run.err.find(bad.message), std::string::npos) << run.err;

@@ -5,6 +5,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -81,6 +82,11 @@ ProgramRun RunAnsiloader(const std::vector<std::string>& args, const ProgramOpti
     dup2(err, 2);
     setenv("PATH", options.empty_path && path_value.empty() ? "/nonexistent" : path_value.c_str(),
            1);
+    if (options.unprivileged && geteuid() == 0) {
+      const passwd* nobody = getpwnam("nobody");
+      if (nobody == nullptr || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)
+        _exit(126);
+    }
     if (options.file_size_limit != RLIM_INFINITY) {
       const rlimit limit{options.file_size_limit, options.file_size_limit};
       setrlimit(RLIMIT_FSIZE, &limit);

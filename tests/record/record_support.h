@@ -40,6 +40,9 @@ struct ProgramOptions {
   std::vector<std::string> extra_path;  // directories put first on PATH
   bool empty_path = false;              // PATH with nothing in it
   rlim_t file_size_limit = RLIM_INFINITY;
+  // Runs as the unprivileged user "nobody" when started as root, so that
+  // file permissions apply.
+  bool unprivileged = false;
   // Sends SIGINT once this file exists and this many ms more have passed.
   std::string interrupt_when_exists;
   int interrupt_delay_ms = 0;
