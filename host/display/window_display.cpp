@@ -58,6 +58,7 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(const host::Options& options,
     *error = "cannot open a window";
     if (Named("DISPLAY")) *error += std::string(" on display ") + std::getenv("DISPLAY");
     *error += std::string(" (") + SDL_GetError() + ")";
+    SDL_Quit();  // also ends what SDL started besides video (its D-Bus link)
     return nullptr;
   }
   std::unique_ptr<WindowDisplay> display(new WindowDisplay);
@@ -77,7 +78,7 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(const host::Options& options,
                                           render::VgaRenderer::kWidth, render::VgaRenderer::kHeight);
   if (display->texture_ == nullptr) {
     *error = std::string("cannot open a window: ") + SDL_GetError();
-    return nullptr;
+    return nullptr;  // the destructor closes what was opened
   }
   SDL_SetWindowMinimumSize(display->window_, kPictureWidth / 4, kPictureHeight / 4);
   return display;
@@ -87,7 +88,7 @@ WindowDisplay::~WindowDisplay() {
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_Quit();
 }
 
 void WindowDisplay::HandleEvents(emu::EmulatedPc& pc) {

@@ -17,6 +17,21 @@
 namespace display_test {
 namespace {
 
+// Added to the environment of every program these tests start. Under the
+// sanitizers leak checking is off for them: SDL unloads the X libraries it
+// loaded at exit, and what those keep until exit then shows as leaks with
+// no frame to tell where they came from.
+#ifdef SANITIZED_BUILD
+const std::vector<std::string> kChildEnvironment = {"LSAN_OPTIONS=detect_leaks=0"};
+#else
+const std::vector<std::string> kChildEnvironment = {};
+#endif
+
+std::vector<std::string> WithChildEnvironment(std::vector<std::string> environment) {
+  environment.insert(environment.end(), kChildEnvironment.begin(), kChildEnvironment.end());
+  return environment;
+}
+
 // The renderer's 720x400 frame while the show waits for its key.
 const render::Image& FrameAtKeyWait() {
   static const render::Image frame = [] {
@@ -94,7 +109,7 @@ class WindowRun {
     if (!server_.started()) return;
     arguments.insert(arguments.begin(), ANSILOADER_BINARY);
     process_ = std::make_unique<ChildProcess>(
-        arguments, std::vector<std::string>{"DISPLAY=" + server_.name(), "WAYLAND_DISPLAY"},
+        arguments, WithChildEnvironment({"DISPLAY=" + server_.name(), "WAYLAND_DISPLAY"}),
         dir_.File("out"), dir_.File("err"));
   }
   bool started() const { return process_ != nullptr; }
@@ -239,15 +254,15 @@ TEST(WindowChoice, WithNowhereToShowTheProgramChangesNothingAndExitsTwo) {
     TempDir dir;
     std::vector<std::string> argv = c.arguments;
     argv.insert(argv.begin(), ANSILOADER_BINARY);
-    ChildProcess child(argv, c.environment, dir.File("out"), dir.File("err"));
+    ChildProcess child(argv, WithChildEnvironment(c.environment), dir.File("out"), dir.File("err"));
     EXPECT_EQ(child.Wait(10), 2) << c.name;
     EXPECT_EQ(ReadFile(dir.File("out")), "") << c.name;
     const std::string err = ReadFile(dir.File("err"));
     EXPECT_NE(err.find(c.message), std::string::npos) << c.name << ": " << err;
   }
   TempDir dir;
-  ChildProcess child({ANSILOADER_BINARY}, {"DISPLAY", "WAYLAND_DISPLAY"}, dir.File("out"),
-                     dir.File("err"));
+  ChildProcess child({ANSILOADER_BINARY}, WithChildEnvironment({"DISPLAY", "WAYLAND_DISPLAY"}),
+                     dir.File("out"), dir.File("err"));
   child.Wait(10);
   EXPECT_NE(ReadFile(dir.File("err")).find("--record"), std::string::npos);
 }
