@@ -9,7 +9,7 @@ RUN_PACKAGES=(cmake g++ make libcli11-dev libpng-dev libgif-dev libsdl2-dev
               console-data)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev tmux xvfb xauth
                x11-apps imagemagick ansilove ffmpeg dosbox g++-multilib
-               binutils)
+               binutils libvterm-dev pkgconf openbox)
 DOS_PACKAGES=(dosbox g++-multilib binutils)
 
 case "${1:-run}" in
