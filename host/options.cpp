@@ -77,6 +77,12 @@ int ParseOptions(int argc, char** argv, Options* options) {
   app.add_option("--scale", options->scale, "Integer scale factor")
       ->check(CLI::Range(1, 16))
       ->type_name("N");
+  app.add_option("--gif-delay", options->gif_delay_cs,
+                 "Shortest GIF image in 1/100 s: 2 (default) samples the show 50 "
+                 "times a second and plays right in browsers; 1 keeps every "
+                 "changed frame at its own time")
+      ->check(CLI::Range(1, 100))
+      ->type_name("CS");
   app.add_flag("--fullscreen", options->fullscreen, "Start the window full screen");
   app.add_option("--sauce", options->sauce,
                  "Print the SAUCE record of FILE and exit")

@@ -27,6 +27,9 @@ struct Options {
   std::string record;
   int scale = 0;  // 0: the display's or recorder's default
   bool fullscreen = false;
+  // Shortest GIF image in 1/100 s: 2 plays right in web browsers (they show
+  // shorter delays as 1/10 s); 1 keeps every changed frame at its own time.
+  int gif_delay_cs = 2;
   std::string sauce;
 };
 

@@ -103,6 +103,7 @@ std::unique_ptr<emu::MachineObserver> OpenRecorder(const host::Options& options,
   settings.aspect = options.aspect;
   settings.scale = options.scale > 0 ? options.scale : 1;
   settings.progress = isatty(STDERR_FILENO) != 0;
+  settings.gif_min_delay_cs = options.gif_delay_cs;
   return OpenRecording(settings, error);
 }
 

@@ -122,7 +122,7 @@ TEST(RecordShow, Y4mHoldsEveryFrameAsTheRendererShowsIt) {
 TEST(RecordShow, GifShowsEveryChangedFrameAtItsTime) {
   TempDir dir;
   const std::string path = dir / "show.gif";
-  const ProgramRun run = RunAnsiloader({"--record=" + path});
+  const ProgramRun run = RunAnsiloader({"--record=" + path, "--gif-delay=1"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"show.gif"});
 
@@ -148,10 +148,29 @@ TEST(RecordShow, GifShowsEveryChangedFrameAtItsTime) {
   EXPECT_NEAR(static_cast<double>(gif.TotalCs()) / 100, 6.9, 0.1);
 }
 
+TEST(RecordShow, GifByDefaultHasNoImageShorterThanTwoHundredths) {
+  TempDir dir;
+  const std::string path = dir / "show.gif";
+  const ProgramRun run = RunAnsiloader({"--record=" + path});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  GifPlayback gif(path);
+  const ReferenceShow timing = RunReferenceShow([](uint64_t, const render::Image&, bool) {});
+  const uint64_t key_frame = KeyWaitFrame(timing);
+  render::Image want;
+  RunReferenceShow([&](uint64_t frame, const render::Image& image, bool) {
+    if (frame == key_frame) want = image;
+  });
+  EXPECT_EQ(gif.TotalCs(), FrameStartCs(timing.frames));
+  for (const GifImage& image : gif.images()) ASSERT_GE(image.delay_cs, 2u);
+  // The key wait is a still of a second: a sample inside it shows its frame.
+  EXPECT_TRUE(gif.ShownAt(FrameStartCs(key_frame) + 10).rgb == want.rgb);
+}
+
 TEST(RecordShow, GifInFourToThreeAndScaledShowsTheScaledFrame) {
   TempDir dir;
   const std::string path = dir / "show.gif";
-  const ProgramRun run = RunAnsiloader({"--record=" + path, "--aspect", "--scale=2"});
+  const ProgramRun run =
+      RunAnsiloader({"--record=" + path, "--aspect", "--scale=2", "--gif-delay=1"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const ReferenceShow timing = RunReferenceShow([](uint64_t, const render::Image&, bool) {});
   const uint64_t key_frame = KeyWaitFrame(timing);
