@@ -1,7 +1,8 @@
 // The bytes that bring a terminal from the picture it shows to the next one:
 // only the cells that changed, cursor moves and colour changes kept short,
-// the whole frame inside synchronized-output markers (DEC mode 2026) so the
-// terminal shows it at once.
+// rows that moved sideways shifted in place by the terminal (delete and
+// insert character), the whole frame inside synchronized-output markers (DEC
+// mode 2026) so the terminal shows it at once.
 #ifndef ANSILOADER_HOST_DISPLAY_TERMINAL_ENCODER_H
 #define ANSILOADER_HOST_DISPLAY_TERMINAL_ENCODER_H
 
@@ -43,6 +44,12 @@ class TerminalEncoder {
   void MoveTo(int row, int column, const TerminalPicture& picture, std::string* out);
   void SetColours(const TerminalCell& cell, std::string* out);
   void WriteCell(const TerminalCell& cell, std::string* out);
+  // The sideways shift (cells to the right, negative: left) that leaves
+  // the fewest cells of `row` to write, or 0.
+  int BestShift(const TerminalPicture& picture, int row) const;
+  void ShiftRow(int row, int shift, std::string* out);
+  // Moves the cursor, without writing cells.
+  void MoveCursor(int row, int column, std::string* out);
 
   ColourDepth depth_;
   bool full_redraw_ = false;
@@ -51,7 +58,7 @@ class TerminalEncoder {
   TerminalPicture shown_{};
   TerminalCursor cursor_{};
   bool cursor_known_ = false;
-  // The terminal's position and colours while a frame is written; -1: not
+  // The terminal's cursor and colours while a frame is written; -1: not
   // known.
   int row_ = -1, column_ = -1;
   bool colours_known_ = false;

@@ -55,9 +55,11 @@ void ComposeHalfBlocks(const render::Image& frame, ColourDepth depth, TerminalPi
     for (int column = 0; column < kPictureColumns; ++column) {
       TerminalCell& cell = (*picture)[row * kPictureColumns + column];
       const int x = column * kCellWidth, y = row * kHalfHeight * 2;
-      cell.character = kUpperHalfBlock;
       cell.foreground = ToTerminalColour(BlockMean(frame, x, y), depth);
       cell.background = ToTerminalColour(BlockMean(frame, x, y + kHalfHeight), depth);
+      // Both halves alike: a space in that colour looks the same and is
+      // shorter to send.
+      cell.character = cell.foreground == cell.background ? U' ' : kUpperHalfBlock;
     }
 }
 

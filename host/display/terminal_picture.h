@@ -43,8 +43,8 @@ void ComposeTextCells(const emu::EmulatedPc& pc, uint64_t frame, ColourDepth dep
                       TerminalPicture* picture);
 
 // Two pixels per terminal cell, the upper half block in the top colour on
-// the bottom colour; each is the mean of the 9 x 8 pixels of the 720 x 400
-// frame it covers.
+// the bottom colour (a space when they are alike); each is the mean of the
+// 9 x 8 pixels of the 720 x 400 frame it covers.
 void ComposeHalfBlocks(const render::Image& frame, ColourDepth depth, TerminalPicture* picture);
 
 }  // namespace display

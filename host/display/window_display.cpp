@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "host/display/window_keys.h"
@@ -13,14 +14,8 @@ namespace display {
 namespace {
 
 constexpr char kTitle[] = "ansiloader";
-
-// The largest whole scale at which the window fits the usable desktop.
-int DefaultScale() {
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  const int fit = std::min(usable.w / kPictureWidth, usable.h / kPictureHeight);
-  return std::max(1, fit);
-}
+constexpr int kFrameWidth = render::VgaRenderer::kWidth;
+constexpr int kFrameHeight = render::VgaRenderer::kHeight;
 
 bool Named(const char* variable) {
   const char* value = std::getenv(variable);
@@ -36,6 +31,46 @@ std::string DesktopDrivers() {
   if (Named("DISPLAY")) drivers = "x11";
   if (Named("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
   return drivers;
+}
+
+// The largest whole scale at which the window fits the usable desktop.
+int DefaultScale() {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  const int fit = std::min(usable.w / kPictureWidth, usable.h / kPictureHeight);
+  return std::max(1, fit);
+}
+
+// True when the renderer is OpenGL drawn by the CPU (Mesa's llvmpipe and
+// the like, as on a virtual X server or over a forwarded connection).
+bool IsSoftwareOpenGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
+    return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (get_string == nullptr) return false;
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const auto* name = reinterpret_cast<const char*>(get_string(kGlRenderer));
+  if (name == nullptr) return false;
+  for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+    if (std::strstr(name, software) != nullptr) return true;
+  return false;
+}
+
+// The GPU's renderer where there is one. OpenGL rendered by the CPU costs
+// several times what SDL's own software renderer does for this picture, so
+// that one is taken instead (unless SDL_RENDER_DRIVER chooses).
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+  if (renderer != nullptr && !Named("SDL_RENDER_DRIVER") && IsSoftwareOpenGl(renderer)) {
+    SDL_DestroyRenderer(renderer);
+    // Draw into the X server's own window memory, not through OpenGL.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer = nullptr;
+  }
+  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  return renderer;
 }
 
 }  // namespace
@@ -67,20 +102,18 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(const host::Options& options,
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   display->window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       kPictureWidth * scale, kPictureHeight * scale, flags);
-  if (display->window_ != nullptr) {
-    display->renderer_ = SDL_CreateRenderer(display->window_, -1, SDL_RENDERER_ACCELERATED);
-    if (display->renderer_ == nullptr)
-      display->renderer_ = SDL_CreateRenderer(display->window_, -1, SDL_RENDERER_SOFTWARE);
-  }
+  if (display->window_ != nullptr) display->renderer_ = CreateRenderer(display->window_);
   if (display->renderer_ != nullptr)
-    display->texture_ = SDL_CreateTexture(display->renderer_, SDL_PIXELFORMAT_RGB24,
-                                          SDL_TEXTUREACCESS_STREAMING,
-                                          render::VgaRenderer::kWidth, render::VgaRenderer::kHeight);
+    display->texture_ = SDL_CreateTexture(display->renderer_, SDL_PIXELFORMAT_RGB888,
+                                          SDL_TEXTUREACCESS_STREAMING, AspectRows::kWidth,
+                                          AspectRows::kOutputRows);
   if (display->texture_ == nullptr) {
     *error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;  // the destructor closes what was opened
   }
   SDL_SetWindowMinimumSize(display->window_, kPictureWidth / 4, kPictureHeight / 4);
+  display->uploaded_.assign(static_cast<size_t>(kFrameWidth) * kFrameHeight * 3, 0);
+  display->band_.resize(static_cast<size_t>(AspectRows::kWidth) * AspectRows::kOutputRows);
   return display;
 }
 
@@ -120,6 +153,26 @@ void WindowDisplay::HandleEvents(emu::EmulatedPc& pc) {
   }
 }
 
+void WindowDisplay::Upload(const render::Image& frame) {
+  // Only the rows that read frame rows that changed are made again.
+  constexpr size_t kRowBytes = static_cast<size_t>(kFrameWidth) * 3;
+  int first = -1, last = -1;
+  for (int y = 0; y < kFrameHeight; ++y) {
+    const size_t at = static_cast<size_t>(y) * kRowBytes;
+    if (have_frame_ && std::memcmp(&frame.rgb[at], &uploaded_[at], kRowBytes) == 0) continue;
+    if (first < 0) first = y;
+    last = y;
+  }
+  if (first < 0) return;
+  std::memcpy(&uploaded_[first * kRowBytes], &frame.rgb[first * kRowBytes],
+              (last - first + 1) * kRowBytes);
+  int out_first, out_last;
+  scaling_.OutputRowsOf(first, last, &out_first, &out_last);
+  scaling_.Blend(frame.rgb.data(), out_first, out_last, band_.data());
+  const SDL_Rect rows{0, out_first, AspectRows::kWidth, out_last - out_first + 1};
+  SDL_UpdateTexture(texture_, &rows, band_.data(), AspectRows::kWidth * 4);
+}
+
 void WindowDisplay::Present() {
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
@@ -137,7 +190,7 @@ void WindowDisplay::OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& even
   if (event.late) return;
   const render::Image& frame = vga_.Render(pc, event.frame);
   if (vga_.Changed()) {
-    SDL_UpdateTexture(texture_, nullptr, frame.rgb.data(), frame.width * 3);
+    Upload(frame);
     border_ = vga_.BorderColour();
     have_frame_ = true;
     needs_present_ = true;

@@ -1,11 +1,14 @@
-// The show in a window (SDL2): the renderer's frame stretched to 4:3 and
+// The show in a window (SDL2): the renderer's frame stretched to 4:3 (a
+// 720x540 texture, scaled further by SDL to the window's size) and
 // letterboxed in the border colour, keys read at every retrace.
 #ifndef ANSILOADER_HOST_DISPLAY_WINDOW_DISPLAY_H
 #define ANSILOADER_HOST_DISPLAY_WINDOW_DISPLAY_H
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "host/display/window_scaling.h"
 #include "host/options.h"
 #include "host/render/vga_renderer.h"
 #include "machine/emulated/emulated_pc.h"
@@ -29,6 +32,7 @@ class WindowDisplay : public emu::MachineObserver {
  private:
   WindowDisplay() = default;
   void HandleEvents(emu::EmulatedPc& pc);
+  void Upload(const render::Image& frame);
   void Present();
 
   SDL_Window* window_ = nullptr;
@@ -36,6 +40,9 @@ class WindowDisplay : public emu::MachineObserver {
   SDL_Texture* texture_ = nullptr;
   render::VgaRenderer vga_;
   render::Rgb border_{};
+  AspectRows scaling_;
+  std::vector<uint8_t> uploaded_;  // the frame the texture was made from
+  std::vector<uint32_t> band_;     // rows on their way to the texture
   bool have_frame_ = false;
   bool needs_present_ = false;
 };

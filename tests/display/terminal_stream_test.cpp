@@ -104,7 +104,11 @@ class StreamCheck : public emu::MachineObserver {
     }
     term.Feed(bytes);
     ++frames_checked;
-    if (frames_.picture()[0].character == kUpperHalfBlock) ++half_block_frames;
+    for (const TerminalCell& cell : frames_.picture())
+      if (cell.character == kUpperHalfBlock) {
+        ++half_block_frames;
+        break;
+      }
     if (!first_failure.empty()) return;
     std::string diff = Difference(term, frames_.picture(), depth_);
     const TerminalCursor cursor = EmulatedCursor(pc);

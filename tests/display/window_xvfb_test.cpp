@@ -27,9 +27,13 @@ const std::vector<std::string> kChildEnvironment = {"LSAN_OPTIONS=detect_leaks=0
 const std::vector<std::string> kChildEnvironment = {};
 #endif
 
-std::vector<std::string> WithChildEnvironment(std::vector<std::string> environment) {
-  environment.insert(environment.end(), kChildEnvironment.begin(), kChildEnvironment.end());
-  return environment;
+std::vector<std::string> With(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+std::vector<std::string> WithChildEnvironment(const std::vector<std::string>& environment) {
+  return With(environment, kChildEnvironment);
 }
 
 // The renderer's 720x400 frame while the show waits for its key.
@@ -104,12 +108,13 @@ int NotBorder(const render::Image& shown, const display::PictureRect& rect, rend
 class WindowRun {
  public:
   WindowRun(int screen_width, int screen_height, std::vector<std::string> arguments,
-            bool window_manager = false)
+            bool window_manager = false, std::vector<std::string> environment = {})
       : server_(screen_width, screen_height, window_manager) {
     if (!server_.started()) return;
     arguments.insert(arguments.begin(), ANSILOADER_BINARY);
     process_ = std::make_unique<ChildProcess>(
-        arguments, WithChildEnvironment({"DISPLAY=" + server_.name(), "WAYLAND_DISPLAY"}),
+        arguments,
+        WithChildEnvironment(With(environment, {"DISPLAY=" + server_.name(), "WAYLAND_DISPLAY"})),
         dir_.File("out"), dir_.File("err"));
   }
   bool started() const { return process_ != nullptr; }
@@ -135,14 +140,19 @@ class WindowRun {
 struct ScaleCase {
   int scale;
   int screen_width, screen_height;
+  // SDL_RENDER_DRIVER, or "" for the display's own choice (on Xvfb, whose
+  // OpenGL is drawn by the CPU: SDL's software renderer).
+  std::string renderer;
 };
 
 class WindowScale : public testing::TestWithParam<ScaleCase> {};
 
 TEST_P(WindowScale, ShowsTheRenderersFrameAtTheKeyWaitAndGoesOnAtAKey) {
   const ScaleCase& c = GetParam();
+  std::vector<std::string> environment;
+  if (!c.renderer.empty()) environment.push_back("SDL_RENDER_DRIVER=" + c.renderer);
   WindowRun run(c.screen_width, c.screen_height,
-                {"--display=window", "--scale=" + std::to_string(c.scale)});
+                {"--display=window", "--scale=" + std::to_string(c.scale)}, false, environment);
   ASSERT_TRUE(run.started());
   const WindowOnScreen window = run.WaitForWindow(10);
   ASSERT_NE(window.id, 0u) << run.Stderr();
@@ -171,9 +181,11 @@ TEST_P(WindowScale, ShowsTheRenderersFrameAtTheKeyWaitAndGoesOnAtAKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, WindowScale,
-                         testing::Values(ScaleCase{1, 1024, 768}, ScaleCase{2, 1600, 1200}),
+                         testing::Values(ScaleCase{1, 1024, 768, ""}, ScaleCase{2, 1600, 1200, ""},
+                                         ScaleCase{1, 1024, 768, "opengl"}),
                          [](const testing::TestParamInfo<ScaleCase>& param) {
-                           return "Scale" + std::to_string(param.param.scale);
+                           return "Scale" + std::to_string(param.param.scale) +
+                                  (param.param.renderer.empty() ? "" : "_" + param.param.renderer);
                          });
 
 // Waits until the window has this size and shows the frame at the key wait
