@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/display/terminal_frames.h"
 #include "host/display/terminal_picture.h"
 #include "tests/display/key_wait_moment.h"
 #include "tests/display/process_support.h"
@@ -259,6 +260,80 @@ TEST(TerminalKeys, TypedAheadKeysWaitInTheBiosBufferAndLaterOnesStayUnread) {
                                     "\nwaiting 3062 2e63 2064 1265 2166 2267 2368 1769 246a 256b "
                                     "266c 326d 316e 186f 2c5a\n");
 }
+
+}  // namespace
+}  // namespace display_test
+
+namespace display_test {
+namespace {
+
+// The display's bytes from the start of the show up to a moment of the row
+// wave, replayed into tmux panes 80 and 120 columns wide: the pane shows
+// that moment's picture, rows shifted sideways in place included, and
+// nothing right of the picture.
+struct Moment {
+  std::string bytes;  // everything written up to and including the frame
+  display::TerminalPicture picture;
+};
+
+std::vector<Moment> MomentsOfTheWave(const std::vector<double>& seconds) {
+  struct Recorder : emu::MachineObserver {
+    display::TerminalFrames frames{ColourDepth::k256};
+    std::string stream;
+    std::vector<double> at;
+    std::vector<Moment> moments;
+    void OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) override {
+      frames.Frame(pc, event.frame, &stream);
+      if (moments.size() < at.size() &&
+          static_cast<double>(event.time_ns) >= at[moments.size()] * 1e9)
+        moments.push_back({stream, frames.picture()});
+    }
+  } recorder;
+  recorder.at = seconds;
+  emu::EmulatedPc pc;
+  pc.ScheduleKey(1'500'000'000, emu::EmulatedPc::kDefaultKey);
+  pc.AddObserver(&recorder);
+  pc.Run();
+  return recorder.moments;
+}
+
+class TerminalReplay : public testing::TestWithParam<int> {};
+
+TEST_P(TerminalReplay, WaveFramesShowTheirPictureOnARealTerminal) {
+  const int columns = GetParam();
+  // The wave at its largest ripple, and the slide-out.
+  const std::vector<Moment> moments = MomentsOfTheWave({2.55, 3.2});
+  ASSERT_EQ(moments.size(), 2u);
+  for (const Moment& moment : moments) {
+    TempDir dir;
+    WriteFile(dir.File("stream"), moment.bytes);
+    TmuxTerminal terminal(columns, 25, "cat " + ShellQuote(dir.File("stream")) + "; exec sleep 100");
+    ASSERT_TRUE(terminal.started());
+    int mismatches = -1;
+    std::vector<ShownCell> shown;
+    const bool same = WaitUntil([&] {
+      shown = terminal.Capture();
+      std::vector<ShownCell> picture_part;
+      for (int row = 0; row < 25; ++row)
+        for (int column = 0; column < 80; ++column)
+          picture_part.push_back(shown[static_cast<size_t>(row * columns + column)]);
+      mismatches = Mismatches(picture_part, moment.picture, ColourDepth::k256);
+      return mismatches == 0;
+    }, 10);
+    EXPECT_TRUE(same) << mismatches << " cells differ";
+    for (int row = 0; row < 25; ++row)
+      for (int column = 80; column < columns; ++column) {
+        const ShownCell& cell = shown[static_cast<size_t>(row * columns + column)];
+        ASSERT_EQ(cell.character, U' ') << row << "," << column;
+        ASSERT_EQ(cell.background, "") << row << "," << column;
+      }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, TerminalReplay, testing::Values(80, 120),
+                         [](const testing::TestParamInfo<int>& param) {
+                           return "Columns" + std::to_string(param.param);
+                         });
 
 }  // namespace
 }  // namespace display_test
