@@ -65,7 +65,7 @@ for _ in $(seq 200); do [ -s "$tmp/display" ] && break; sleep 0.05; done
 display=":$(head -n1 "$tmp/display")"
 # Xvfb's OpenGL is drawn by the CPU, so the window takes SDL's software
 # renderer; the second run forces OpenGL to show what that would cost.
-DISPLAY=$display "$bin/display_realtime_run" window "$key_at" "$tmp/window"
+DISPLAY=$display "$bin/display_realtime_run" window "$key_at" "$tmp/window" >/dev/null
 report "window (Xvfb)" "$tmp/window"
-DISPLAY=$display SDL_RENDER_DRIVER=opengl "$bin/display_realtime_run" window "$key_at" "$tmp/window.gl"
+DISPLAY=$display SDL_RENDER_DRIVER=opengl "$bin/display_realtime_run" window "$key_at" "$tmp/window.gl" >/dev/null
 report "window (Xvfb, CPU OpenGL)" "$tmp/window.gl"

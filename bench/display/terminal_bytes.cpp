@@ -2,6 +2,8 @@
 // that redraws all 2000 cells at every frame. Runs the show headless (the
 // bytes do not depend on the pacing) with the key typed at KEY_AT seconds.
 //   display_terminal_bytes [KEY_AT]
+#include <fcntl.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -75,12 +77,14 @@ class WaveWatch : public emu::MachineObserver {
 
 int main(int argc, char** argv) {
   const double key_at = argc > 1 ? std::atof(argv[1]) : 1.5;
+  const int null_output = open("/dev/null", O_WRONLY);
   for (const auto depth : {display::ColourDepth::k256, display::ColourDepth::kTrueColour}) {
     emu::EmulatedPc pc;
     std::vector<emu::MachineEvent> log;
     ByteCounter counter(depth);
     WaveWatch watch(&counter, &log);
     pc.SetEventLog(&log);
+    pc.SetOutputDescriptor(null_output);  // the loader's line end is not ours
     pc.ScheduleKey(static_cast<uint64_t>(key_at * 1e9), emu::EmulatedPc::kDefaultKey);
     pc.AddObserver(&watch);  // first: the wave flag is set before counting
     pc.AddObserver(&counter);
@@ -89,7 +93,7 @@ int main(int argc, char** argv) {
     std::printf("terminal bytes, %s, key at %.2f s, %llu frames (%.3f s virtual):\n", name,
                 key_at, static_cast<unsigned long long>(counter.frames),
                 static_cast<double>(pc.NowNs()) / 1e9);
-    std::printf("  whole show:          %9llu written, %10llu full redraw of every frame (%.0fx fewer)\n",
+    std::printf("  whole show:          %9llu written, %10llu full redraw of every frame (%.1fx fewer)\n",
                 static_cast<unsigned long long>(counter.diffed.total),
                 static_cast<unsigned long long>(counter.full.total),
                 static_cast<double>(counter.full.total) / static_cast<double>(counter.diffed.total));

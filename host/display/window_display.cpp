@@ -195,6 +195,10 @@ void WindowDisplay::OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& even
     have_frame_ = true;
     needs_present_ = true;
   }
+  // Also drawn again now and then while the picture stands still, in case
+  // the window system lost what it showed without saying so.
+  constexpr uint64_t kRefreshFrames = 32;
+  if (event.frame % kRefreshFrames == 0) needs_present_ = true;
   if (needs_present_ && have_frame_) Present();
 }
 

@@ -172,6 +172,7 @@ TEST_P(WindowScale, ShowsTheRenderersFrameAtTheKeyWaitAndGoesOnAtAKey) {
   if (c.scale == 1) {
     // Against the renderer's own 4:3 scaling: the two filters differ only
     // at the edges between scan lines, and by at most the contrast there.
+    // (Measured: 1.4.)
     EXPECT_LT(MeanDifference(shot, render::ScaleToAspect(FrameAtKeyWait())), 3.0);
   }
 
