@@ -195,6 +195,18 @@ INSTANTIATE_TEST_SUITE_P(
                     BreakCase{"Abort", nullptr, SIGABRT, 128 + SIGABRT}),
     [](const testing::TestParamInfo<BreakCase>& param) { return std::string(param.param.name); });
 
+TEST(TerminalFault, AFailedAllocationEndsWithItsErrorLineAndRestoresTheTerminal) {
+  PaneRun::Setup setup;
+  setup.arguments = {"--display=terminal", "--key-at=0", "--heap-limit=4000"};  // one buffer fits
+  setup.stdout_to_file = true;
+  PaneRun run(setup);
+  ASSERT_TRUE(run.WaitDone(15));
+  EXPECT_EQ(run.ExitCode(), 203);
+  EXPECT_EQ(run.File("out").rfind("Runtime error 203 at ", 0), 0u) << run.File("out");
+  EXPECT_EQ(run.File("stty_after"), run.File("stty_before"));
+  EXPECT_TRUE(run.terminal().CursorVisible());
+}
+
 class TerminalTooSmall : public testing::TestWithParam<std::pair<int, int>> {};
 
 TEST_P(TerminalTooSmall, IsRefusedBeforeAnythingIsDrawn) {
