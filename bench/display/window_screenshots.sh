@@ -28,7 +28,7 @@ export DISPLAY=":$(head -n1 "$tmp/display")"
 show_pid=$!
 start=$(date +%s.%N)
 at() {  # waits until $1 seconds after the start
-  sleep "$(awk -v s="$start" -v t="$1" -v now="$(date +%s.%N)" 'BEGIN { d = s + t - now; printf "%.3f\n", (d > 0 ? d : 0) }')"
+  sleep "$(awk -v s="$start" -v t="$1" -v now="$(date +%s.%N)" 'BEGIN { d = s + t - now; if (d < 0) d = 0; printf "%.3f\n", d }')"
 }
 at 2.5
 import -window ansiloader docs/display-window-key-wait.png
