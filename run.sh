@@ -8,12 +8,12 @@ cd "$(dirname "$0")"
 if [ "${1:-}" = "--dos" ]; then
   shift
   scripts/setup.sh dos
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DANSILOADER_TESTS=OFF -DANSILOADER_BENCHMARKS=OFF >/dev/null
   cmake --build build -j"$(nproc)" --target loader_exe >/dev/null
   exec dos/run_dosbox.sh build/dos/LOADER.EXE "$@"
 fi
 
 scripts/setup.sh run
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DANSILOADER_TESTS=OFF -DANSILOADER_BENCHMARKS=OFF >/dev/null
 cmake --build build -j"$(nproc)" --target ansiloader >/dev/null
 exec build/ansiloader "$@"
