@@ -24,8 +24,9 @@ TEST(Divide64, AgreesWithTheHostOnEdgesAndRandomOperands) {
 
       const auto sn = static_cast<int64_t>(n), sd = static_cast<int64_t>(d);
       if (sn == std::numeric_limits<int64_t>::min() && sd == -1) continue;  // overflows
-      for (const int64_t a : {sn, -sn}) {
-        for (const int64_t b : {sd, -sd}) {
+      // Negated through unsigned arithmetic: -INT64_MIN wraps to itself.
+      for (const int64_t a : {sn, static_cast<int64_t>(0 - n)}) {
+        for (const int64_t b : {sd, static_cast<int64_t>(0 - d)}) {
           if (a == std::numeric_limits<int64_t>::min() && b == -1) continue;
           int64_t signed_rest;
           ASSERT_EQ(DivideSigned64(a, b, &signed_rest), a / b) << a << " / " << b;
