@@ -5,15 +5,25 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
+# Configures and builds a target quietly; the log is shown when it fails.
+build() {
+  mkdir -p build
+  if ! { cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DANSILOADER_WERROR=OFF \
+           -DANSILOADER_TESTS=OFF -DANSILOADER_BENCHMARKS=OFF &&
+         cmake --build build -j"$(nproc)" --target "$1"; } >build/build.log 2>&1; then
+    cat build/build.log >&2
+    echo "run.sh: the build failed (log: build/build.log)" >&2
+    exit 1
+  fi
+}
+
 if [ "${1:-}" = "--dos" ]; then
   shift
   scripts/setup.sh dos
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DANSILOADER_TESTS=OFF -DANSILOADER_BENCHMARKS=OFF >/dev/null
-  cmake --build build -j"$(nproc)" --target loader_exe >/dev/null
+  build loader_exe
   exec dos/run_dosbox.sh build/dos/LOADER.EXE "$@"
 fi
 
 scripts/setup.sh run
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DANSILOADER_TESTS=OFF -DANSILOADER_BENCHMARKS=OFF >/dev/null
-cmake --build build -j"$(nproc)" --target ansiloader >/dev/null
+build ansiloader
 exec build/ansiloader "$@"

@@ -28,7 +28,9 @@ void AppendPage(const emu::EmulatedPc& pc, std::vector<uint8_t>* out) {
 }  // namespace
 
 std::vector<uint8_t> EncodeState(const emu::EmulatedPc& pc) {
-  std::vector<uint8_t> out(kStateMagic, kStateMagic + 8);
+  std::vector<uint8_t> out;
+  out.reserve(kStateSize);
+  out.insert(out.end(), kStateMagic, kStateMagic + 8);
   AppendPage(pc, &out);
   AppendDac(pc, 256, &out);
   AppendCursorAndHeight(pc, &out);
