@@ -31,7 +31,7 @@ std::vector<uint8_t> g_text;
 void CallGotoXY() { GotoXY(g_column, g_row); }
 void CallWriteXY() { WriteXY(g_column, g_row, g_text.data(), g_fg, g_bg); }
 
-std::vector<uint8_t> Pascal(const std::string& s) {
+std::vector<uint8_t> LengthPrefixed(const std::string& s) {
   std::vector<uint8_t> out{static_cast<uint8_t>(s.size())};
   for (char ch : s) out.push_back(static_cast<uint8_t>(ch));
   return out;
@@ -87,7 +87,7 @@ TEST(CursorShape, TheBiosScalesEightLineShapesIntoTheSixteenLineCell) {
 TEST(WriteXY, WritesCharactersAndAttributeWithoutMovingTheCursor) {
   EmulatedPc pc;
   g_column = 1, g_row = 1, g_fg = 10, g_bg = 0;
-  g_text = Pascal("Hi!");
+  g_text = LengthPrefixed("Hi!");
   const CursorState before = CursorOf(pc);
   pc.Run(CallWriteXY);
   const uint8_t want[] = {'H', 0x0A, 'i', 0x0A, '!', 0x0A, ' ', 0x07};
@@ -104,7 +104,7 @@ TEST(WriteXY, AttributeIsBackgroundTimesSixteenPlusForegroundInEightBits) {
   for (const Case& c : cases) {
     EmulatedPc pc;
     g_column = 5, g_row = 3, g_fg = c.fg, g_bg = c.bg;
-    g_text = Pascal("x");
+    g_text = LengthPrefixed("x");
     pc.Run(CallWriteXY);
     EXPECT_EQ(pc.colour_text[(2 * 80 + 4) * 2 + 1], c.attribute)
         << int(c.fg) << " on " << int(c.bg);
@@ -115,7 +115,7 @@ TEST(WriteXY, EmptyStringChangesNothing) {
   EmulatedPc pc;
   const auto before = pc.colour_text;
   g_column = 1, g_row = 1, g_fg = 10, g_bg = 0;
-  g_text = Pascal("");
+  g_text = LengthPrefixed("");
   pc.Run(CallWriteXY);
   EXPECT_EQ(pc.colour_text, before);
 }
@@ -123,7 +123,7 @@ TEST(WriteXY, EmptyStringChangesNothing) {
 TEST(WriteXY, RunsPastColumn80IntoTheNextRow) {
   EmulatedPc pc;
   g_column = 79, g_row = 2, g_fg = 7, g_bg = 0;
-  g_text = Pascal("abc");
+  g_text = LengthPrefixed("abc");
   pc.Run(CallWriteXY);
   EXPECT_EQ(pc.colour_text[(1 * 80 + 78) * 2], 'a');
   EXPECT_EQ(pc.colour_text[(1 * 80 + 79) * 2], 'b');
@@ -135,7 +135,7 @@ TEST(WriteXY, ModeSevenWritesMonochromeMemoryOnly) {
   pc.SetVideoModeByte(7);
   const auto colour_before = pc.colour_text;
   g_column = 2, g_row = 1, g_fg = 15, g_bg = 0;
-  g_text = Pascal("M");
+  g_text = LengthPrefixed("M");
   pc.Run(CallWriteXY);
   EXPECT_EQ(pc.colour_text, colour_before);
   EXPECT_EQ(pc.mono_text[2], 'M');
@@ -146,7 +146,7 @@ TEST(WriteXY, UsesTheColumnsByteOfTheBiosDataArea) {
   EmulatedPc pc;
   pc.bios.SetWord(emu::BiosDataArea::kScreenColumns, 40);
   g_column = 1, g_row = 2, g_fg = 7, g_bg = 0;
-  g_text = Pascal("w");
+  g_text = LengthPrefixed("w");
   pc.Run(CallWriteXY);
   EXPECT_EQ(pc.colour_text[40 * 2], 'w');
 }
