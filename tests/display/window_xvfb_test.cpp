@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,10 @@ struct ScaleCase {
   // OpenGL is drawn by the CPU: SDL's software renderer).
   std::string renderer;
 };
+
+void PrintTo(const ScaleCase& c, std::ostream* os) {
+  *os << "scale " << c.scale << (c.renderer.empty() ? "" : " " + c.renderer);
+}
 
 class WindowScale : public testing::TestWithParam<ScaleCase> {};
 

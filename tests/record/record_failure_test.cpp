@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <fstream>
 #include <functional>
+#include <ostream>
 
 #include "tests/record/record_support.h"
 
@@ -31,6 +32,8 @@ struct BadTarget {
   const char* message;
   bool needs_permissions = false;  // run unprivileged: root writes anywhere
 };
+
+void PrintTo(const BadTarget& c, std::ostream* os) { *os << c.target; }
 
 class RecordBadTarget : public ::testing::TestWithParam<BadTarget> {};
 
@@ -132,6 +135,8 @@ struct SizeLimitCase {
   const char* target;
   rlim_t limit;
 };
+
+void PrintTo(const SizeLimitCase& c, std::ostream* os) { *os << c.target; }
 
 class RecordFileSizeLimit : public ::testing::TestWithParam<SizeLimitCase> {};
 

@@ -222,6 +222,8 @@ struct VideoCase {
   bool exact_rate;
 };
 
+void PrintTo(const VideoCase& c, std::ostream* os) { *os << c.name; }
+
 double RateOf(const std::string& fraction) {
   const size_t slash = fraction.find('/');
   if (slash == std::string::npos) return std::atof(fraction.c_str());
