@@ -1,82 +1,52 @@
 // The ansiloader program as a user runs it: exit codes, standard output in
 // its different forms, the dumps and break requests.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "host/dump/machine_dump.h"
 #include "tests/support/error_line.h"
-
-extern char** environ;
+#include "tests/support/program_run.h"
 
 namespace {
 
 using testing_support::IsErrorLine;
+using testing_support::ProgramRun;
+using testing_support::ProgramSetup;
 
-struct Result {
-  int exit_code = -1;
-  std::string out;  // when stdout was a file we own
-  std::string err;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+std::string Slurp(const std::string& path) { return testing_support::ReadText(path); }
 
 std::string TempPath(const std::string& name) {
   return ::testing::TempDir() + "ansiloader-" + std::to_string(getpid()) + "-" + name;
 }
 
-// Runs ansiloader with stdout on `stdout_path` (created when it is not a
-// device) and stderr captured. `before_exec` runs in the child.
-Result RunLoader(std::vector<std::string> args, const std::string& stdout_path = "",
-           int signal_after_ms = 0, rlim_t file_size_limit = RLIM_INFINITY) {
-  const std::string out_path = stdout_path.empty() ? TempPath("stdout") : stdout_path;
-  const std::string err_path = TempPath("stderr");
+// Runs ansiloader with stdout on `stdout_path` (a temporary file when
+// empty), a SIGINT after `signal_after_ms` and a file size limit.
+ProgramRun RunLoader(std::vector<std::string> args, const std::string& stdout_path = "",
+                     int signal_after_ms = 0, rlim_t file_size_limit = RLIM_INFINITY) {
   args.insert(args.begin(), ANSILOADER_BINARY);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const bool device = out_path.rfind("/dev/", 0) == 0;
-    const int out = open(out_path.c_str(), O_WRONLY | (device ? 0 : O_CREAT | O_TRUNC), 0644);
-    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(out, 1);
-    dup2(err, 2);
-    if (file_size_limit != RLIM_INFINITY) {
+  ProgramSetup setup;
+  setup.stdout_path = stdout_path;
+  if (file_size_limit != RLIM_INFINITY) {
+    setup.in_child = [file_size_limit] {
       signal(SIGXFSZ, SIG_IGN);
       const rlimit limit{file_size_limit, file_size_limit};
       setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
+    };
   }
   if (signal_after_ms > 0) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(signal_after_ms));
-    kill(pid, SIGINT);
+    setup.while_running = [signal_after_ms](pid_t pid) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(signal_after_ms));
+      kill(pid, SIGINT);
+    };
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  Result r;
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  if (out_path.rfind("/dev/", 0) != 0) r.out = Slurp(out_path);
-  r.err = Slurp(err_path);
-  unlink(err_path.c_str());
-  if (stdout_path.empty()) unlink(out_path.c_str());
-  return r;
+  return testing_support::RunProgram(std::move(args), setup);
 }
 
 std::vector<uint8_t> ReadState(const std::string& path) {
@@ -89,7 +59,7 @@ constexpr size_t kPage = 8, kDac = 4008, kReg9 = 4776, kCursor = 4777, kMode = 4
 
 TEST(CommandLine, HeadlessShowToAFileEndsWithTheCreditAndCrLf) {
   const std::string state = TempPath("state.bin");
-  const Result r = RunLoader({"--display=none", "--dump-state=" + state});
+  const ProgramRun r = RunLoader({"--display=none", "--dump-state=" + state});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, "\r\n");
   const std::vector<uint8_t> s = ReadState(state);
@@ -115,7 +85,7 @@ TEST(CommandLine, HeadlessShowToAFileEndsWithTheCreditAndCrLf) {
 
 TEST(CommandLine, StdoutOnACharacterDevice) {
   const std::string state = TempPath("state-null.bin");
-  const Result null_run = RunLoader({"--display=none", "--dump-state=" + state}, "/dev/null");
+  const ProgramRun null_run = RunLoader({"--display=none", "--dump-state=" + state}, "/dev/null");
   EXPECT_EQ(null_run.exit_code, 0);
   const std::vector<uint8_t> s = ReadState(state);
   ASSERT_EQ(s.size(), host::kStateSize);
@@ -123,13 +93,13 @@ TEST(CommandLine, StdoutOnACharacterDevice) {
   EXPECT_EQ(s[kCursor + 3], 0);
   unlink(state.c_str());
 
-  const Result full_run = RunLoader({"--display=none"}, "/dev/full");
+  const ProgramRun full_run = RunLoader({"--display=none"}, "/dev/full");
   EXPECT_EQ(full_run.exit_code, 28) << "ENOSPC of the failed write";
   EXPECT_EQ(full_run.err, "");
 }
 
 TEST(CommandLine, AFileThatCannotTakeTheBytesIsNotReported) {
-  const Result r = RunLoader({"--display=none"}, TempPath("limited"), 0, 0);
+  const ProgramRun r = RunLoader({"--display=none"}, TempPath("limited"), 0, 0);
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out, "");
 }
@@ -137,7 +107,7 @@ TEST(CommandLine, AFileThatCannotTakeTheBytesIsNotReported) {
 TEST(CommandLine, HeapTooSmallEndsWithRuntimeError203) {
   for (const char* limit : {"0", "7999"}) {
     const std::string state = TempPath("state-203.bin");
-    const Result r = RunLoader({"--display=none", "--heap-limit", limit, "--dump-state=" + state});
+    const ProgramRun r = RunLoader({"--display=none", "--heap-limit", limit, "--dump-state=" + state});
     EXPECT_EQ(r.exit_code, 203) << limit;
     EXPECT_TRUE(IsErrorLine(r.out, "203"))
         << r.out;
@@ -155,7 +125,7 @@ TEST(CommandLine, HeapTooSmallEndsWithRuntimeError203) {
 
 TEST(CommandLine, FrameDumpHasOneRecordPerRetrace) {
   const std::string frames = TempPath("frames.bin");
-  const Result r = RunLoader({"--display=none", "--key-at=1", "--dump-frames", frames});
+  const ProgramRun r = RunLoader({"--display=none", "--key-at=1", "--dump-frames", frames});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const std::string d = Slurp(frames);
   ASSERT_EQ(d.substr(0, 8), "ALFRAME1");
@@ -174,7 +144,7 @@ TEST(CommandLine, FrameDumpHasOneRecordPerRetrace) {
 }
 
 TEST(CommandLine, BreakRequestEndsWith255AndNoLine) {
-  const Result r = RunLoader({"--display=none", "--key-at=100000000"}, "", 300);
+  const ProgramRun r = RunLoader({"--display=none", "--key-at=100000000"}, "", 300);
   EXPECT_EQ(r.exit_code, 255);
   EXPECT_EQ(r.out, "");
 }
@@ -193,7 +163,7 @@ TEST(CommandLine, UsageErrorsAndHelp) {
       {{"--display=none", "--dump-frames=/nonexistent/dir/f.bin"}, 2, "/nonexistent/dir"},
   };
   for (const Case& c : cases) {
-    const Result r = RunLoader(c.args);
+    const ProgramRun r = RunLoader(c.args);
     EXPECT_EQ(r.exit_code, c.code) << c.args[0];
     EXPECT_NE(r.err.find(c.err_has), std::string::npos) << c.args[0] << ": " << r.err;
     if (c.code != 0) {

@@ -65,21 +65,14 @@ bool HasPartial(const std::string& directory) {
 }  // namespace
 
 ProgramRun RunAnsiloader(const std::vector<std::string>& args, const ProgramOptions& options) {
-  TempDir io;
-  const std::string out_path = io / "stdout";
-  const std::string err_path = io / "stderr";
   std::string path_value;
   for (const std::string& directory : options.extra_path) path_value += directory + ":";
   if (!options.empty_path) {
     const char* inherited = std::getenv("PATH");
     path_value += inherited != nullptr ? inherited : "/usr/bin:/bin";
   }
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(out, 1);
-    dup2(err, 2);
+  testing_support::ProgramSetup setup;
+  setup.in_child = [&options, &path_value] {
     setenv("PATH", options.empty_path && path_value.empty() ? "/nonexistent" : path_value.c_str(),
            1);
     if (options.unprivileged && geteuid() == 0) {
@@ -91,29 +84,20 @@ ProgramRun RunAnsiloader(const std::vector<std::string>& args, const ProgramOpti
       const rlimit limit{options.file_size_limit, options.file_size_limit};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
-    std::vector<std::string> all = {ANSILOADER_BINARY};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
+  };
   if (!options.interrupt_when_exists.empty()) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!HasPartial(options.interrupt_when_exists) &&
-           std::chrono::steady_clock::now() < give_up)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(options.interrupt_delay_ms));
-    kill(pid, SIGINT);
+    setup.while_running = [&options](pid_t pid) {
+      const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (!HasPartial(options.interrupt_when_exists) &&
+             std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      std::this_thread::sleep_for(std::chrono::milliseconds(options.interrupt_delay_ms));
+      kill(pid, SIGINT);
+    };
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ProgramRun run;
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  run.out = ReadFile(out_path);
-  run.err = ReadFile(err_path);
-  return run;
+  std::vector<std::string> argv = {ANSILOADER_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return testing_support::RunProgram(std::move(argv), setup);
 }
 
 std::string Capture(const std::vector<std::string>& argv_strings) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/render/vga_renderer.h"
+#include "tests/support/program_run.h"
 
 namespace record_test {
 
@@ -30,11 +31,7 @@ class TempDir {
   std::string path_;
 };
 
-struct ProgramRun {
-  int exit_code = -1;  // 128 + signal when killed
-  std::string out;
-  std::string err;
-};
+using testing_support::ProgramRun;
 
 struct ProgramOptions {
   std::vector<std::string> extra_path;  // directories put first on PATH

@@ -1,33 +1,20 @@
 // ansiloader --screenshot as a user runs it: real files from the real
 // program, checked against the frames the show shows at those times.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "host/render/vga_renderer.h"
 #include "machine/emulated/vga_timing.h"
 #include "tests/render/render_support.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
-struct Result {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing_support::ProgramRun;
 
 class ScreenshotCli : public testing::Test {
  protected:
@@ -38,28 +25,9 @@ class ScreenshotCli : public testing::Test {
   }
   void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
 
-  Result Run(std::vector<std::string> args) {
+  ProgramRun Run(std::vector<std::string> args) {
     args.insert(args.begin(), ANSILOADER_BINARY);
-    const std::string out_path = dir_ + "/stdout", err_path = dir_ + "/stderr";
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(out, 1);
-      dup2(err, 2);
-      std::vector<char*> argv;
-      for (std::string& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Result r;
-    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = ReadFile(out_path);
-    r.err = ReadFile(err_path);
-    return r;
+    return testing_support::RunProgram(std::move(args));
   }
 
   bool Exists(const std::string& name) { return access((dir_ + "/" + name).c_str(), F_OK) == 0; }
@@ -87,7 +55,7 @@ render::Image FrameShownAt(double seconds) {
 }
 
 TEST_F(ScreenshotCli, WritesTheFramesShownAtTheRequestedTimes) {
-  const Result r = Run({"--display=none", "--screenshot=1.5:" + dir_ + "/x.png",
+  const ProgramRun r = Run({"--display=none", "--screenshot=1.5:" + dir_ + "/x.png",
                         "--screenshot=3:" + dir_ + "/y.png", "--screenshot=0:" + dir_ + "/first.png",
                         "--screenshot=100:" + dir_ + "/after.png"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -107,7 +75,7 @@ TEST_F(ScreenshotCli, WritesTheFramesShownAtTheRequestedTimes) {
 }
 
 TEST_F(ScreenshotCli, AspectGivesFourToThree) {
-  const Result r = Run({"--display=none", "--aspect", "--screenshot=1.5:" + dir_ + "/x.png"});
+  const ProgramRun r = Run({"--display=none", "--aspect", "--screenshot=1.5:" + dir_ + "/x.png"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const render::Image file = render_test::ReadPng(dir_ + "/x.png");
   EXPECT_EQ(file.width, 720);
@@ -134,7 +102,7 @@ TEST_F(ScreenshotCli, UnwritableTargetsStopBeforeTheShow) {
   all.push_back({dir_ + "/dir.png", "is a directory"});
   for (const Case& c : all) {
     SCOPED_TRACE(c.target);
-    const Result r = Run({"--display=none", "--screenshot=1:" + dir_ + "/good.png",
+    const ProgramRun r = Run({"--display=none", "--screenshot=1:" + dir_ + "/good.png",
                           "--screenshot=2:" + c.target});
     EXPECT_EQ(r.exit_code, 2);
     EXPECT_EQ(r.out, "") << "the show must not have run";

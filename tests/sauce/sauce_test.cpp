@@ -1,8 +1,6 @@
 // SAUCE records: the trailers of both executables, the --sauce printer of
 // the host program, and the reader and writer on files of every shape.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -14,6 +12,7 @@
 #include "host/sauce/loader_record.h"
 #include "host/sauce/record.h"
 #include "host/sauce/sauce.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
@@ -31,34 +30,8 @@ std::string TempPath(const std::string& name) {
   return ::testing::TempDir() + "sauce-test-" + std::to_string(getpid()) + "-" + name;
 }
 
-struct ProgramRun {
-  int exit_code = -1;
-  std::string out, err;
-};
-
-ProgramRun RunProgram(std::vector<std::string> args) {
-  const std::string out_path = TempPath("stdout"), err_path = TempPath("stderr");
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-    dup2(open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ProgramRun run;
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  const std::vector<uint8_t> out = ReadBytes(out_path), err = ReadBytes(err_path);
-  run.out.assign(out.begin(), out.end());
-  run.err.assign(err.begin(), err.end());
-  unlink(out_path.c_str());
-  unlink(err_path.c_str());
-  return run;
-}
+using testing_support::ProgramRun;
+using testing_support::RunProgram;
 
 std::vector<std::string> Executables() {
   std::vector<std::string> files = {ANSILOADER_BINARY};
