@@ -18,9 +18,17 @@ enum TextMemory : uint8_t {
 
 // I/O ports used by the loader.
 enum : uint16_t {
+  PortAttributeAddress = 0x3C0,  // attribute controller index and data writes
+  PortAttributeDataRead = 0x3C1,
+  PortMiscOutputWrite = 0x3C2,
+  PortSequencerIndex = 0x3C4,
+  PortSequencerData = 0x3C5,
   PortDacReadIndex = 0x3C7,
   PortDacWriteIndex = 0x3C8,
   PortDacData = 0x3C9,
+  PortMiscOutputRead = 0x3CC,
+  PortGraphicsIndex = 0x3CE,
+  PortGraphicsData = 0x3CF,
   PortCrtcIndex = 0x3D4,
   PortCrtcData = 0x3D5,
   PortInputStatus1 = 0x3DA,
@@ -30,6 +38,7 @@ enum : uint16_t {
 enum : uint16_t {
   BiosCurrentMode = 0x49,
   BiosScreenColumns = 0x4A,
+  BiosModeSelect = 0x65,  // copy of the CGA mode select value; bit 5 = blink
 };
 
 // Text memory: bulk copy in and out, fill, and one 16-bit store, at a byte
@@ -53,6 +62,17 @@ void PortOut(uint16_t port, uint8_t value);
 void BiosSetCursorShape(uint8_t start, uint8_t end);
 // INT 10h AH=02h: cursor position on a page, 0-based row and column.
 void BiosSetCursorPosition(uint8_t page, uint8_t row, uint8_t column);
+// INT 10h AX=1003h: blinking on (attribute bit 7 blinks) or off (bit 7 gives
+// a bright background).
+void BiosSetBlinking(bool blinking);
+// INT 10h AX=1100h: loads count glyphs of bytesPerGlyph lines each, from
+// table, into font block `block` from character `first`; the character height
+// is left as it is.
+void BiosLoadUserFont(const uint8_t* table, uint16_t count, uint16_t first,
+                      uint8_t block, uint8_t bytesPerGlyph);
+// INT 10h AX=1104h: loads the BIOS's own 8 x 16 font into font block `block`;
+// the character height is left as it is.
+void BiosLoadRomFont8x16(uint8_t block);
 // INT 15h AH=86h: wait CX:DX microseconds; the result is not reported.
 void BiosWaitMicroseconds(uint32_t microseconds);
 // INT 16h AH=00h: wait for a keystroke and remove it from the buffer.
