@@ -1,0 +1,37 @@
+// The show's content when it presents art chosen at run time or at export
+// time instead of the built-in picture: the host fills it before each run; a
+// DOS program made for an art file carries it in its image, where the
+// exporter finds it by its signature. Builds that present only the built-in
+// picture (LOADER.EXE) leave it out.
+#ifndef ANSILOADER_PRESENTATION_DATA_ART_BLOCK_H
+#define ANSILOADER_PRESENTATION_DATA_ART_BLOCK_H
+
+#include <stdint.h>
+
+#include "presentation/data/data.h"
+
+// What the art needs beyond cells and a credit line.
+enum : uint8_t {
+  ArtIceColours = 0x01,  // attribute bit 7 is a bright background, not blink
+  ArtPalette = 0x02,     // Palette replaces colours 0-15 while the art shows
+  ArtFont = 0x04,        // Font replaces the VGA's 8 x 16 font for the picture
+  ArtEightDot = 0x08,    // 8-dot character cells instead of 9
+};
+
+const uint8_t ArtSignatureBytes = 8;  // "ALARTBLK"
+const uint8_t CreditLineBytes = 81;   // length byte and at most 80 characters
+const uint8_t ArtPaletteBytes = 48;   // colours 0-15: red, green, blue, 0-63
+const uint16_t FontBytes = 4096;      // 256 glyphs of 16 scan lines
+
+struct ArtBlock {
+  uint8_t Signature[ArtSignatureBytes];
+  uint8_t Flags;
+  uint8_t Picture[PictureBytes];       // 19 rows of 80 cells
+  uint8_t CreditLine[CreditLineBytes];  // length-prefixed, code page 437
+  uint8_t Palette[ArtPaletteBytes];
+  uint8_t Font[FontBytes];  // last, so a program without a font can end early
+};
+
+extern ArtBlock Art;
+
+#endif
