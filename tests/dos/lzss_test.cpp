@@ -9,34 +9,9 @@
 #include <vector>
 
 #include "tests/dos/dosbox_session.h"
+#include "tests/dos/lzss_unpack.h"
 
 namespace {
-
-// Decodes count bytes; false when an item reaches outside the stream or
-// before the start of the output.
-bool Unpack(const std::vector<uint8_t>& stream, size_t count, std::vector<uint8_t>* out) {
-  size_t at = 0;
-  out->clear();
-  while (out->size() < count) {
-    if (at >= stream.size()) return false;
-    const uint8_t flags = stream[at++];
-    for (int bit = 0; bit < 8 && out->size() < count; ++bit) {
-      if (flags >> bit & 1) {
-        if (at >= stream.size()) return false;
-        out->push_back(stream[at++]);
-        continue;
-      }
-      if (at + 2 > stream.size()) return false;
-      const int word = stream[at] | stream[at + 1] << 8;
-      at += 2;
-      const size_t distance = static_cast<size_t>(word & 0x0FFF) + 1;
-      const int length = (word >> 12) + 3;
-      if (distance > out->size()) return false;
-      for (int i = 0; i < length; ++i) out->push_back((*out)[out->size() - distance]);
-    }
-  }
-  return out->size() == count && at == stream.size();
-}
 
 std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
@@ -65,7 +40,7 @@ TEST(Lzss, RoundTripsTextRunsNoiseAndWindowEdges) {
   for (size_t i = 0; i < inputs.size(); ++i) {
     const std::vector<uint8_t> stream = exe::Pack(inputs[i]);
     std::vector<uint8_t> back;
-    ASSERT_TRUE(Unpack(stream, inputs[i].size(), &back)) << "input " << i;
+    ASSERT_TRUE(lzss_reference::Unpack(stream, inputs[i].size(), &back)) << "input " << i;
     EXPECT_EQ(back, inputs[i]) << "input " << i;
   }
 }
