@@ -59,6 +59,35 @@ void BiosSetCursorPosition(uint8_t page, uint8_t row, uint8_t column) {
                : "memory");
 }
 
+void BiosSetBlinking(bool blinking) {
+  uint16_t ax = 0x1003;
+  asm volatile("int $0x10"
+               : "+a"(ax)
+               : "b"(static_cast<uint16_t>(blinking ? 1 : 0))
+               : "memory");
+}
+
+// ES:BP points at the table; ES is DS in the tiny model. BP may hold a
+// variable of the compiled code, so it is saved around the call.
+void BiosLoadUserFont(const uint8_t* table, uint16_t count, uint16_t first,
+                      uint8_t block, uint8_t bytesPerGlyph) {
+  uint16_t ax = 0x1100;
+  asm volatile(
+      "pushl %%ebp\n\t"
+      "movl %k1, %%ebp\n\t"
+      "int $0x10\n\t"
+      "popl %%ebp"
+      : "+a"(ax)
+      : "S"(table), "b"(static_cast<uint16_t>(bytesPerGlyph << 8 | block)),
+        "c"(count), "d"(first)
+      : "memory");
+}
+
+void BiosLoadRomFont8x16(uint8_t block) {
+  uint16_t ax = 0x1104;
+  asm volatile("int $0x10" : "+a"(ax) : "b"(static_cast<uint16_t>(block)) : "memory");
+}
+
 void BiosWaitMicroseconds(uint32_t microseconds) {
   uint16_t ax = 0x8600;
   asm volatile("int $0x15"
