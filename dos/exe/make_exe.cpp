@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "dos/exe/elf_layout.h"
-#include "dos/exe/mz_exe.h"
+#include "dos/exe/program_exe.h"
 
 namespace {
 
@@ -71,44 +70,23 @@ int main(int argc, char** argv) {
   if (files.size() != 3) return Usage("expected three files");
 
   std::string error;
-  std::vector<uint8_t> elf, program;
-  if (!ReadFile(files[0], &elf, &error) || !ReadFile(files[1], &program, &error)) {
+  exe::ProgramExeRequest request;
+  request.minimum_memory = minimum_memory;
+  if (!ReadFile(files[0], &request.elf, &error) || !ReadFile(files[1], &request.image, &error) ||
+      (!stub_path.empty() && !ReadFile(stub_path, &request.stub, &error))) {
     std::cerr << "make_exe: " << error << "\n";
     return 2;
   }
-  exe::ElfLayout layout;
-  if (!exe::ReadElfLayout(elf, &layout, &error)) {
+  if (!stub_path.empty() && request.stub.empty()) {
+    std::cerr << "make_exe: " << stub_path << " is empty\n";
+    return 2;
+  }
+  std::vector<uint8_t> file;
+  if (!exe::BuildProgramExe(request, &file, &error)) {
     std::cerr << "make_exe: " << files[0] << ": " << error << "\n";
     return 2;
   }
-  if (program.size() > layout.memory_end || layout.memory_end >= exe::kSegmentLimit) {
-    std::cerr << "make_exe: " << files[1] << " does not match " << files[0] << "\n";
-    return 2;
-  }
-
-  exe::ExeRequest request;
-  request.minimum_memory = minimum_memory;
-  request.memory_end = layout.memory_end;
-  if (stub_path.empty()) {
-    request.image = program;
-    request.entry = static_cast<uint16_t>(layout.entry);
-    request.stack_top = static_cast<uint16_t>(layout.memory_end & ~1u);
-  } else {
-    if (layout.entry != 0) {
-      std::cerr << "make_exe: a packed program must start at offset 0\n";
-      return 2;
-    }
-    std::vector<uint8_t> stub;
-    if (!ReadFile(stub_path, &stub, &error) ||
-        !exe::BuildPackedImage(stub, program, &request.memory_end, &request.stack_top,
-                               &request.image, &error)) {
-      std::cerr << "make_exe: " << error << "\n";
-      return 2;
-    }
-  }
-
-  std::vector<uint8_t> file;
-  if (!exe::BuildExe(request, &file, &error) || !WriteFile(files[2], file, &error)) {
+  if (!WriteFile(files[2], file, &error)) {
     std::cerr << "make_exe: " << error << "\n";
     return 2;
   }
