@@ -19,6 +19,8 @@ SECTIONS
   .rodata : { *(.rodata .rodata.*) }
   .data : { *(.data .data.*) }
   .init_array : { *(.init_array .init_array.* .ctors .ctors.*) }
+  /* The art block of a program that presents art: last in the image. */
+  .art_block : { KEEP(*(.art_block)) }
   __image_end = .;
 
   .bss (NOLOAD) : ALIGN(4) {
