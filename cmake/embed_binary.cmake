@@ -1,6 +1,7 @@
-# Turns a binary file into a C++ source defining one const byte array.
+# Turns a binary file into a C++ source defining one const byte array (and,
+# with SIZE_SYMBOL, a const size_t holding its length).
 #   cmake -DINPUT=in.bin -DOUTPUT=out.cpp -DSYMBOL=Name -DHEADER=path.h
-#         -DSIZE=bytes -P embed_binary.cmake
+#         [-DSIZE=bytes] [-DSIZE_SYMBOL=Name] -P embed_binary.cmake
 file(READ "${INPUT}" content HEX)
 string(LENGTH "${content}" hex_length)
 math(EXPR length "${hex_length} / 2")
@@ -13,5 +14,8 @@ file(WRITE "${OUTPUT}.tmp"
   "// Generated from ${INPUT}; edit that file instead.\n"
   "#include \"${HEADER}\"\n\n"
   "const uint8_t ${SYMBOL}[${length}] = {\n${bytes}\n};\n")
+if(DEFINED SIZE_SYMBOL)
+  file(APPEND "${OUTPUT}.tmp" "extern const size_t ${SIZE_SYMBOL} = ${length};\n")
+endif()
 file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
 file(REMOVE "${OUTPUT}.tmp")
