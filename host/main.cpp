@@ -49,12 +49,12 @@ int main(int argc, char** argv) {
   if (options.heap_limit) pc.SetHeapLimit(*options.heap_limit);
   const bool recording = !options.record.empty();
   const bool headless = options.display == host::DisplayChoice::kNone || recording;
+  // One timeline for every run nobody watches: the key arrives 1 s after the
+  // show begins waiting for it, unless --key-at says when.
   if (options.key_at) {
     pc.ScheduleKey(static_cast<uint64_t>(*options.key_at * 1e9), emu::EmulatedPc::kDefaultKey);
-  } else if (recording) {
-    pc.SetKeyDelayAfterWait(1'000'000'000);
   } else if (headless) {
-    pc.ScheduleKey(0, emu::EmulatedPc::kDefaultKey);
+    pc.SetKeyDelayAfterWait(1'000'000'000);
   }
 
   // Everything that can fail is opened before the show changes anything.
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     observers.push_back(std::move(frames));
   }
   if (!options.screenshots.empty()) {
-    auto shots = render::MakeScreenshots(options.screenshots, options.aspect, &error);
+    auto shots = render::MakeScreenshots(options.screenshots, !options.square_pixels, &error);
     if (!shots) return Fail(error);
     observers.push_back(std::move(shots));
   }

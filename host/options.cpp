@@ -43,47 +43,85 @@ int ParseOptions(int argc, char** argv, Options* options) {
       {"none", DisplayChoice::kNone}};
   std::string display = "auto";
   app.add_option("--display", display,
-                 "Where the show plays: auto (window, else terminal), window, "
-                 "terminal, or none (headless, as fast as possible)")
+                 "Where the show plays: auto (a window when a graphical display is "
+                 "reachable, else the terminal), window, terminal, or none (headless, "
+                 "as fast as possible)")
       ->check(CLI::IsMember({"auto", "window", "terminal", "none"}))
       ->type_name("MODE");
   app.add_option("--key-at", options->key_at,
-                 "Virtual time in seconds at which the one key press arrives "
-                 "(headless default: 0, typed ahead)")
+                 "Every run: the virtual time in seconds at which the one key press "
+                 "arrives. Without it, runs without a window or terminal (--display=none, "
+                 "--record) press it 1 s after the show begins waiting for it, so "
+                 "screenshots, dumps and recordings show the same moments; 0 types it "
+                 "ahead")
       ->check(CLI::NonNegativeNumber)
       ->type_name("SECONDS");
+  const std::map<std::string, StartScreen> start_screens = {
+      {"dos", StartScreen::kDosPrompt}, {"blank", StartScreen::kBlank}};
+  std::string start_screen = "dos";
+  app.add_option("--start-screen", start_screen,
+                 "Every run: what the screen shows when the program starts: dos (the "
+                 "DOS prompt that started it, default) or blank (an empty screen)")
+      ->check(CLI::IsMember({"dos", "blank"}))
+      ->type_name("SCREEN");
   app.add_option("--dump-state", options->dump_state,
-                 "At program end write the machine state (ALSTATE1) to FILE")
+                 "Every run: at program end write the machine state (ALSTATE1) to FILE")
       ->type_name("FILE");
   app.add_option("--dump-frames", options->dump_frames,
-                 "Write one record per vertical retrace (ALFRAME1) to FILE")
+                 "Every run: write one record per vertical retrace (ALFRAME1) to FILE")
       ->type_name("FILE");
   app.add_option("--heap-limit", options->heap_limit,
-                 "Bytes of heap the emulated DOS grants the program")
+                 "Every run: bytes of heap the emulated DOS grants the program")
       ->check(CLI::NonNegativeNumber)
       ->type_name("BYTES");
   std::vector<std::string> screenshots;
   app.add_option("--screenshot", screenshots,
-                 "Write the frame shown at virtual time SECONDS as a PNG "
-                 "(repeatable)")
+                 "Every run: write the frame shown at virtual time SECONDS as a PNG, "
+                 "720x540 (repeatable)")
       ->type_name("SECONDS:FILE.png")
       ->take_all();
+  app.add_flag("--square-pixels", options->square_pixels,
+               "Screenshots and recordings: the VGA's 720x400 pixels, square, with "
+               "no aspect tag (default: GIF and PNG resampled to 720x540, videos "
+               "720x400 tagged to play at 4:3)");
   app.add_flag("--aspect", options->aspect,
-               "Screenshots and recordings corrected to 4:3 (720x540)");
+               "Screenshots and recordings: every output resampled to 720x540, "
+               "videos too");
   app.add_option("--record", options->record,
                  "Record the show to FILE (.gif .mp4 .webm .mkv .y4m, or DIR/ "
                  "for numbered PNGs), faster than real time")
       ->type_name("FILE");
-  app.add_option("--scale", options->scale, "Integer scale factor")
+  app.add_option("--hold", options->hold_seconds,
+                 "Recordings: seconds the final screen is held at the end (default 2; "
+                 "0: the show's exact length)")
+      ->check(CLI::Range(0.0, 3600.0))
+      ->type_name("SECONDS");
+  app.add_option("--scale", options->scale,
+                 "Window, recordings and screenshots: integer scale factor (window "
+                 "default: the largest that fits the screen; files: 1)")
       ->check(CLI::Range(1, 16))
       ->type_name("N");
   app.add_option("--gif-delay", options->gif_delay_cs,
-                 "Shortest GIF image in 1/100 s: 2 (default) samples the show 50 "
-                 "times a second and plays right in browsers; 1 keeps every "
+                 "GIF recordings: shortest image in 1/100 s: 2 (default) samples the "
+                 "show 50 times a second and plays right in browsers; 1 keeps every "
                  "changed frame at its own time")
       ->check(CLI::Range(1, 100))
       ->type_name("CS");
-  app.add_flag("--fullscreen", options->fullscreen, "Start the window full screen");
+  app.add_flag("--fullscreen", options->fullscreen, "Window: start full screen");
+  bool no_hold = false;
+  app.add_flag("--no-hold", no_hold,
+               "Window: close as soon as the show ends (default: stay on the final "
+               "screen until a key, a click or closing it)");
+  const std::map<std::string, ColourChoice> colour_choices = {
+      {"16", ColourChoice::k16}, {"256", ColourChoice::k256},
+      {"truecolor", ColourChoice::kTrueColour}};
+  std::string colours;
+  app.add_option("--colors", colours,
+                 "Terminal: colours to use: 16 (the terminal's own palette), 256 or "
+                 "truecolor (default: what COLORTERM and the terminal's terminfo entry "
+                 "say)")
+      ->check(CLI::IsMember({"16", "256", "truecolor"}))
+      ->type_name("DEPTH");
   app.add_option("--sauce", options->sauce,
                  "Print the SAUCE record of FILE and exit")
       ->type_name("FILE");
@@ -95,6 +133,13 @@ int ParseOptions(int argc, char** argv, Options* options) {
     return code == 0 ? 0 : 2;
   }
   options->display = displays.at(display);
+  options->start_screen = start_screens.at(start_screen);
+  if (!colours.empty()) options->colours = colour_choices.at(colours);
+  options->hold_window = !no_hold;
+  if (options->square_pixels && options->aspect) {
+    std::cerr << "ansiloader: --square-pixels and --aspect exclude each other\n";
+    return 2;
+  }
   for (const std::string& text : screenshots) {
     ScreenshotRequest request;
     const std::string error = ParseScreenshot(text, &request);

@@ -10,6 +10,10 @@
 namespace host {
 
 enum class DisplayChoice { kAuto, kWindow, kTerminal, kNone };
+// What the emulated PC shows before the program starts.
+enum class StartScreen { kDosPrompt, kBlank };
+// The terminal display's colours: from the terminal's description, or forced.
+enum class ColourChoice { kAuto, k16, k256, kTrueColour };
 
 struct ScreenshotRequest {
   double seconds = 0;
@@ -23,10 +27,19 @@ struct Options {
   std::string dump_frames;
   std::optional<size_t> heap_limit;
   std::vector<ScreenshotRequest> screenshots;
-  bool aspect = false;
+  bool aspect = false;  // every output resampled to 720x540
+  // Pixels as the VGA makes them, 720x400 with square pixels and no aspect
+  // tag (the output of earlier versions).
+  bool square_pixels = false;
   std::string record;
   int scale = 0;  // 0: the display's or recorder's default
   bool fullscreen = false;
+  // The window stays on the final screen until a key, a click or closing.
+  bool hold_window = true;
+  // Seconds of the final screen at the end of a recording.
+  double hold_seconds = 2;
+  StartScreen start_screen = StartScreen::kDosPrompt;
+  ColourChoice colours = ColourChoice::kAuto;
   // Shortest GIF image in 1/100 s: 2 plays right in web browsers (they show
   // shorter delays as 1/10 s); 1 keeps every changed frame at its own time.
   int gif_delay_cs = 2;

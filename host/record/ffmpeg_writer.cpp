@@ -3,7 +3,8 @@
 namespace record {
 
 std::vector<std::string> FfmpegArguments(RecordFormat format, int width, int height,
-                                         int threads, const std::string& output_path) {
+                                         PixelAspect pixel, int threads,
+                                         const std::string& output_path) {
   std::vector<std::string> args = {
       "-hide_banner", "-loglevel", "error", "-nostats",
       "-f", "rawvideo", "-pixel_format", "yuv420p",
@@ -19,6 +20,10 @@ std::vector<std::string> FfmpegArguments(RecordFormat format, int width, int hei
   // The frames come in BT.601, limited range; the file says so.
   args.insert(args.end(), {"-pix_fmt", "yuv420p", "-colorspace", "smpte170m",
                            "-color_range", "tv"});
+  // The display aspect, from which ffmpeg sets the sample aspect in the
+  // stream and the container (width x height pixels of the given shape).
+  args.insert(args.end(), {"-aspect", std::to_string(width * pixel.width) + ":" +
+                                          std::to_string(height * pixel.height)});
   if (threads > 0) args.insert(args.end(), {"-threads", std::to_string(threads)});
   switch (format) {
     case RecordFormat::kMp4:
@@ -37,7 +42,7 @@ std::vector<std::string> FfmpegArguments(RecordFormat format, int width, int hei
 }
 
 std::unique_ptr<FfmpegWriter> FfmpegWriter::Start(RecordFormat format, int width, int height,
-                                                  int threads, const std::string& output_path,
+                                                  PixelAspect pixel, int threads, const std::string& output_path,
                                                   const std::string& name, std::string* error) {
   const std::string program = FindOnPath("ffmpeg");
   if (program.empty()) {
@@ -47,7 +52,7 @@ std::unique_ptr<FfmpegWriter> FfmpegWriter::Start(RecordFormat format, int width
     return nullptr;
   }
   std::vector<std::string> arguments = {"ffmpeg"};
-  const std::vector<std::string> rest = FfmpegArguments(format, width, height, threads, output_path);
+  const std::vector<std::string> rest = FfmpegArguments(format, width, height, pixel, threads, output_path);
   arguments.insert(arguments.end(), rest.begin(), rest.end());
   std::unique_ptr<FfmpegWriter> writer(new FfmpegWriter(width, height));
   writer->name_ = name;

@@ -18,14 +18,15 @@ namespace record {
 // ffmpeg's arguments (after argv[0]) for a recording of `format` into
 // `output_path`.
 std::vector<std::string> FfmpegArguments(RecordFormat format, int width, int height,
-                                         int threads, const std::string& output_path);
+                                         PixelAspect pixel, int threads,
+                                         const std::string& output_path);
 
 class FfmpegWriter : public FrameSink {
  public:
   // Starts ffmpeg writing `output_path`; null with an error when ffmpeg is
   // missing or cannot be started. `name` is the file the user asked for.
   static std::unique_ptr<FfmpegWriter> Start(RecordFormat format, int width, int height,
-                                             int threads, const std::string& output_path,
+                                             PixelAspect pixel, int threads, const std::string& output_path,
                                              const std::string& name, std::string* error);
   bool Write(const render::Image& frame, bool changed, std::string* error) override;
   bool Finish(std::string* error) override;

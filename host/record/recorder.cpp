@@ -1,9 +1,11 @@
 #include "host/record/recorder.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <csignal>
 
 #include "host/record/ffmpeg_writer.h"
@@ -26,7 +28,8 @@ std::unique_ptr<FrameSink> MakeSink(RecordFormat format, const RecordingSettings
       return GifWriter::Open(output.Descriptor(), settings.path, width, height,
                              settings.gif_min_delay_cs, error);
     case RecordFormat::kY4m:
-      return std::make_unique<Y4mWriter>(output.Descriptor(), settings.path, width, height);
+      return std::make_unique<Y4mWriter>(output.Descriptor(), settings.path, width, height,
+                                         settings.pixel_aspect);
     case RecordFormat::kPngDirectory:
       return std::make_unique<PngSequenceWriter>(output.TempPath(), settings.path);
     case RecordFormat::kMp4:
@@ -34,7 +37,8 @@ std::unique_ptr<FrameSink> MakeSink(RecordFormat format, const RecordingSettings
     case RecordFormat::kMkv:
       // ffmpeg writes the file itself, by name.
       if (!output.CloseDescriptor(error)) return nullptr;
-      return FfmpegWriter::Start(format, width, height, settings.encoder_threads,
+      return FfmpegWriter::Start(format, width, height, settings.pixel_aspect,
+                                 settings.encoder_threads,
                                  output.TempPath(), settings.path, error);
   }
   return nullptr;
@@ -52,6 +56,12 @@ std::optional<RecordFormat> FormatOf(const std::string& path, std::string* error
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   const size_t dot = base.find_last_of('.');
   if (dot == std::string::npos || dot == 0) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      *error = "cannot record to '" + path + "': it is a directory; for PNG frames in it write '" +
+               path + "/'";
+      return std::nullopt;
+    }
     *error = "cannot record to '" + path + "': the name has no file type (" + kFormatsHelp + ")";
     return std::nullopt;
   }
@@ -100,7 +110,15 @@ std::unique_ptr<emu::MachineObserver> OpenRecorder(const host::Options& options,
                                                    std::string* error) {
   RecordingSettings settings;
   settings.path = options.record;
-  settings.aspect = options.aspect;
+  const std::optional<RecordFormat> format = FormatOf(options.record, error);
+  if (!format) return nullptr;
+  // By default every format shows 4:3: GIF and PNG frames resampled to
+  // 720x540, the video formats 720x400 with the pixel shape declared.
+  const bool still_images = *format == RecordFormat::kGif || *format == RecordFormat::kPngDirectory;
+  settings.aspect = options.aspect || (!options.square_pixels && still_images);
+  if (!options.square_pixels && !settings.aspect) settings.pixel_aspect = kVgaTextPixel;
+  settings.hold_frames = static_cast<uint64_t>(
+      std::llround(options.hold_seconds * kFrameRateNumerator / kFrameRateDenominator));
   settings.scale = options.scale > 0 ? options.scale : 1;
   settings.progress = isatty(STDERR_FILENO) != 0;
   settings.gif_min_delay_cs = options.gif_delay_cs;

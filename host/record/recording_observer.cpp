@@ -20,7 +20,7 @@ uint64_t RecordingObserver::RecordedNs() const {
 
 void RecordingObserver::OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) {
   if (stopped_) return;
-  if (!RecordFrame(pc, event)) {
+  if (!RecordFrame(pc, event.frame, true)) {
     Abandon();
     progress_.Finish(frames_, RecordedNs(), false);
     // A break request ends the show right after this retrace; any other
@@ -33,9 +33,11 @@ void RecordingObserver::OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& 
   progress_.Update(frames_, RecordedNs());
 }
 
-bool RecordingObserver::RecordFrame(const emu::EmulatedPc& pc, const emu::RetraceEvent& event) {
-  const render::Image& shown = renderer_.Render(pc, event.frame);
-  const bool changed = renderer_.Changed() || frames_ == 0;
+bool RecordingObserver::RecordFrame(const emu::EmulatedPc& pc, uint64_t frame_number,
+                                    bool render) {
+  const render::Image& shown = render ? renderer_.Render(pc, frame_number) : *last_shown_;
+  last_shown_ = &shown;
+  const bool changed = render && (renderer_.Changed() || frames_ == 0);
   const render::Image* frame = &shown;
   if (settings_.aspect || settings_.scale > 1) {
     if (changed) {
@@ -71,12 +73,32 @@ void RecordingObserver::OnProgramEnd(emu::EmulatedPc& pc, int exit_code) {
     }
     return;
   }
+  if (!HoldFinalScreen(pc)) {
+    Abandon();
+    progress_.Finish(frames_, RecordedNs(), false);
+    failure_ = fault_;
+    return;
+  }
   stopped_ = true;
   const bool ok = sink_->Finish(&failure_) && output_->Commit(&failure_);
   sink_.reset();
   if (!ok) output_->Discard();
   completed_ = ok;
   progress_.Finish(frames_, RecordedNs(), ok);
+}
+
+// The screen as the program left it (the credit line, the cursor below it),
+// still, for the hold: rendered once in a phase where the cursor and
+// blinking characters show, then repeated.
+bool RecordingObserver::HoldFinalScreen(const emu::EmulatedPc& pc) {
+  if (settings_.hold_frames == 0) return true;
+  uint64_t frame = pc.RetracesStarted();
+  while (!render::CursorBlinkShows(frame) || !render::CharacterBlinkShows(frame)) ++frame;
+  for (uint64_t i = 0; i < settings_.hold_frames; ++i) {
+    if (!RecordFrame(pc, frame, i == 0)) return false;
+    progress_.Update(frames_, RecordedNs());
+  }
+  return true;
 }
 
 // A break keeps its own exit code, so it is reported here rather than as

@@ -34,7 +34,10 @@ class RecordingObserver : public emu::MachineObserver {
   bool Completed() const { return completed_; }
 
  private:
-  bool RecordFrame(const emu::EmulatedPc& pc, const emu::RetraceEvent& event);
+  // Renders frame `frame_number` of `pc` (or, with render false, repeats
+  // the last frame unchanged) and hands it to the sink.
+  bool RecordFrame(const emu::EmulatedPc& pc, uint64_t frame_number, bool render);
+  bool HoldFinalScreen(const emu::EmulatedPc& pc);
   void Abandon();
   void ReportBreak() const;
   uint64_t RecordedNs() const;
@@ -44,6 +47,7 @@ class RecordingObserver : public emu::MachineObserver {
   std::unique_ptr<FrameSink> sink_;
   render::VgaRenderer renderer_;
   render::Image scaled_;
+  const render::Image* last_shown_ = nullptr;
   ProgressLine progress_;
   uint64_t frames_ = 0;
   bool stopped_ = false;

@@ -9,9 +9,23 @@ namespace record {
 
 enum class RecordFormat { kGif, kY4m, kMp4, kWebm, kMkv, kPngDirectory };
 
+// The shape of one pixel, width to height, as a video file declares it.
+struct PixelAspect {
+  int width = 1;
+  int height = 1;
+};
+
+// 720x400 shown at 4:3: pixels 20/27 as wide as high.
+inline constexpr PixelAspect kVgaTextPixel{20, 27};
+
 struct RecordingSettings {
   std::string path;
-  bool aspect = false;  // 720x540 (4:3) instead of 720x400
+  bool aspect = false;  // frames resampled to 720x540 (4:3) instead of 720x400
+  // What the video formats declare, so players show the frames at 4:3
+  // without their pixels being resampled; GIF and PNG have no such field.
+  PixelAspect pixel_aspect;
+  // Frames of the final screen after the show's last frame.
+  uint64_t hold_frames = 0;
   int scale = 1;        // nearest-neighbour factor, after the aspect
   bool progress = false;  // progress line on stderr
   int encoder_threads = 0;  // ffmpeg's -threads; 0 leaves it to ffmpeg

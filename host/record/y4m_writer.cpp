@@ -18,13 +18,14 @@ constexpr off_t kAllocationStep = 64 << 20;
 
 }  // namespace
 
-Y4mWriter::Y4mWriter(int fd, std::string name, int width, int height)
+Y4mWriter::Y4mWriter(int fd, std::string name, int width, int height, PixelAspect pixel)
     : fd_(fd), name_(std::move(name)), yuv_(width, height) {
-  // Progressive, square pixels (the frames are already 4:3 when asked for),
-  // 4:2:0 with chroma centred in each 2x2 block.
+  // Progressive, the pixels' shape (A), 4:2:0 with chroma centred in each
+  // 2x2 block.
   header_ = "YUV4MPEG2 W" + std::to_string(width) + " H" + std::to_string(height) + " F" +
             std::to_string(kFrameRateNumerator) + ":" + std::to_string(kFrameRateDenominator) +
-            " Ip A1:1 C420jpeg XYSCSS=420JPEG XCOLORRANGE=LIMITED\n";
+            " Ip A" + std::to_string(pixel.width) + ":" + std::to_string(pixel.height) +
+            " C420jpeg XYSCSS=420JPEG XCOLORRANGE=LIMITED\n";
 }
 
 bool Y4mWriter::Fail(std::string* error) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/record/frame_sink.h"
+#include "host/record/recording_settings.h"
 #include "host/record/yuv420.h"
 
 namespace record {
@@ -14,7 +15,7 @@ namespace record {
 class Y4mWriter : public FrameSink {
  public:
   // Writes to `fd` (left open); `name` is the file the user asked for.
-  Y4mWriter(int fd, std::string name, int width, int height);
+  Y4mWriter(int fd, std::string name, int width, int height, PixelAspect pixel);
   bool Write(const render::Image& frame, bool changed, std::string* error) override;
   bool Finish(std::string* error) override;
   void Abandon() override {}

@@ -66,6 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "plain/show.y4m", "ot a directory"},
         BadTarget{"UnknownType", nullptr, "show.avi", "unknown file type '.avi'"},
         BadTarget{"NoType", nullptr, "show", "no file type"},
+        BadTarget{"DirectoryWithoutSlash",
+                  [](const TempDir& d) { mkdir((d / "frames").c_str(), 0755); }, "frames",
+                  "it is a directory; for PNG frames in it write '"},
         BadTarget{"TargetIsADirectory",
                   [](const TempDir& d) { mkdir((d / "clip.gif").c_str(), 0755); }, "clip.gif",
                   "is a directory"},
@@ -182,14 +185,15 @@ TEST(RecordFailure, BreakWhileFfmpegIsStuckEndsAtOnceWithoutAFile) {
 TEST(RecordProgress, DrawnOnATerminalWithFramesTimeAndSpeed) {
   TempDir dir;
   const std::string target = dir / "show.y4m";
-  // script(1) gives the program a terminal and copies what it draws.
+  // script(1) gives the program a terminal and copies what it draws. The
+  // show is 486 frames, the hold 140 more.
   const std::string screen = Capture(
       {"script", "-q", "-e", "-c", std::string(ANSILOADER_BINARY) + " --record=" + target,
        "/dev/null"});
   EXPECT_NE(screen.find("recording " + target + ": "), std::string::npos) << screen;
   EXPECT_NE(screen.find(" frames, "), std::string::npos) << screen;
   EXPECT_NE(screen.find("x real time"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("recorded " + target + ": 486 frames, 6.93 s of show"),
+  EXPECT_NE(screen.find("recorded " + target + ": 626 frames, 8.93 s of show"),
             std::string::npos)
       << screen;
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"show.y4m"});

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "host/record/png_sequence_writer.h"
+#include "machine/emulated/vga_timing.h"
 #include "tests/record/record_support.h"
 
 namespace record_test {
@@ -67,7 +68,8 @@ void CompareYuv420(const std::string& planes, const render::Image& image, double
 std::map<std::string, std::string> ProbeStream(const std::string& path) {
   const std::string text = Capture({"ffprobe", "-v", "error", "-count_frames", "-select_streams",
                                     "v:0", "-show_entries",
-                                    "stream=codec_name,width,height,r_frame_rate,nb_read_frames",
+                                    "stream=codec_name,width,height,r_frame_rate,nb_read_frames,"
+                                    "sample_aspect_ratio,display_aspect_ratio",
                                     "-of", "default=noprint_wrappers=1", path});
   std::map<std::string, std::string> fields;
   std::istringstream lines(text);
@@ -82,7 +84,7 @@ std::map<std::string, std::string> ProbeStream(const std::string& path) {
 TEST(RecordShow, Y4mHoldsEveryFrameAsTheRendererShowsIt) {
   TempDir dir;
   const std::string path = dir / "show.y4m";
-  const ProgramRun run = RunAnsiloader({"--record=" + path});
+  const ProgramRun run = RunAnsiloader({"--record=" + path, "--start-screen=blank"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err, "") << "stderr is not a terminal: no progress line";
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"show.y4m"}) << "no temporary left";
@@ -92,20 +94,26 @@ TEST(RecordShow, Y4mHoldsEveryFrameAsTheRendererShowsIt) {
   EXPECT_EQ(y4m.height, 400);
   EXPECT_EQ(y4m.rate, "70087:1000");
   EXPECT_EQ(y4m.chroma.substr(0, 3), "420");
+  EXPECT_NE(y4m.header.find(" A20:27 "), std::string::npos) << "4:3 pixels: " << y4m.header;
 
   std::vector<double> luma_errors, chroma_errors;
-  const ReferenceShow show = RunReferenceShow([&](uint64_t frame, const render::Image& image, bool) {
+  const auto compare = [&](uint64_t frame, const render::Image& image) {
     if (frame >= y4m.frame_offsets.size()) return;
     double luma, chroma;
     const size_t size = static_cast<size_t>(image.width) * image.height * 3 / 2;
     CompareYuv420(y4m.bytes.substr(y4m.frame_offsets[frame], size), image, &luma, &chroma);
     luma_errors.push_back(luma);
     chroma_errors.push_back(chroma);
-  });
-  EXPECT_EQ(y4m.frame_offsets.size(), show.frames);
-  ASSERT_EQ(luma_errors.size(), show.frames);
+  };
+  const ReferenceShow show = RunReferenceShow(
+      [&](uint64_t frame, const render::Image& image, bool) { compare(frame, image); });
+  // The show, then the final screen held for 2 s.
+  const uint64_t total = show.frames + kDefaultHoldFrames;
+  EXPECT_EQ(y4m.frame_offsets.size(), total);
+  for (uint64_t frame = show.frames; frame < total; ++frame) compare(frame, show.final_screen);
+  ASSERT_EQ(luma_errors.size(), total);
   // About 6.9 s: the show with its key one second into the key wait.
-  const double seconds = static_cast<double>(y4m.frame_offsets.size()) / kFramesPerSecond;
+  const double seconds = static_cast<double>(show.frames) / kFramesPerSecond;
   EXPECT_NEAR(seconds, 6.9, 0.1);
   // Every frame within rounding (half a step, plus the fixed-point
   // coefficients) of the renderer's, the frame at the key wait among them.
@@ -116,13 +124,15 @@ TEST(RecordShow, Y4mHoldsEveryFrameAsTheRendererShowsIt) {
   // An independent reader agrees on the rate and the count.
   auto probe = ProbeStream(path);
   EXPECT_EQ(probe["r_frame_rate"], "70087/1000");
-  EXPECT_EQ(probe["nb_read_frames"], std::to_string(show.frames));
+  EXPECT_EQ(probe["nb_read_frames"], std::to_string(total));
+  EXPECT_EQ(probe["display_aspect_ratio"], "4:3");
 }
 
 TEST(RecordShow, GifShowsEveryChangedFrameAtItsTime) {
   TempDir dir;
   const std::string path = dir / "show.gif";
-  const ProgramRun run = RunAnsiloader({"--record=" + path, "--gif-delay=1"});
+  const ProgramRun run = RunAnsiloader(
+      {"--record=" + path, "--gif-delay=1", "--square-pixels", "--hold=0", "--start-screen=blank"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"show.gif"});
 
@@ -151,7 +161,7 @@ TEST(RecordShow, GifShowsEveryChangedFrameAtItsTime) {
 TEST(RecordShow, GifByDefaultHasNoImageShorterThanTwoHundredths) {
   TempDir dir;
   const std::string path = dir / "show.gif";
-  const ProgramRun run = RunAnsiloader({"--record=" + path});
+  const ProgramRun run = RunAnsiloader({"--record=" + path, "--square-pixels", "--start-screen=blank"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   GifPlayback gif(path);
   const ReferenceShow timing = RunReferenceShow([](uint64_t, const render::Image&, bool) {});
@@ -160,17 +170,38 @@ TEST(RecordShow, GifByDefaultHasNoImageShorterThanTwoHundredths) {
   RunReferenceShow([&](uint64_t frame, const render::Image& image, bool) {
     if (frame == key_frame) want = image;
   });
-  EXPECT_EQ(gif.TotalCs(), FrameStartCs(timing.frames));
+  EXPECT_EQ(gif.width(), 720);
+  EXPECT_EQ(gif.height(), 400);
+  EXPECT_EQ(gif.TotalCs(), FrameStartCs(timing.frames + kDefaultHoldFrames));
   for (const GifImage& image : gif.images()) ASSERT_GE(image.delay_cs, 2u);
   // The key wait is a still of a second: a sample inside it shows its frame.
   EXPECT_TRUE(gif.ShownAt(FrameStartCs(key_frame) + 10).rgb == want.rgb);
+  // The last image is the final screen, cursor showing, for the 2 s hold.
+  ASSERT_FALSE(gif.images().empty());
+  EXPECT_NEAR(static_cast<double>(gif.images().back().delay_cs), 200, 1);
+  EXPECT_TRUE(gif.ShownAt(gif.images().back().start_cs).rgb == timing.final_screen.rgb);
+}
+
+// Without options a GIF is the 4:3 picture, 720x540, and lasts the show
+// and the hold.
+TEST(RecordShow, GifByDefaultIsFourToThree) {
+  TempDir dir;
+  const std::string path = dir / "show.gif";
+  const ProgramRun run = RunAnsiloader({"--record=" + path});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  GifPlayback gif(path);
+  EXPECT_EQ(gif.width(), 720);
+  EXPECT_EQ(gif.height(), 540);
+  const ReferenceShow timing = RunReferenceShow([](uint64_t, const render::Image&, bool) {});
+  EXPECT_EQ(gif.TotalCs(), FrameStartCs(timing.frames + kDefaultHoldFrames));
 }
 
 TEST(RecordShow, GifInFourToThreeAndScaledShowsTheScaledFrame) {
   TempDir dir;
   const std::string path = dir / "show.gif";
   const ProgramRun run =
-      RunAnsiloader({"--record=" + path, "--aspect", "--scale=2", "--gif-delay=1"});
+      RunAnsiloader({"--record=" + path, "--aspect", "--scale=2", "--gif-delay=1", "--hold=0",
+                     "--start-screen=blank"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const ReferenceShow timing = RunReferenceShow([](uint64_t, const render::Image&, bool) {});
   const uint64_t key_frame = KeyWaitFrame(timing);
@@ -190,7 +221,8 @@ TEST(RecordShow, GifInFourToThreeAndScaledShowsTheScaledFrame) {
 TEST(RecordShow, PngDirectoryHoldsOneFilePerFrame) {
   TempDir dir;
   const std::string path = dir / "frames/";
-  const ProgramRun run = RunAnsiloader({"--record=" + path});
+  const ProgramRun run =
+      RunAnsiloader({"--record=" + path, "--square-pixels", "--hold=0.5", "--start-screen=blank"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"frames"});
 
@@ -206,12 +238,42 @@ TEST(RecordShow, PngDirectoryHoldsOneFilePerFrame) {
   for (const auto& entry : std::filesystem::directory_iterator(dir / "frames"))
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
-  ASSERT_EQ(names.size(), timing.frames);
+  // Half a second of hold: 35 frames of the final screen.
+  const uint64_t total = timing.frames + 35;
+  ASSERT_EQ(names.size(), total);
   EXPECT_EQ(names.front(), "frame_000001.png");
-  EXPECT_EQ(names.back(), record::PngFrameName(timing.frames));
+  EXPECT_EQ(names.back(), record::PngFrameName(total));
   // File n holds frame n - 1; unchanged frames are copies, not links.
   EXPECT_EQ(MaxDifference(ReadPng(dir / ("frames/" + record::PngFrameName(key_frame + 1))), at_key), 0);
-  EXPECT_EQ(MaxDifference(ReadPng(dir / ("frames/" + names.back())), at_end), 0);
+  EXPECT_EQ(MaxDifference(ReadPng(dir / ("frames/" + record::PngFrameName(last_frame + 1))), at_end), 0);
+  EXPECT_EQ(MaxDifference(ReadPng(dir / ("frames/" + names.back())), timing.final_screen), 0);
+}
+
+// Every run nobody watches follows one timeline: a headless screenshot at
+// time T is the frame at T of a recording, both without --key-at.
+TEST(RecordShow, HeadlessScreenshotIsTheRecordingsFrameAtTheSameTime) {
+  TempDir dir;
+  const std::vector<std::pair<std::string, uint64_t>> times = {
+      {"0.5", 500'000'000}, {"1.5", 1'500'000'000}, {"2.5", 2'500'000'000}, {"4", 4'000'000'000}};
+  std::vector<std::string> args = {"--display=none", "--square-pixels"};
+  for (const auto& [seconds, ns] : times)
+    args.push_back("--screenshot=" + seconds + ":" + dir / ("shot-" + seconds + ".png"));
+  const ProgramRun shots = RunAnsiloader(args);
+  ASSERT_EQ(shots.exit_code, 0) << shots.err;
+  const ProgramRun recording = RunAnsiloader({"--record=" + dir / "frames/", "--square-pixels"});
+  ASSERT_EQ(recording.exit_code, 0) << recording.err;
+  for (const auto& [seconds, ns] : times) {
+    SCOPED_TRACE(seconds);
+    uint64_t frame = 0;
+    while (emu::VgaTiming::RetraceStart(frame + 1) <= ns) ++frame;
+    const render::Image shot = ReadPng(dir / ("shot-" + seconds + ".png"));
+    const render::Image recorded = ReadPng(dir / ("frames/" + record::PngFrameName(frame + 1)));
+    ASSERT_EQ(shot.width, 720);
+    ASSERT_EQ(recorded.height, 400);
+    EXPECT_EQ(MaxDifference(shot, recorded), 0);
+  }
+  // 1.5 s is inside the key wait, 2.5 s in the row wave after the key.
+  EXPECT_GT(MaxDifference(ReadPng(dir / "shot-1.5.png"), ReadPng(dir / "shot-2.5.png")), 0);
 }
 
 struct VideoCase {
@@ -220,12 +282,14 @@ struct VideoCase {
   // Matroska and WebM count time in milliseconds, so their rate is the
   // nearest the container holds; MP4 holds 70087/1000 itself.
   bool exact_rate;
+  bool exact_aspect;
 };
 
 void PrintTo(const VideoCase& c, std::ostream* os) { *os << c.name; }
 
+// "N/D" or "N:D" as a number.
 double RateOf(const std::string& fraction) {
-  const size_t slash = fraction.find('/');
+  const size_t slash = fraction.find_first_of("/:");
   if (slash == std::string::npos) return std::atof(fraction.c_str());
   return std::atof(fraction.substr(0, slash).c_str()) / std::atof(fraction.substr(slash + 1).c_str());
 }
@@ -243,18 +307,26 @@ TEST_P(RecordVideo, FfmpegWritesEveryFrameAtTheVgaRate) {
   EXPECT_EQ(probe["codec_name"], GetParam().codec);
   EXPECT_EQ(probe["width"], "720");
   EXPECT_EQ(probe["height"], "400");
+  // Played at 4:3: the pixels' shape is in the file, not resampled into it.
+  // WebM holds it as a display width in whole pixels: 533 for 400 lines.
+  if (GetParam().exact_aspect) {
+    EXPECT_EQ(probe["sample_aspect_ratio"], "20:27");
+    EXPECT_EQ(probe["display_aspect_ratio"], "4:3");
+  } else {
+    EXPECT_NEAR(RateOf(probe["display_aspect_ratio"]), 4.0 / 3, 1e-3) << probe["display_aspect_ratio"];
+  }
   if (GetParam().exact_rate) {
     EXPECT_EQ(probe["r_frame_rate"], "70087/1000");
   } else {
     EXPECT_NEAR(RateOf(probe["r_frame_rate"]), kFramesPerSecond, 1e-4) << probe["r_frame_rate"];
   }
-  EXPECT_EQ(probe["nb_read_frames"], std::to_string(timing.frames));
+  EXPECT_EQ(probe["nb_read_frames"], std::to_string(timing.frames + kDefaultHoldFrames));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, RecordVideo,
-                         ::testing::Values(VideoCase{"show.mp4", "h264", true},
-                                           VideoCase{"show.mkv", "h264", false},
-                                           VideoCase{"show.webm", "vp9", false}),
+                         ::testing::Values(VideoCase{"show.mp4", "h264", true, true},
+                                           VideoCase{"show.mkv", "h264", false, true},
+                                           VideoCase{"show.webm", "vp9", false, false}),
                          [](const auto& test) {
                            std::string name = test.param.name;
                            return name.substr(name.find('.') + 1);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -148,7 +149,11 @@ class RenderingObserver : public emu::MachineObserver {
 
 ReferenceShow RunReferenceShow(const FrameVisitor& visit) {
   emu::EmulatedPc pc;
-  const int null_fd = open("/dev/null", O_WRONLY);
+  // Standard output a file, as in the runs of the tests: the line end does
+  // not move the cursor.
+  FILE* output = std::tmpfile();
+  const int null_fd = output != nullptr ? dup(fileno(output)) : -1;
+  if (output != nullptr) std::fclose(output);
   pc.SetOutputDescriptor(null_fd);
   pc.SetKeyDelayAfterWait(1'000'000'000);
   RenderingObserver observer(visit);
@@ -161,6 +166,9 @@ ReferenceShow RunReferenceShow(const FrameVisitor& visit) {
   EXPECT_EQ(exit_code, 0) << pc.HostFault();
   ReferenceShow show;
   show.frames = pc.RetracesStarted();
+  // The cursor blinks 8 frames on, 8 off; frame 32 * k shows it.
+  render::VgaRenderer renderer;
+  show.final_screen = renderer.Render(pc, (show.frames + 31) / 32 * 32);
   for (const emu::MachineEvent& e : events)
     if (e.kind == emu::MachineEvent::kReadKey) show.key_read_ns = e.time_ns;
   return show;

@@ -62,10 +62,17 @@ using FrameVisitor = std::function<void(uint64_t frame, const render::Image& ima
 struct ReferenceShow {
   uint64_t frames = 0;       // retraces of the whole run
   uint64_t key_read_ns = 0;  // when the show took its key
+  // The screen as the program left it, with the cursor showing: what a
+  // recording holds at its end.
+  render::Image final_screen;
 };
 
+// Frames of the final screen that end a recording by default: 2 s.
+inline constexpr uint64_t kDefaultHoldFrames = 140;
+
 // Runs the show as a recording without --key-at does (the key one second
-// after the key wait begins) and passes every frame to `visit`.
+// after the key wait begins), on a blank start screen, and passes every
+// frame to `visit`.
 ReferenceShow RunReferenceShow(const FrameVisitor& visit);
 
 // The start of frame `frame` in 1/100 s at 70.087 frames per second.

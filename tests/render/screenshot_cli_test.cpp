@@ -55,7 +55,8 @@ render::Image FrameShownAt(double seconds) {
 }
 
 TEST_F(ScreenshotCli, WritesTheFramesShownAtTheRequestedTimes) {
-  const ProgramRun r = Run({"--display=none", "--screenshot=1.5:" + dir_ + "/x.png",
+  const ProgramRun r = Run({"--display=none", "--key-at=0", "--square-pixels",
+                            "--start-screen=blank", "--screenshot=1.5:" + dir_ + "/x.png",
                         "--screenshot=3:" + dir_ + "/y.png", "--screenshot=0:" + dir_ + "/first.png",
                         "--screenshot=100:" + dir_ + "/after.png"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -74,13 +75,20 @@ TEST_F(ScreenshotCli, WritesTheFramesShownAtTheRequestedTimes) {
   EXPECT_FALSE(render_test::ReadPng(dir_ + "/x.png").rgb == render_test::ReadPng(dir_ + "/y.png").rgb);
 }
 
-TEST_F(ScreenshotCli, AspectGivesFourToThree) {
-  const ProgramRun r = Run({"--display=none", "--aspect", "--screenshot=1.5:" + dir_ + "/x.png"});
-  ASSERT_EQ(r.exit_code, 0) << r.err;
-  const render::Image file = render_test::ReadPng(dir_ + "/x.png");
-  EXPECT_EQ(file.width, 720);
-  EXPECT_EQ(file.height, 540);
-  EXPECT_TRUE(file.rgb == render::ScaleToAspect(FrameShownAt(1.5)).rgb);
+// By default (and with --aspect) a screenshot is the 4:3 picture.
+TEST_F(ScreenshotCli, DefaultIsFourToThree) {
+  for (const std::string shape : {"--aspect", ""}) {
+    SCOPED_TRACE(shape);
+    std::vector<std::string> args = {"--display=none", "--key-at=0", "--start-screen=blank",
+                                     "--screenshot=1.5:" + dir_ + "/x.png"};
+    if (!shape.empty()) args.push_back(shape);
+    const ProgramRun r = Run(args);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const render::Image file = render_test::ReadPng(dir_ + "/x.png");
+    EXPECT_EQ(file.width, 720);
+    EXPECT_EQ(file.height, 540);
+    EXPECT_TRUE(file.rgb == render::ScaleToAspect(FrameShownAt(1.5)).rgb);
+  }
 }
 
 TEST_F(ScreenshotCli, UnwritableTargetsStopBeforeTheShow) {
