@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
     observers.push_back(std::move(frames));
   }
   if (!options.screenshots.empty()) {
-    auto shots = render::MakeScreenshots(options.screenshots, !options.square_pixels, &error);
+    auto shots = render::MakeScreenshots(options.screenshots,
+                                         options.aspect || !options.square_pixels, &error);
     if (!shots) return Fail(error);
     observers.push_back(std::move(shots));
   }

@@ -85,8 +85,8 @@ int ParseOptions(int argc, char** argv, Options* options) {
                "no aspect tag (default: GIF and PNG resampled to 720x540, videos "
                "720x400 tagged to play at 4:3)");
   app.add_flag("--aspect", options->aspect,
-               "Screenshots and recordings: every output resampled to 720x540, "
-               "videos too");
+               "Screenshots and recordings: every output resampled to 720x540 "
+               "square pixels, videos too");
   app.add_option("--record", options->record,
                  "Record the show to FILE (.gif .mp4 .webm .mkv .y4m, or DIR/ "
                  "for numbered PNGs), faster than real time")
@@ -136,10 +136,6 @@ int ParseOptions(int argc, char** argv, Options* options) {
   options->start_screen = start_screens.at(start_screen);
   if (!colours.empty()) options->colours = colour_choices.at(colours);
   options->hold_window = !no_hold;
-  if (options->square_pixels && options->aspect) {
-    std::cerr << "ansiloader: --square-pixels and --aspect exclude each other\n";
-    return 2;
-  }
   for (const std::string& text : screenshots) {
     ScreenshotRequest request;
     const std::string error = ParseScreenshot(text, &request);

@@ -22,7 +22,10 @@ using testing_support::RunProgram;
 
 // Flags that hold today's behaviour where a default may change later: a
 // change of default adds its flag here, once, for every case below.
-const std::vector<std::string> kPinnedDefaults = {};
+// Since then: the DOS prompt on the start screen, the final screen held at
+// the end of recordings, and 4:3 pictures by default.
+const std::vector<std::string> kPinnedDefaults = {"--start-screen=blank", "--hold=0",
+                                                  "--square-pixels"};
 
 struct GoldenCase {
   const char* name;
@@ -38,7 +41,10 @@ const GoldenCase kCases[] = {
       "--screenshot=3.6:at3.6.png", "--screenshot=4.5:at4.5.png", "--screenshot=100:end.png"},
      {"state.bin", "frames.bin", "at0.png", "at1.png", "at2.png", "at3.6.png", "at4.5.png",
       "end.png"}},
-    {"typed_ahead", {"--display=none", "--dump-state=state.bin", "--dump-frames=frames.bin"},
+    // The key typed ahead, as headless runs did by default before they took
+    // the recordings' moment.
+    {"typed_ahead",
+     {"--display=none", "--key-at=0", "--dump-state=state.bin", "--dump-frames=frames.bin"},
      {"state.bin", "frames.bin"}},
     {"console_stdout",
      {"--display=none", "--key-at=2", "--dump-state=state.bin", "--screenshot=100:end.png"},
@@ -130,9 +136,14 @@ TEST_P(GoldenOutputs, ByteIdentical) {
   ASSERT_TRUE(run.err.empty()) << run.err;
 
   const std::string prefix = std::string(c.name) + "/";
-  // The exit code on a line of its own, then standard output's bytes.
+  // The exit code on a line of its own, then standard output's bytes. The
+  // place in "Runtime error NNN at SSSS:OOOO." is where the call sits in
+  // this executable, which any change of code moves; it is kept out (the
+  // DOS tests check the place in LOADER.EXE).
+  std::string out = run.out;
+  if (out.rfind("Runtime error ", 0) == 0 && out.size() >= 30) out.replace(21, 9, "SSSS:OOOO");
   const fs::path ending = dir_ / "exit-and-stdout";
-  std::ofstream(ending, std::ios::binary) << "exit " << run.exit_code << "\n" << run.out;
+  std::ofstream(ending, std::ios::binary) << "exit " << run.exit_code << "\n" << out;
   ExpectHash(prefix + "exit-and-stdout", Sha256Of({ending.string()}));
   for (const std::string& name : c.outputs) ExpectHash(prefix + name, Sha256OfOutput(dir_ / name));
 }
