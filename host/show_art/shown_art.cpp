@@ -1,0 +1,19 @@
+#include "host/show_art/shown_art.h"
+
+#include <cstring>
+
+#include "host/show_art/art_block_fill.h"
+#include "presentation/data/data.h"
+
+namespace show_art {
+
+ArtBlock BuiltInArtBlock() {
+  ArtBlock block = EmptyArtBlock();
+  std::memcpy(block.Picture, Picture, PictureBytes);
+  std::memcpy(block.CreditLine, CreditLine, sizeof CreditLine);
+  return block;
+}
+
+}  // namespace show_art
+
+ArtBlock Art = show_art::BuiltInArtBlock();

@@ -1,0 +1,127 @@
+#include "presentation/art_screen.h"
+
+#include "machine/machine.h"
+#include "palette/palette.h"
+#include "presentation/data/art_block.h"
+
+namespace {
+
+const uint8_t ColourCount = 16;
+const uint8_t BlinkBit = 0x20;           // BIOS copy of the mode select value
+const uint8_t PaletteAddressSource = 0x20;  // attribute index: display on
+const uint8_t AttributePelPanning = 0x13;
+const uint8_t SequencerReset = 0x00;
+const uint8_t SequencerClockingMode = 0x01;
+const uint8_t SynchronousReset = 0x01;
+const uint8_t ResetEnd = 0x03;
+const uint8_t EightDotClock = 0x01;      // clocking mode bit 0
+const uint8_t ClockSelect = 0x0C;        // misc output bits 2-3; 0 = 25 MHz
+const uint8_t DacIndexBits = 0x3F;       // entries 0-63, the saved palette
+
+bool FoundBlinking;
+uint8_t FoundClockingMode;
+uint8_t FoundMiscOutput;
+uint8_t FoundPelPanning;
+// The DAC entry each of the colours 0-15 is shown with.
+uint8_t ColourEntries[ColourCount];
+
+bool ArtWants(uint8_t flag) { return (Art.Flags & flag) != 0; }
+
+// Reading Input Status 1 sets the attribute controller's flip-flop to the
+// index, so every access starts from a known state.
+uint8_t ReadAttribute(uint8_t index) {
+  PortIn(PortInputStatus1);
+  PortOut(PortAttributeAddress, index);
+  return PortIn(PortAttributeDataRead);
+}
+
+void WriteAttribute(uint8_t index, uint8_t value) {
+  PortIn(PortInputStatus1);
+  PortOut(PortAttributeAddress, static_cast<uint8_t>(index | PaletteAddressSource));
+  PortOut(PortAttributeAddress, value);
+}
+
+// The palette registers are read with the palette address source off, as
+// the BIOS does; the display is switched back on after the last one.
+void ReadColourEntries() {
+  for (uint8_t colour = 0; colour < ColourCount; ++colour) {
+    ColourEntries[colour] =
+        static_cast<uint8_t>(ReadAttribute(colour) & DacIndexBits);
+  }
+  PortIn(PortInputStatus1);
+  PortOut(PortAttributeAddress, PaletteAddressSource);
+}
+
+void WriteSequencer(uint8_t index, uint8_t value) {
+  PortOut(PortSequencerIndex, index);
+  PortOut(PortSequencerData, value);
+}
+
+// The dot clock and the cell width change together, inside a sequencer
+// reset; the pel panning follows the cell width (8 for 9-dot cells is no
+// shift, 0 for 8-dot cells).
+void SetCellClocking(uint8_t clockingMode, uint8_t miscOutput,
+                     uint8_t pelPanning) {
+  WriteSequencer(SequencerReset, SynchronousReset);
+  WriteSequencer(SequencerClockingMode, clockingMode);
+  PortOut(PortMiscOutputWrite, miscOutput);
+  WriteSequencer(SequencerReset, ResetEnd);
+  WriteAttribute(AttributePelPanning, pelPanning);
+}
+
+void UseEightDotCells() {
+  FoundMiscOutput = PortIn(PortMiscOutputRead);
+  PortOut(PortSequencerIndex, SequencerClockingMode);
+  FoundClockingMode = PortIn(PortSequencerData);
+  FoundPelPanning = ReadAttribute(
+      static_cast<uint8_t>(AttributePelPanning | PaletteAddressSource));
+  SetCellClocking(static_cast<uint8_t>(FoundClockingMode | EightDotClock),
+                  static_cast<uint8_t>(FoundMiscOutput & ~ClockSelect), 0);
+}
+
+}  // namespace
+
+void PrepareArtScreen() {
+  if (ArtWants(ArtIceColours)) {
+    FoundBlinking = (BiosDataByte(BiosModeSelect) & BlinkBit) != 0;
+    BiosSetBlinking(false);
+  }
+  if (ArtWants(ArtFont)) BiosLoadUserFont(Art.Font, 256, 0, 0, 16);
+  if (ArtWants(ArtEightDot)) UseEightDotCells();
+  if (ArtWants(ArtPalette)) ReadColourEntries();
+}
+
+void LightArtPicture() {
+  if (!ArtWants(ArtPalette)) {
+    RestorePalette();
+    return;
+  }
+  for (uint8_t entry = 0; entry < PaletteSize; ++entry) {
+    uint8_t red = SavedPalette[entry].Red;
+    uint8_t green = SavedPalette[entry].Green;
+    uint8_t blue = SavedPalette[entry].Blue;
+    for (uint8_t colour = 0; colour < ColourCount; ++colour) {
+      if (ColourEntries[colour] != entry) continue;
+      red = Art.Palette[colour * 3];
+      green = Art.Palette[colour * 3 + 1];
+      blue = Art.Palette[colour * 3 + 2];
+    }
+    SetDacColor(entry, red, green, blue);
+  }
+}
+
+void BlackOutArtScreen() {
+  if (!ArtWants(ArtPalette)) SavePalette();
+  FadeOut(0);
+}
+
+void RestoreTextCells() {
+  if (ArtWants(ArtFont)) BiosLoadRomFont8x16(0);
+  if (ArtWants(ArtEightDot)) {
+    SetCellClocking(FoundClockingMode, FoundMiscOutput, FoundPelPanning);
+  }
+}
+
+void RestoreBlinking() {
+  if (ArtWants(ArtIceColours)) BiosSetBlinking(FoundBlinking);
+}
