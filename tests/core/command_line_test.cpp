@@ -12,6 +12,7 @@
 
 #include "host/dump/machine_dump.h"
 #include "tests/support/error_line.h"
+#include "tests/support/files.h"
 #include "tests/support/program_run.h"
 
 namespace {
@@ -19,8 +20,6 @@ namespace {
 using testing_support::IsErrorLine;
 using testing_support::ProgramRun;
 using testing_support::ProgramSetup;
-
-std::string Slurp(const std::string& path) { return testing_support::ReadText(path); }
 
 std::string TempPath(const std::string& name) {
   return ::testing::TempDir() + "ansiloader-" + std::to_string(getpid()) + "-" + name;
@@ -50,7 +49,7 @@ ProgramRun RunLoader(std::vector<std::string> args, const std::string& stdout_pa
 }
 
 std::vector<uint8_t> ReadState(const std::string& path) {
-  const std::string s = Slurp(path);
+  const std::string s = testing_support::ReadFile(path);
   return {s.begin(), s.end()};
 }
 
@@ -127,7 +126,7 @@ TEST(CommandLine, FrameDumpHasOneRecordPerRetrace) {
   const std::string frames = TempPath("frames.bin");
   const ProgramRun r = RunLoader({"--display=none", "--key-at=1", "--dump-frames", frames});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  const std::string d = Slurp(frames);
+  const std::string d = testing_support::ReadFile(frames);
   ASSERT_EQ(d.substr(0, 8), "ALFRAME1");
   ASSERT_EQ((d.size() - 8) % host::kFrameRecordSize, 0u);
   const size_t count = (d.size() - 8) / host::kFrameRecordSize;

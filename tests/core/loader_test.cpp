@@ -215,13 +215,17 @@ TEST(LoaderStages, AKeyTypedAheadIsTakenAtOnceAndLaterKeysStayQueued) {
   EXPECT_EQ(run.exit_code, 0);
   // One key consumed; the one typed in the fade and the two later stay.
   EXPECT_EQ(pc.KeysWaiting(), 3);
-  // The key wait returned at once: no time passed in it.
+  // The key wait returned at once: no time passed in it. The show reads
+  // exactly one key.
+  int key_reads = 0;
   for (size_t i = 1; i < run.events.size(); ++i) {
     if (run.events[i].kind != MachineEvent::kReadKey) continue;
+    ++key_reads;
     const MachineEvent& last_wait = run.events[i - 1];
     ASSERT_EQ(last_wait.kind, MachineEvent::kWait);
     EXPECT_EQ(run.events[i].time_ns, last_wait.time_ns + last_wait.a * 1000ull);
   }
+  EXPECT_EQ(key_reads, 1);
 }
 
 TEST(LoaderStages, TheShowWaitsForTheKeyWithThePictureUp) {

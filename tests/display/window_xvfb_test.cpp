@@ -227,7 +227,7 @@ TEST(WindowResized, LetterboxesThePictureAndClosingIsABreak) {
 }
 
 TEST(WindowFullScreen, FillsTheScreenAndAltEnterTogglesItWithoutTypingAKey) {
-  if (!FileExists("/usr/bin/openbox")) GTEST_SKIP() << "needs openbox (scripts/setup.sh test)";
+  ASSERT_TRUE(FileExists("/usr/bin/openbox")) << "openbox is missing; scripts/setup.sh installs it";
   WindowRun run(1280, 720, {"--display=window", "--fullscreen"}, true);
   ASSERT_TRUE(run.started());
   WindowOnScreen window;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
+
 namespace dos_test {
 
 class DosBoxSession {
@@ -34,12 +36,9 @@ class DosBoxSession {
   int ExitCode(const std::string& code_file) const;
 
  private:
-  std::string root_;   // holds drive c/ and home/
+  testing_support::TempDir root_;  // holds drive c/ and home/
   std::string drive_;
 };
-
-// Reads a whole host file; empty when it cannot be read.
-std::vector<uint8_t> ReadHostFile(const std::string& path);
 
 }  // namespace dos_test
 

@@ -1,9 +1,6 @@
 // LOADER.EXE run by DOSBox, an emulator this project did not write, against
 // the emulated PC: the end states must be the same byte for byte.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <map>
@@ -15,6 +12,8 @@
 #include "machine/emulated/emulated_pc.h"
 #include "tests/dos/dosbox_session.h"
 #include "tests/support/error_line.h"
+#include "tests/support/files.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
@@ -55,29 +54,17 @@ struct EmulatedRun {
 // The host program on the emulated PC, headless, with standard output on
 // the console (a character device, /dev/null) or in a file.
 EmulatedRun RunEmulated(bool console) {
-  const std::string base = ::testing::TempDir() + "dosbox-test-" + std::to_string(getpid());
-  const std::string state_path = base + (console ? "-console" : "-file") + ".state";
-  const std::string out_path = console ? "/dev/null" : base + ".out";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int out = open(out_path.c_str(), O_WRONLY | (console ? 0 : O_CREAT | O_TRUNC), 0644);
-    dup2(out, 1);
-    const std::string dump = "--dump-state=" + state_path;
-    execl(ANSILOADER_BINARY, ANSILOADER_BINARY, "--display=none", dump.c_str(),
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EmulatedRun run;
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.state = dos_test::ReadHostFile(state_path);
-  unlink(state_path.c_str());
-  if (!console) {
-    run.output = dos_test::ReadHostFile(out_path);
-    unlink(out_path.c_str());
-  }
-  return run;
+  const testing_support::TempDir dir;
+  const std::string state_path = dir.File("state");
+  testing_support::ProgramSetup setup;
+  if (console) setup.stdout_path = "/dev/null";
+  const testing_support::ProgramRun run = testing_support::RunProgram(
+      {ANSILOADER_BINARY, "--display=none", "--dump-state=" + state_path}, setup);
+  EmulatedRun emulated;
+  emulated.exit_code = run.exit_code;
+  emulated.state = testing_support::ReadBytes(state_path);
+  if (!console) emulated.output.assign(run.out.begin(), run.out.end());
+  return emulated;
 }
 
 struct ShowRun {
@@ -157,18 +144,16 @@ TEST(DosBoxStart, IsTheEmulatedPcsStart) {
 // Symbol name -> (address, size) of the linked loader.
 std::map<std::string, std::pair<uint32_t, uint32_t>> LoaderSymbols() {
   std::map<std::string, std::pair<uint32_t, uint32_t>> symbols;
-  const std::string command = std::string("nm -S --defined-only '") + LOADER_ELF + "'";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return symbols;
-  char line[512];
-  while (std::fgets(line, sizeof line, pipe) != nullptr) {
+  const testing_support::ProgramRun nm =
+      testing_support::RunProgram({"nm", "-S", "--defined-only", LOADER_ELF});
+  std::istringstream lines(nm.out);
+  for (std::string line; std::getline(lines, line);) {
     std::istringstream in(line);
     std::string address, size, type, name;
     if (in >> address >> size >> type >> name)
       symbols[name] = {static_cast<uint32_t>(std::stoul(address, nullptr, 16)),
                        static_cast<uint32_t>(std::stoul(size, nullptr, 16))};
   }
-  pclose(pipe);
   return symbols;
 }
 
@@ -198,7 +183,7 @@ TEST(LoaderInDosBoxWithoutHeap, EndsWith203AtTheCallAfterTheFailedAllocation) {
   const auto [take_at, take_size] = symbols.at("_Z11TakeBuffersv");
   EXPECT_GT(offset, take_at);
   EXPECT_LE(offset, take_at + take_size);
-  const std::vector<uint8_t> image = dos_test::ReadHostFile(LOADER_BIN);
+  const std::vector<uint8_t> image = testing_support::ReadBytes(LOADER_BIN);
   ASSERT_GE(offset, 6u);
   ASSERT_LE(offset, image.size());
   EXPECT_EQ(image[offset - 6], 0x66);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/dos/dosbox_session.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ size_t DeclaredEnd(const MzHeader& h) {
 }
 
 TEST(LoaderExe, IsAtMostEightKibibytesWithTheSauceTrailerPastTheDeclaredImage) {
-  const std::vector<uint8_t> file = dos_test::ReadHostFile(LOADER_EXE);
+  const std::vector<uint8_t> file = testing_support::ReadBytes(LOADER_EXE);
   ASSERT_GE(file.size(), 512u);
   ASSERT_EQ(file[0], 'M');
   ASSERT_EQ(file[1], 'Z');
@@ -54,7 +54,7 @@ TEST(LoaderExe, IsAtMostEightKibibytesWithTheSauceTrailerPastTheDeclaredImage) {
 }
 
 TEST(LoaderExe, EntersATinyModelImageAtItsStartWithTheStackInsideTheRequestedMemory) {
-  const std::vector<uint8_t> file = dos_test::ReadHostFile(LOADER_EXE);
+  const std::vector<uint8_t> file = testing_support::ReadBytes(LOADER_EXE);
   ASSERT_GE(file.size(), 32u);
   const MzHeader h = Header(file);
   EXPECT_EQ(h.cs, 0) << "CS is the load segment";
@@ -69,8 +69,8 @@ TEST(LoaderExe, EntersATinyModelImageAtItsStartWithTheStackInsideTheRequestedMem
 }
 
 TEST(LoaderMinExe, AsksForExactlyTheMinimumAndDiffersOnlyInThat) {
-  const std::vector<uint8_t> loader = dos_test::ReadHostFile(LOADER_EXE);
-  const std::vector<uint8_t> minimum = dos_test::ReadHostFile(LOADMIN_EXE);
+  const std::vector<uint8_t> loader = testing_support::ReadBytes(LOADER_EXE);
+  const std::vector<uint8_t> minimum = testing_support::ReadBytes(LOADMIN_EXE);
   ASSERT_GE(minimum.size(), 32u);
   const MzHeader h = Header(minimum);
   EXPECT_EQ(h.maximum, h.minimum);

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/dos/dosbox_session.h"
 #include "tests/dos/lzss_unpack.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ TEST(Lzss, RoundTripsTextRunsNoiseAndWindowEdges) {
       noise,
       far,
       too_far,
-      dos_test::ReadHostFile(LOADER_BIN),
+      testing_support::ReadBytes(LOADER_BIN),
   };
   for (size_t i = 0; i < inputs.size(); ++i) {
     const std::vector<uint8_t> stream = exe::Pack(inputs[i]);
@@ -55,7 +55,7 @@ TEST(Lzss, UsesMatchesWhereTheyPay) {
   for (uint8_t& b : noise) b = static_cast<uint8_t>(random());
   EXPECT_EQ(exe::Pack(noise).size(), 900u);
   // The loader's image packs to well under its size.
-  const std::vector<uint8_t> image = dos_test::ReadHostFile(LOADER_BIN);
+  const std::vector<uint8_t> image = testing_support::ReadBytes(LOADER_BIN);
   ASSERT_FALSE(image.empty());
   EXPECT_LT(exe::Pack(image).size(), image.size() * 3 / 4);
 }

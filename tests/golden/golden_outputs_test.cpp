@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tests/support/program_run.h"
 
 namespace {
@@ -94,13 +95,6 @@ std::string Sha256OfOutput(const fs::path& path) {
 
 class GoldenOutputs : public testing::TestWithParam<GoldenCase> {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/golden_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Compares one output's hash; on a mismatch prints the line to check in.
   void ExpectHash(const std::string& key, const std::string& actual) {
     static const std::map<std::string, std::string> expected = ReadExpected();
@@ -110,7 +104,8 @@ class GoldenOutputs : public testing::TestWithParam<GoldenCase> {
         << actual << "  " << key;
   }
 
-  fs::path dir_;
+  testing_support::TempDir temp_;
+  const fs::path dir_ = temp_.path();
 };
 
 TEST_P(GoldenOutputs, ByteIdentical) {

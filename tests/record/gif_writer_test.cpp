@@ -67,7 +67,7 @@ class GifFile {
 
  private:
   TempDir dir_;
-  std::string path_ = dir_ / "test.gif";
+  std::string path_ = dir_.File("test.gif");
   int fd_ = -1;
   std::unique_ptr<record::GifWriter> writer_;
   render::Image last_;

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
 #include <functional>
 #include <ostream>
 
@@ -15,14 +14,9 @@
 namespace record_test {
 namespace {
 
-void WriteText(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
 // An ffmpeg stand-in, first on PATH.
 void WriteScript(const std::string& path, const std::string& body) {
-  WriteText(path, "#!/bin/sh\n" + body);
-  chmod(path.c_str(), 0755);
+  WriteFile(path, "#!/bin/sh\n" + body, true);
 }
 
 struct BadTarget {
@@ -48,7 +42,7 @@ TEST_P(RecordBadTarget, ExitsTwoBeforeTheShowStarts) {
     options.unprivileged = true;
   }
   const std::vector<std::string> before = dir.Names();
-  const ProgramRun run = RunAnsiloader({"--record=" + dir / bad.target}, options);
+  const ProgramRun run = RunAnsiloader({"--record=" + dir.File(bad.target)}, options);
   ASSERT_LT(run.exit_code, 126) << "ansiloader did not start (can user nobody run it?)";
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_NE(run.err.find("ansiloader: "), std::string::npos) << run.err;
@@ -62,31 +56,31 @@ INSTANTIATE_TEST_SUITE_P(
     Targets, RecordBadTarget,
     ::testing::Values(
         BadTarget{"MissingDirectory", nullptr, "no/such/show.gif", "does not exist"},
-        BadTarget{"ParentIsAFile", [](const TempDir& d) { WriteText(d / "plain", "x"); },
+        BadTarget{"ParentIsAFile", [](const TempDir& d) { WriteFile(d.File("plain"), "x"); },
                   "plain/show.y4m", "ot a directory"},
         BadTarget{"UnknownType", nullptr, "show.avi", "unknown file type '.avi'"},
         BadTarget{"NoType", nullptr, "show", "no file type"},
         BadTarget{"DirectoryWithoutSlash",
-                  [](const TempDir& d) { mkdir((d / "frames").c_str(), 0755); }, "frames",
+                  [](const TempDir& d) { mkdir((d.File("frames")).c_str(), 0755); }, "frames",
                   "it is a directory; for PNG frames in it write '"},
         BadTarget{"TargetIsADirectory",
-                  [](const TempDir& d) { mkdir((d / "clip.gif").c_str(), 0755); }, "clip.gif",
+                  [](const TempDir& d) { mkdir((d.File("clip.gif")).c_str(), 0755); }, "clip.gif",
                   "is a directory"},
         BadTarget{"TargetIsAPipe",
-                  [](const TempDir& d) { mkfifo((d / "pipe.y4m").c_str(), 0644); }, "pipe.y4m",
+                  [](const TempDir& d) { mkfifo((d.File("pipe.y4m")).c_str(), 0644); }, "pipe.y4m",
                   "not a regular file"},
         BadTarget{"PngParentMissing", nullptr, "missing/frames/", "does not exist"},
         BadTarget{"PngDirectoryNotEmpty",
                   [](const TempDir& d) {
-                    mkdir((d / "frames").c_str(), 0755);
-                    WriteText(d / "frames/keep.txt", "mine");
+                    mkdir((d.File("frames")).c_str(), 0755);
+                    WriteFile(d.File("frames/keep.txt"), "mine");
                   },
                   "frames/", "not empty"},
-        BadTarget{"PngTargetIsAFile", [](const TempDir& d) { WriteText(d / "frames", "x"); },
+        BadTarget{"PngTargetIsAFile", [](const TempDir& d) { WriteFile(d.File("frames"), "x"); },
                   "frames/", "not a directory"},
         BadTarget{"ReadOnlyDirectory",
                   [](const TempDir& d) {
-                    mkdir((d / "locked").c_str(), 0555);
+                    mkdir((d.File("locked")).c_str(), 0555);
                   },
                   "locked/show.gif", "Permission denied", true}),
     [](const auto& test) { return std::string(test.param.name); });
@@ -95,7 +89,7 @@ TEST(RecordFailure, MissingFfmpegNamesThePackage) {
   TempDir dir;
   ProgramOptions options;
   options.empty_path = true;
-  const ProgramRun run = RunAnsiloader({"--record=" + dir / "show.mp4"}, options);
+  const ProgramRun run = RunAnsiloader({"--record=" + dir.File("show.mp4")}, options);
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_NE(run.err.find("ffmpeg"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("Debian package ffmpeg"), std::string::npos) << run.err;
@@ -105,12 +99,12 @@ TEST(RecordFailure, MissingFfmpegNamesThePackage) {
 
 TEST(RecordFailure, FfmpegDyingStopsTheRecordingAndKeepsTheOldFile) {
   TempDir bin, dir;
-  WriteScript(bin / "ffmpeg",
+  WriteScript(bin.File("ffmpeg"),
               "head -c 3000000 > /dev/null\necho 'fake encoder gave up' >&2\nexit 3\n");
-  WriteText(dir / "show.mp4", "the recording from before");
+  WriteFile(dir.File("show.mp4"), "the recording from before");
   ProgramOptions options;
   options.extra_path = {bin.path()};
-  const ProgramRun run = RunAnsiloader({"--record=" + dir / "show.mp4"}, options);
+  const ProgramRun run = RunAnsiloader({"--record=" + dir.File("show.mp4")}, options);
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_NE(run.err.find("ffmpeg stopped before the recording ended"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("exit status 3"), std::string::npos) << run.err;
@@ -118,15 +112,15 @@ TEST(RecordFailure, FfmpegDyingStopsTheRecordingAndKeepsTheOldFile) {
   // The machine stopped in the middle of the show.
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"show.mp4"});
-  EXPECT_EQ(ReadFile(dir / "show.mp4"), "the recording from before");
+  EXPECT_EQ(ReadFile(dir.File("show.mp4")), "the recording from before");
 }
 
 TEST(RecordFailure, FfmpegFailingAtTheEndLeavesNoFile) {
   TempDir bin, dir;
-  WriteScript(bin / "ffmpeg", "cat > /dev/null\necho 'could not finish the file' >&2\nexit 1\n");
+  WriteScript(bin.File("ffmpeg"), "cat > /dev/null\necho 'could not finish the file' >&2\nexit 1\n");
   ProgramOptions options;
   options.extra_path = {bin.path()};
-  const ProgramRun run = RunAnsiloader({"--record=" + dir / "show.webm"}, options);
+  const ProgramRun run = RunAnsiloader({"--record=" + dir.File("show.webm")}, options);
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_NE(run.err.find("ffmpeg failed (exit status 1: could not finish the file)"),
             std::string::npos)
@@ -148,7 +142,7 @@ TEST_P(RecordFileSizeLimit, StopsWithTheCauseAndLeavesNothing) {
   TempDir dir;
   ProgramOptions options;
   options.file_size_limit = GetParam().limit;
-  const ProgramRun run = RunAnsiloader({"--record=" + dir / GetParam().target}, options);
+  const ProgramRun run = RunAnsiloader({"--record=" + dir.File(GetParam().target)}, options);
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
   EXPECT_EQ(run.out, "");
@@ -167,16 +161,16 @@ INSTANTIATE_TEST_SUITE_P(Formats, RecordFileSizeLimit,
 TEST(RecordFailure, BreakWhileFfmpegIsStuckEndsAtOnceWithoutAFile) {
   TempDir bin, dir;
   // Takes nothing from the pipe, so the recorder waits for it.
-  WriteScript(bin / "ffmpeg", "echo $$ > '" + bin / "pid" + "'\nexec sleep 60\n");
+  WriteScript(bin.File("ffmpeg"), "echo $$ > '" + bin.File("pid") + "'\nexec sleep 60\n");
   ProgramOptions options;
   options.extra_path = {bin.path()};
   options.interrupt_when_exists = dir.path();
   options.interrupt_delay_ms = 300;
-  const ProgramRun run = RunAnsiloader({"--record=" + dir / "show.mkv"}, options);
+  const ProgramRun run = RunAnsiloader({"--record=" + dir.File("show.mkv")}, options);
   EXPECT_EQ(run.exit_code, 255);
   EXPECT_NE(run.err.find("recording stopped by a break"), std::string::npos) << run.err;
   EXPECT_TRUE(dir.Names().empty());
-  const pid_t helper = std::atoi(ReadFile(bin / "pid").c_str());
+  const pid_t helper = std::atoi(ReadFile(bin.File("pid")).c_str());
   ASSERT_GT(helper, 0);
   EXPECT_EQ(kill(helper, 0), -1) << "the stuck ffmpeg was ended";
   EXPECT_EQ(errno, ESRCH);
@@ -184,7 +178,7 @@ TEST(RecordFailure, BreakWhileFfmpegIsStuckEndsAtOnceWithoutAFile) {
 
 TEST(RecordProgress, DrawnOnATerminalWithFramesTimeAndSpeed) {
   TempDir dir;
-  const std::string target = dir / "show.y4m";
+  const std::string target = dir.File("show.y4m");
   // script(1) gives the program a terminal and copies what it draws. The
   // show is 486 frames, the hold 140 more.
   const std::string screen = Capture(

@@ -83,7 +83,7 @@ std::map<std::string, std::string> ProbeStream(const std::string& path) {
 
 TEST(RecordShow, Y4mHoldsEveryFrameAsTheRendererShowsIt) {
   TempDir dir;
-  const std::string path = dir / "show.y4m";
+  const std::string path = dir.File("show.y4m");
   const ProgramRun run = RunAnsiloader({"--record=" + path, "--start-screen=blank"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err, "") << "stderr is not a terminal: no progress line";
@@ -130,7 +130,7 @@ TEST(RecordShow, Y4mHoldsEveryFrameAsTheRendererShowsIt) {
 
 TEST(RecordShow, GifShowsEveryChangedFrameAtItsTime) {
   TempDir dir;
-  const std::string path = dir / "show.gif";
+  const std::string path = dir.File("show.gif");
   const ProgramRun run = RunAnsiloader(
       {"--record=" + path, "--gif-delay=1", "--square-pixels", "--hold=0", "--start-screen=blank"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
@@ -160,7 +160,7 @@ TEST(RecordShow, GifShowsEveryChangedFrameAtItsTime) {
 
 TEST(RecordShow, GifByDefaultHasNoImageShorterThanTwoHundredths) {
   TempDir dir;
-  const std::string path = dir / "show.gif";
+  const std::string path = dir.File("show.gif");
   const ProgramRun run = RunAnsiloader({"--record=" + path, "--square-pixels", "--start-screen=blank"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   GifPlayback gif(path);
@@ -186,7 +186,7 @@ TEST(RecordShow, GifByDefaultHasNoImageShorterThanTwoHundredths) {
 // and the hold.
 TEST(RecordShow, GifByDefaultIsFourToThree) {
   TempDir dir;
-  const std::string path = dir / "show.gif";
+  const std::string path = dir.File("show.gif");
   const ProgramRun run = RunAnsiloader({"--record=" + path});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   GifPlayback gif(path);
@@ -198,7 +198,7 @@ TEST(RecordShow, GifByDefaultIsFourToThree) {
 
 TEST(RecordShow, GifInFourToThreeAndScaledShowsTheScaledFrame) {
   TempDir dir;
-  const std::string path = dir / "show.gif";
+  const std::string path = dir.File("show.gif");
   const ProgramRun run =
       RunAnsiloader({"--record=" + path, "--aspect", "--scale=2", "--gif-delay=1", "--hold=0",
                      "--start-screen=blank"});
@@ -220,7 +220,7 @@ TEST(RecordShow, GifInFourToThreeAndScaledShowsTheScaledFrame) {
 
 TEST(RecordShow, PngDirectoryHoldsOneFilePerFrame) {
   TempDir dir;
-  const std::string path = dir / "frames/";
+  const std::string path = dir.File("frames/");
   const ProgramRun run =
       RunAnsiloader({"--record=" + path, "--square-pixels", "--hold=0.5", "--start-screen=blank"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
@@ -235,7 +235,7 @@ TEST(RecordShow, PngDirectoryHoldsOneFilePerFrame) {
     if (frame == last_frame) at_end = image;
   });
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir / "frames"))
+  for (const auto& entry : std::filesystem::directory_iterator(dir.File("frames")))
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   // Half a second of hold: 35 frames of the final screen.
@@ -244,9 +244,9 @@ TEST(RecordShow, PngDirectoryHoldsOneFilePerFrame) {
   EXPECT_EQ(names.front(), "frame_000001.png");
   EXPECT_EQ(names.back(), record::PngFrameName(total));
   // File n holds frame n - 1; unchanged frames are copies, not links.
-  EXPECT_EQ(MaxDifference(ReadPng(dir / ("frames/" + record::PngFrameName(key_frame + 1))), at_key), 0);
-  EXPECT_EQ(MaxDifference(ReadPng(dir / ("frames/" + record::PngFrameName(last_frame + 1))), at_end), 0);
-  EXPECT_EQ(MaxDifference(ReadPng(dir / ("frames/" + names.back())), timing.final_screen), 0);
+  EXPECT_EQ(MaxDifference(ReadPng(dir.File("frames/" + record::PngFrameName(key_frame + 1))), at_key), 0);
+  EXPECT_EQ(MaxDifference(ReadPng(dir.File("frames/" + record::PngFrameName(last_frame + 1))), at_end), 0);
+  EXPECT_EQ(MaxDifference(ReadPng(dir.File("frames/" + names.back())), timing.final_screen), 0);
 }
 
 // Every run nobody watches follows one timeline: a headless screenshot at
@@ -257,23 +257,23 @@ TEST(RecordShow, HeadlessScreenshotIsTheRecordingsFrameAtTheSameTime) {
       {"0.5", 500'000'000}, {"1.5", 1'500'000'000}, {"2.5", 2'500'000'000}, {"4", 4'000'000'000}};
   std::vector<std::string> args = {"--display=none", "--square-pixels"};
   for (const auto& [seconds, ns] : times)
-    args.push_back("--screenshot=" + seconds + ":" + dir / ("shot-" + seconds + ".png"));
+    args.push_back("--screenshot=" + seconds + ":" + dir.File("shot-" + seconds + ".png"));
   const ProgramRun shots = RunAnsiloader(args);
   ASSERT_EQ(shots.exit_code, 0) << shots.err;
-  const ProgramRun recording = RunAnsiloader({"--record=" + dir / "frames/", "--square-pixels"});
+  const ProgramRun recording = RunAnsiloader({"--record=" + dir.File("frames/"), "--square-pixels"});
   ASSERT_EQ(recording.exit_code, 0) << recording.err;
   for (const auto& [seconds, ns] : times) {
     SCOPED_TRACE(seconds);
     uint64_t frame = 0;
     while (emu::VgaTiming::RetraceStart(frame + 1) <= ns) ++frame;
-    const render::Image shot = ReadPng(dir / ("shot-" + seconds + ".png"));
-    const render::Image recorded = ReadPng(dir / ("frames/" + record::PngFrameName(frame + 1)));
+    const render::Image shot = ReadPng(dir.File("shot-" + seconds + ".png"));
+    const render::Image recorded = ReadPng(dir.File("frames/" + record::PngFrameName(frame + 1)));
     ASSERT_EQ(shot.width, 720);
     ASSERT_EQ(recorded.height, 400);
     EXPECT_EQ(MaxDifference(shot, recorded), 0);
   }
   // 1.5 s is inside the key wait, 2.5 s in the row wave after the key.
-  EXPECT_GT(MaxDifference(ReadPng(dir / "shot-1.5.png"), ReadPng(dir / "shot-2.5.png")), 0);
+  EXPECT_GT(MaxDifference(ReadPng(dir.File("shot-1.5.png")), ReadPng(dir.File("shot-2.5.png"))), 0);
 }
 
 struct VideoCase {
@@ -298,7 +298,7 @@ class RecordVideo : public ::testing::TestWithParam<VideoCase> {};
 
 TEST_P(RecordVideo, FfmpegWritesEveryFrameAtTheVgaRate) {
   TempDir dir;
-  const std::string path = dir / GetParam().name;
+  const std::string path = dir.File(GetParam().name);
   const ProgramRun run = RunAnsiloader({"--record=" + path});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(dir.Names(), std::vector<std::string>{GetParam().name});

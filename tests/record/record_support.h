@@ -11,27 +11,17 @@
 #include <vector>
 
 #include "host/render/vga_renderer.h"
+#include "tests/support/files.h"
+#include "tests/support/png_file.h"
 #include "tests/support/program_run.h"
 
 namespace record_test {
 
-// A fresh directory, removed with everything in it at the end.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-  // The names in the directory, sorted, hidden ones included.
-  std::vector<std::string> Names() const;
-
- private:
-  std::string path_;
-};
-
 using testing_support::ProgramRun;
+using testing_support::ReadFile;
+using testing_support::ReadPng;
+using testing_support::TempDir;
+using testing_support::WriteFile;
 
 struct ProgramOptions {
   std::vector<std::string> extra_path;  // directories put first on PATH
@@ -48,8 +38,6 @@ struct ProgramOptions {
 // Runs the ansiloader binary with `args`; stdout and stderr are files.
 ProgramRun RunAnsiloader(const std::vector<std::string>& args,
                          const ProgramOptions& options = {});
-
-std::string ReadFile(const std::string& path);
 
 // Runs `argv` (a program on PATH) and returns its standard output.
 std::string Capture(const std::vector<std::string>& argv);
@@ -127,8 +115,6 @@ class GifPlayback {
 
 // --- Images ---
 
-// Decodes a PNG into RGB.
-render::Image ReadPng(const std::string& path);
 // The largest difference of one component between two images of one size.
 int MaxDifference(const render::Image& a, const render::Image& b);
 

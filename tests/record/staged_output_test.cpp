@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
 
 #include "host/record/write_fully.h"
 #include "tests/record/record_support.h"
@@ -15,18 +14,18 @@ namespace {
 
 TEST(StagedOutput, CommitReplacesWhatALinkPointsToAndKeepsTheLink) {
   TempDir dir;
-  std::ofstream(dir / "real.gif") << "old";
-  ASSERT_EQ(symlink("real.gif", (dir / "link.gif").c_str()), 0);
+  WriteFile(dir.File("real.gif"), "old");
+  ASSERT_EQ(symlink("real.gif", (dir.File("link.gif")).c_str()), 0);
   std::string error;
-  auto out = record::StagedOutput::CreateFile(dir / "link.gif", &error);
+  auto out = record::StagedOutput::CreateFile(dir.File("link.gif"), &error);
   ASSERT_NE(out, nullptr) << error;
   ASSERT_TRUE(record::WriteFully(out->Descriptor(), "new", 3));
-  EXPECT_EQ(ReadFile(dir / "real.gif"), "old") << "untouched until complete";
+  EXPECT_EQ(ReadFile(dir.File("real.gif")), "old") << "untouched until complete";
   ASSERT_TRUE(out->Commit(&error)) << error;
   struct stat link {};
-  ASSERT_EQ(lstat((dir / "link.gif").c_str(), &link), 0);
+  ASSERT_EQ(lstat((dir.File("link.gif")).c_str(), &link), 0);
   EXPECT_TRUE(S_ISLNK(link.st_mode));
-  EXPECT_EQ(ReadFile(dir / "real.gif"), "new");
+  EXPECT_EQ(ReadFile(dir.File("real.gif")), "new");
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"link.gif", "real.gif"}));
 }
 
@@ -34,12 +33,12 @@ TEST(StagedOutput, NewFilesGetTheUsualPermissions) {
   TempDir dir;
   const mode_t old_mask = umask(022);
   std::string error;
-  auto out = record::StagedOutput::CreateFile(dir / "show.y4m", &error);
+  auto out = record::StagedOutput::CreateFile(dir.File("show.y4m"), &error);
   umask(old_mask);
   ASSERT_NE(out, nullptr) << error;
   ASSERT_TRUE(out->Commit(&error)) << error;
   struct stat info {};
-  ASSERT_EQ(stat((dir / "show.y4m").c_str(), &info), 0);
+  ASSERT_EQ(stat((dir.File("show.y4m")).c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0644u);
 }
 
@@ -47,11 +46,11 @@ TEST(StagedOutput, DroppedBeforeCommitLeavesNothing) {
   TempDir dir;
   std::string error;
   {
-    auto file = record::StagedOutput::CreateFile(dir / "show.gif", &error);
+    auto file = record::StagedOutput::CreateFile(dir.File("show.gif"), &error);
     ASSERT_NE(file, nullptr) << error;
-    auto frames = record::StagedOutput::CreateDirectory(dir / "frames/", &error);
+    auto frames = record::StagedOutput::CreateDirectory(dir.File("frames/"), &error);
     ASSERT_NE(frames, nullptr) << error;
-    std::ofstream(frames->TempPath() + "/frame_000001.png") << "png";
+    WriteFile(frames->TempPath() + "/frame_000001.png", "png");
     EXPECT_EQ(dir.Names().size(), 2u) << "both temporaries exist meanwhile";
   }
   EXPECT_TRUE(dir.Names().empty());
@@ -59,14 +58,14 @@ TEST(StagedOutput, DroppedBeforeCommitLeavesNothing) {
 
 TEST(StagedOutput, DirectoryTakesThePlaceOfAnEmptyOne) {
   TempDir dir;
-  ASSERT_EQ(mkdir((dir / "frames").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir.File("frames")).c_str(), 0755), 0);
   std::string error;
-  auto out = record::StagedOutput::CreateDirectory(dir / "frames//", &error);
+  auto out = record::StagedOutput::CreateDirectory(dir.File("frames//"), &error);
   ASSERT_NE(out, nullptr) << error;
-  std::ofstream(out->TempPath() + "/frame_000001.png") << "png";
+  WriteFile(out->TempPath() + "/frame_000001.png", "png");
   ASSERT_TRUE(out->Commit(&error)) << error;
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"frames"});
-  EXPECT_EQ(ReadFile(dir / "frames/frame_000001.png"), "png");
+  EXPECT_EQ(ReadFile(dir.File("frames/frame_000001.png")), "png");
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -13,6 +12,9 @@
 
 #include "host/render/vga_renderer.h"
 #include "tests/render/render_support.h"
+#include "tests/support/files.h"
+#include "tests/support/png_file.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
@@ -90,33 +92,23 @@ void Report(const std::string& what, const Comparison& c) {
 class AnsiloveComparison : public testing::Test {
  protected:
   void SetUp() override {
-    if (access(kAnsilove, X_OK) != 0) GTEST_SKIP() << "ansilove is not installed";
-    char pattern[] = "/tmp/render_ansilove_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
+    ASSERT_EQ(access(kAnsilove, X_OK), 0) << kAnsilove << " is missing; scripts/setup.sh installs it";
   }
 
   render::Image Ansilove(const std::string& bin_path) {
-    const std::string png = dir_ + "/ansilove.png";
-    const std::string command = std::string(kAnsilove) + " -q -b 9 -c 80 -t bin -o '" + png +
-                                "' '" + bin_path + "' >/dev/null 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    return render_test::ReadPng(png);
+    const std::string png = dir_.File("ansilove.png");
+    const testing_support::ProgramRun run = testing_support::RunProgram(
+        {kAnsilove, "-q", "-b", "9", "-c", "80", "-t", "bin", "-o", png, bin_path});
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    return testing_support::ReadPng(png);
   }
 
-  std::string dir_;
+  testing_support::TempDir dir_;
 };
 
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST_F(AnsiloveComparison, PictureOfTheShow) {
-  const std::vector<uint8_t> bin = ReadBytes(PICTURE_BIN);
+  const std::string file = testing_support::ReadFile(PICTURE_BIN);
+  const std::vector<uint8_t> bin(file.begin(), file.end());
   ASSERT_EQ(bin.size(), 3040u);
   const render::Image theirs = Ansilove(PICTURE_BIN);
   ASSERT_EQ(theirs.width, 720);
@@ -146,7 +138,7 @@ TEST_F(AnsiloveComparison, CharacterAndColourSheet) {
     bin[cell] = 0xDD;  // left half block: foreground left, background right
     bin[cell + 1] = static_cast<uint8_t>(i);
   }
-  const std::string path = dir_ + "/sheet.bin";
+  const std::string path = dir_.File("sheet.bin");
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bin.data()),
                                                static_cast<std::streamsize>(bin.size()));
   const render::Image theirs = Ansilove(path);

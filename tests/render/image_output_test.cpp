@@ -4,11 +4,12 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <random>
 
 #include "host/render/vga_renderer.h"
 #include "tests/render/render_support.h"
+#include "tests/support/files.h"
+#include "tests/support/png_file.h"
 
 namespace {
 
@@ -105,13 +106,8 @@ TEST(ScaleNearest, RepeatsEachPixelInASquare) {
 
 class PngFiles : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/render_png_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-  std::string dir_;
+  testing_support::TempDir temp_;
+  const std::string dir_ = temp_.path();
 };
 
 TEST_F(PngFiles, RoundTripKeepsEveryPixel) {
@@ -120,7 +116,7 @@ TEST_F(PngFiles, RoundTripKeepsEveryPixel) {
     const std::string path = dir_ + "/frame.png";
     std::string error;
     ASSERT_TRUE(render::WritePng(image, path, &error)) << error;
-    const render::Image back = render_test::ReadPng(path);
+    const render::Image back = testing_support::ReadPng(path);
     EXPECT_EQ(back.width, width);
     EXPECT_EQ(back.height, height);
     EXPECT_TRUE(back.rgb == image.rgb);

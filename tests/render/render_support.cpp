@@ -1,7 +1,6 @@
 #include "tests/render/render_support.h"
 
 #include <fcntl.h>
-#include <png.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -167,20 +166,6 @@ const ShowMoments& Moments() {
     return m;
   }();
   return moments;
-}
-
-render::Image ReadPng(const std::string& path) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return {};
-  png.format = PNG_FORMAT_RGB;
-  render::Image image{static_cast<int>(png.width), static_cast<int>(png.height),
-                      std::vector<uint8_t>(PNG_IMAGE_SIZE(png))};
-  if (!png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr)) {
-    png_image_free(&png);
-    return {};
-  }
-  return image;
 }
 
 std::string FirstDifference(const render::Image& a, const render::Image& b) {

@@ -62,9 +62,6 @@ struct ShowMoments {
 };
 const ShowMoments& Moments();
 
-// Reads a PNG as 8-bit RGB; empty image on failure.
-render::Image ReadPng(const std::string& path);
-
 // Where two images of the same size first differ, for messages.
 std::string FirstDifference(const render::Image& a, const render::Image& b);
 

@@ -4,12 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 
 #include "host/render/vga_renderer.h"
 #include "machine/emulated/vga_timing.h"
 #include "tests/render/render_support.h"
+#include "tests/support/files.h"
+#include "tests/support/png_file.h"
 #include "tests/support/program_run.h"
 
 namespace {
@@ -18,13 +19,6 @@ using testing_support::ProgramRun;
 
 class ScreenshotCli : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/render_cli_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-
   ProgramRun Run(std::vector<std::string> args) {
     args.insert(args.begin(), ANSILOADER_BINARY);
     return testing_support::RunProgram(std::move(args));
@@ -32,7 +26,8 @@ class ScreenshotCli : public testing::Test {
 
   bool Exists(const std::string& name) { return access((dir_ + "/" + name).c_str(), F_OK) == 0; }
 
-  std::string dir_;
+  testing_support::TempDir temp_;
+  const std::string dir_ = temp_.path();
 };
 
 // The frame on screen at `seconds` when the key is pressed at once and
@@ -64,7 +59,7 @@ TEST_F(ScreenshotCli, WritesTheFramesShownAtTheRequestedTimes) {
   for (const auto& [name, seconds] : {std::pair{"x.png", 1.5}, std::pair{"y.png", 3.0},
                                       std::pair{"first.png", 0.0}, std::pair{"after.png", 100.0}}) {
     SCOPED_TRACE(name);
-    const render::Image file = render_test::ReadPng(dir_ + "/" + name);
+    const render::Image file = testing_support::ReadPng(dir_ + "/" + name);
     ASSERT_EQ(file.width, 720);
     ASSERT_EQ(file.height, 400);
     const render::Image expected = FrameShownAt(seconds);
@@ -72,7 +67,7 @@ TEST_F(ScreenshotCli, WritesTheFramesShownAtTheRequestedTimes) {
   }
   // The moments differ: the stretched picture, the wave, the black start
   // screen and the credit line.
-  EXPECT_FALSE(render_test::ReadPng(dir_ + "/x.png").rgb == render_test::ReadPng(dir_ + "/y.png").rgb);
+  EXPECT_FALSE(testing_support::ReadPng(dir_ + "/x.png").rgb == testing_support::ReadPng(dir_ + "/y.png").rgb);
 }
 
 // By default (and with --aspect) a screenshot is the 4:3 picture.
@@ -84,7 +79,7 @@ TEST_F(ScreenshotCli, DefaultIsFourToThree) {
     if (!shape.empty()) args.push_back(shape);
     const ProgramRun r = Run(args);
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    const render::Image file = render_test::ReadPng(dir_ + "/x.png");
+    const render::Image file = testing_support::ReadPng(dir_ + "/x.png");
     EXPECT_EQ(file.width, 720);
     EXPECT_EQ(file.height, 540);
     EXPECT_TRUE(file.rgb == render::ScaleToAspect(FrameShownAt(1.5)).rgb);

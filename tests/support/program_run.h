@@ -1,16 +1,12 @@
-// Test support: runs a program as a user would, with its standard output
-// and error captured and its exit code.
+// Test support: runs a program as a user would, either to its end with its
+// standard output and error captured, or in the background while the test
+// drives it.
 #ifndef ANSILOADER_TESTS_SUPPORT_PROGRAM_RUN_H
 #define ANSILOADER_TESTS_SUPPORT_PROGRAM_RUN_H
 
-#include <fcntl.h>
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/types.h>
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,48 +22,43 @@ struct ProgramSetup {
   // Standard output: empty for a temporary file; a path under /dev/ is
   // opened as the device it is, any other path is created and read back.
   std::string stdout_path;
-  // Runs in the child just before exec (limits, environment, user).
+  // Environment changes in the child: NAME=VALUE to set, NAME to unset.
+  std::vector<std::string> environment;
+  // Runs in the child just before exec (limits, user).
   std::function<void()> in_child;
   // Runs in the parent once the child has started (signals).
   std::function<void(pid_t)> while_running;
 };
 
-inline std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+// Runs argv[0] (a path, or a name looked up on PATH) with the remaining
+// arguments and waits for its end. Standard input is inherited.
+ProgramRun RunProgram(std::vector<std::string> argv, const ProgramSetup& setup = {});
 
-// Runs argv[0] (a path) with the remaining arguments.
-inline ProgramRun RunProgram(std::vector<std::string> argv, const ProgramSetup& setup = {}) {
-  static int runs = 0;
-  const std::string prefix =
-      ::testing::TempDir() + "run-" + std::to_string(getpid()) + "-" + std::to_string(++runs);
-  const bool own_stdout = setup.stdout_path.empty();
-  const std::string out_path = own_stdout ? prefix + "-stdout" : setup.stdout_path;
-  const std::string err_path = prefix + "-stderr";
-  const bool device = out_path.rfind("/dev/", 0) == 0;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(open(out_path.c_str(), O_WRONLY | (device ? 0 : O_CREAT | O_TRUNC), 0644), 1);
-    dup2(open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-    if (setup.in_child) setup.in_child();
-    std::vector<char*> args;
-    for (std::string& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  if (setup.while_running) setup.while_running(pid);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ProgramRun run;
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  if (!device) run.out = ReadText(out_path);
-  run.err = ReadText(err_path);
-  if (own_stdout) unlink(out_path.c_str());
-  unlink(err_path.c_str());
-  return run;
-}
+// A program started in the background in a session of its own (no
+// controlling terminal), standard input /dev/null; killed at the end if it
+// is still running.
+class ChildProcess {
+ public:
+  // `environment` as in ProgramSetup. stdout and stderr go to the files
+  // named (empty: /dev/null).
+  ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+               const std::string& stdout_path, const std::string& stderr_path);
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+  int pid() const { return pid_; }
+  bool running();
+  // The exit code (128 + signal when killed), or -1 when it is still
+  // running after `seconds`.
+  int Wait(double seconds);
+
+ private:
+  int pid_ = -1;
+  int status_ = -1;
+};
+
+// Polls `condition` every 20 ms until it holds or `seconds` have passed.
+bool WaitUntil(const std::function<bool()>& condition, double seconds);
 
 }  // namespace testing_support
 
