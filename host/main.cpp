@@ -29,8 +29,6 @@ void InstallSignalHandlers() {
   action.sa_handler = OnBreakSignal;
   sigemptyset(&action.sa_mask);
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
-  // A closed pipe on stdout is a failed write, never a killed program.
-  std::signal(SIGPIPE, SIG_IGN);
 }
 
 int Fail(const std::string& message) {
@@ -41,6 +39,9 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A closed pipe (standard output, or an encoder that has gone) is a
+  // failed write that the writer reports, never a killed program.
+  std::signal(SIGPIPE, SIG_IGN);
   host::Options options;
   if (const int code = host::ParseOptions(argc, argv, &options); code >= 0) return code;
   if (!options.sauce.empty()) return sauce::PrintRecordOf(options.sauce);

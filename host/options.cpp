@@ -5,8 +5,6 @@
 #include <iostream>
 #include <map>
 
-#include "host/version.h"
-
 namespace host {
 
 namespace {
@@ -34,7 +32,8 @@ int ParseOptions(int argc, char** argv, Options* options) {
       "Plays the show in a window or the terminal, or runs it headless for\n"
       "recordings, screenshots and machine-state dumps.",
       "ansiloader"};
-  app.set_version_flag("--version", std::string("ansiloader ") + kVersion);
+  // ANSILOADER_VERSION: the project version from CMakeLists.txt.
+  app.set_version_flag("--version", std::string("ansiloader ") + ANSILOADER_VERSION);
 
   const std::map<std::string, DisplayChoice> displays = {
       {"auto", DisplayChoice::kAuto},

@@ -11,6 +11,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -151,6 +152,8 @@ void Register(const std::string& name, const std::string& target, int threads, b
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As in the program: an encoder that has gone is a failed write.
+  std::signal(SIGPIPE, SIG_IGN);
   benchmark::RegisterBenchmark("EmulationOnly", EmulationOnly)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dos/exe/program_exe.h"
+#include "host/files/read_file.h"
 
 namespace {
 
@@ -21,21 +22,6 @@ int Usage(const std::string& message) {
             << "usage: make_exe [--pack=STUB] [--minimum-memory] PROGRAM.elf PROGRAM.bin "
                "OUT.EXE\n";
   return 2;
-}
-
-bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  bool failed = file == nullptr;
-  if (!failed) {
-    uint8_t chunk[16384];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes->insert(bytes->end(), chunk, chunk + n);
-    failed = std::ferror(file) != 0;
-  }
-  const int saved = errno;
-  if (file != nullptr) std::fclose(file);
-  if (failed) *error = "cannot read " + path + ": " + std::strerror(saved);
-  return !failed;
 }
 
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
@@ -72,8 +58,8 @@ int main(int argc, char** argv) {
   std::string error;
   exe::ProgramExeRequest request;
   request.minimum_memory = minimum_memory;
-  if (!ReadFile(files[0], &request.elf, &error) || !ReadFile(files[1], &request.image, &error) ||
-      (!stub_path.empty() && !ReadFile(stub_path, &request.stub, &error))) {
+  if (!files::ReadFile(files[0], &request.elf, &error) || !files::ReadFile(files[1], &request.image, &error) ||
+      (!stub_path.empty() && !files::ReadFile(stub_path, &request.stub, &error))) {
     std::cerr << "make_exe: " << error << "\n";
     return 2;
   }

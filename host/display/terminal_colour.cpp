@@ -23,6 +23,8 @@ int Distance(render::Rgb a, render::Rgb b) {
   return r * r + g * g + bl * bl;
 }
 
+}  // namespace
+
 void AppendNumber(std::string* out, unsigned value) {
   char digits[12];
   int n = 0;
@@ -32,8 +34,6 @@ void AppendNumber(std::string* out, unsigned value) {
   } while (value != 0);
   while (n > 0) out->push_back(digits[--n]);
 }
-
-}  // namespace
 
 ColourDepth ColourDepthFor(const char* colorterm) {
   if (colorterm != nullptr &&

@@ -26,6 +26,9 @@ uint8_t NearestXterm256(render::Rgb rgb);
 // The colour of an xterm palette index 16-255.
 render::Rgb Xterm256Colour(uint8_t index);
 
+// Appends a number in decimal, as escape sequences take it.
+void AppendNumber(std::string* out, unsigned value);
+
 // Appends the SGR parameters (without CSI and 'm') that select a colour as
 // foreground or background, e.g. "38;2;255;0;0" or "48;5;196".
 void AppendColourParameters(std::string* out, TerminalColour colour, ColourDepth depth,

@@ -1,14 +1,13 @@
 #include "host/display/terminal_encoder.h"
 
 #include "host/display/cp437.h"
+#include "host/display/terminal_colour.h"
 
 namespace display {
 namespace {
 
 constexpr char kBeginSync[] = "\x1b[?2026h";
 constexpr char kEndSync[] = "\x1b[?2026l";
-
-void AppendNumber(std::string* out, int value) { out->append(std::to_string(value)); }
 
 size_t Utf8Length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
 
@@ -102,10 +101,10 @@ void TerminalEncoder::MoveCursor(int row, int column, std::string* out) {
   // The shortest of: CUP; on the same row CR, CHA or a relative move; from
   // the row above CR LF (never on the last row, where LF would scroll).
   std::string best = "\x1b[";
-  if (row > 0 || column > 0) AppendNumber(&best, row + 1);
+  if (row > 0 || column > 0) AppendNumber(&best, static_cast<unsigned>(row + 1));
   if (column > 0) {
     best.push_back(';');
-    AppendNumber(&best, column + 1);
+    AppendNumber(&best, static_cast<unsigned>(column + 1));
   }
   best.push_back('H');
   const auto consider = [&best](const std::string& candidate) {

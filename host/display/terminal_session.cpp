@@ -8,6 +8,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "host/files/write_fully.h"
+
 namespace display {
 namespace {
 
@@ -98,16 +100,7 @@ void TerminalSession::Start() {
 }
 
 bool TerminalSession::Write(const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
+  return files::WriteFully(fd_, bytes.data(), bytes.size());
 }
 
 bool TerminalSession::ReadAvailable(std::string* bytes) {

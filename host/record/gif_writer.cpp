@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host/record/write_fully.h"
+#include "host/files/write_fully.h"
 
 namespace record {
 namespace {
@@ -91,7 +91,7 @@ int GifWriter::WriteBytes(GifFileType* gif, const uint8_t* data, int size) {
 bool GifWriter::Flush() {
   if (write_errno_ != 0) return false;
   if (out_.empty()) return true;
-  if (!WriteFully(fd_, out_.data(), out_.size())) {
+  if (!files::WriteFully(fd_, out_.data(), out_.size())) {
     write_errno_ = errno;
     return false;
   }
@@ -216,7 +216,7 @@ bool GifWriter::MapToGlobal(const Rect& rect) {
         *index++ = kTransparent;
         continue;
       }
-      const uint32_t colour = PackRgb(now);
+      const uint32_t colour = render::PackRgb(now);
       if (colour != last_colour) {
         last_index = global_.IndexOf(colour);
         if (last_index < 0) {
@@ -247,7 +247,7 @@ void GifWriter::MapToLocal(const Rect& rect) {
         *index++ = kTransparent;
         continue;
       }
-      const int found = local_.IndexOf(PackRgb(now));
+      const int found = local_.IndexOf(render::PackRgb(now));
       if (found < 0) {
         Quantize(rect);
         return;

@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "host/record/colour_table.h"
 #include "host/record/frame_sink.h"
+#include "host/render/colour_table.h"
 
 struct GifFileType;
 
@@ -95,8 +95,8 @@ class GifWriter : public FrameSink {
   std::vector<uint8_t> canvas_;   // RGB a decoder shows after the images so far
   bool have_canvas_ = false;
 
-  ColourTable global_{255};
-  ColourTable local_{255};
+  render::ColourTable global_{255};
+  render::ColourTable local_{255};
   std::vector<uint32_t> local_colours_;  // the local table, when quantized
   std::vector<uint8_t> indices_;
 };

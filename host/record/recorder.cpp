@@ -99,9 +99,9 @@ std::unique_ptr<RecordingObserver> OpenRecording(const RecordingSettings& settin
   if (!output) return nullptr;
   std::unique_ptr<FrameSink> sink = MakeSink(*format, settings, *output, width, height, error);
   if (!sink) return nullptr;
-  // A write into a pipe whose reader has gone, or past a file size limit,
-  // must fail with an error the recorder reports, not kill the program.
-  std::signal(SIGPIPE, SIG_IGN);
+  // A write past a file size limit must fail with an error the recorder
+  // reports, not kill the program. (The program ignores SIGPIPE: a write
+  // into an encoder that has gone fails as well.)
   std::signal(SIGXFSZ, SIG_IGN);
   return std::make_unique<RecordingObserver>(settings, std::move(output), std::move(sink));
 }

@@ -25,7 +25,6 @@ class StagedOutput {
   StagedOutput(const StagedOutput&) = delete;
   StagedOutput& operator=(const StagedOutput&) = delete;
 
-  const std::string& FinalPath() const { return final_path_; }
   const std::string& TempPath() const { return temp_path_; }
   // The temporary file's descriptor (files only; -1 once closed).
   int Descriptor() const { return fd_; }

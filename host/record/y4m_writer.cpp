@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host/record/write_fully.h"
+#include "host/files/write_fully.h"
 
 namespace record {
 namespace {
@@ -44,7 +44,7 @@ bool Y4mWriter::Write(const render::Image& frame, bool changed, std::string* err
   for (int i = 0; i < count; ++i) bytes += parts[i].iov_len;
   have_frame_ = true;
   AllocateAhead(bytes);
-  if (!WriteVectorFully(fd_, parts, count)) return Fail(error);
+  if (!files::WriteVectorFully(fd_, parts, count)) return Fail(error);
   written_ += static_cast<off_t>(bytes);
   return true;
 }

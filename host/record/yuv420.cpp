@@ -16,16 +16,6 @@ constexpr int kLumaOffset = (16 << 16) + (1 << 15);
 // Chroma from sums of four pixels: two more fraction bits.
 constexpr int kChromaOffset = (128 << 18) + (1 << 17);
 
-inline uint8_t Luma(int r, int g, int b) {
-  return static_cast<uint8_t>((kYr * r + kYg * g + kYb * b + kLumaOffset) >> 16);
-}
-inline uint8_t Cb4(int r, int g, int b) {
-  return static_cast<uint8_t>((kUr * r + kUg * g + kUb * b + kChromaOffset) >> 18);
-}
-inline uint8_t Cr4(int r, int g, int b) {
-  return static_cast<uint8_t>((kVr * r + kVg * g + kVb * b + kChromaOffset) >> 18);
-}
-
 // Two rows of RGB to two rows of luma and one of each chroma. The rows are
 // first split into component planes so that the arithmetic runs on whole
 // vectors; on x86-64 the code is also built for newer instruction sets and
@@ -103,14 +93,6 @@ void ConvertRows(const uint8_t* top, const uint8_t* bottom, int width, int32_t* 
 }
 
 }  // namespace
-
-uint8_t LumaOf(uint8_t red, uint8_t green, uint8_t blue) { return Luma(red, green, blue); }
-uint8_t BlueDifferenceOfSum(int red4, int green4, int blue4) {
-  return Cb4(red4, green4, blue4);
-}
-uint8_t RedDifferenceOfSum(int red4, int green4, int blue4) {
-  return Cr4(red4, green4, blue4);
-}
 
 Yuv420Frame::Yuv420Frame(int width, int height)
     : width_(width),

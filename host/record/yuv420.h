@@ -30,12 +30,6 @@ class Yuv420Frame {
   bool have_last_ = false;
 };
 
-// One colour's components, for tests and for single pixels.
-uint8_t LumaOf(uint8_t red, uint8_t green, uint8_t blue);
-// Cb and Cr of the sums of four pixels' components.
-uint8_t BlueDifferenceOfSum(int red4, int green4, int blue4);
-uint8_t RedDifferenceOfSum(int red4, int green4, int blue4);
-
 }  // namespace record
 
 #endif

@@ -60,9 +60,6 @@ bool FindTrailer(const std::vector<uint8_t>& file, Record* record,
 bool WithTrailer(std::vector<uint8_t> file, const Record& record,
                  std::vector<uint8_t>* out, std::string* error);
 
-// Reads a whole file; false with a message.
-bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes,
-              std::string* error);
 // Stamps a file in place: its trailer replaced or appended.
 bool StampFile(const std::string& path, const Record& record,
                std::string* error);

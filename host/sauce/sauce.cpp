@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "host/display/cp437.h"
+#include "host/files/read_file.h"
 
 namespace sauce {
 
@@ -57,7 +58,7 @@ std::string Describe(const Record& record) {
 int PrintRecordOf(const std::string& path) {
   std::vector<uint8_t> file;
   std::string error;
-  if (!ReadFile(path, &file, &error)) {
+  if (!files::ReadFile(path, &file, &error)) {
     std::cerr << "ansiloader: " << error << "\n";
     return 2;
   }

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 
-#include "host/record/write_fully.h"
+#include "host/files/write_fully.h"
 #include "tests/record/record_support.h"
 
 namespace record_test {
@@ -19,7 +19,7 @@ TEST(StagedOutput, CommitReplacesWhatALinkPointsToAndKeepsTheLink) {
   std::string error;
   auto out = record::StagedOutput::CreateFile(dir.File("link.gif"), &error);
   ASSERT_NE(out, nullptr) << error;
-  ASSERT_TRUE(record::WriteFully(out->Descriptor(), "new", 3));
+  ASSERT_TRUE(files::WriteFully(out->Descriptor(), "new", 3));
   EXPECT_EQ(ReadFile(dir.File("real.gif")), "old") << "untouched until complete";
   ASSERT_TRUE(out->Commit(&error)) << error;
   struct stat link {};

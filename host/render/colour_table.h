@@ -1,13 +1,13 @@
 // A palette being built: colours (packed 0xRRGGBB) get indices in the order
 // they are first met.
-#ifndef ANSILOADER_HOST_RECORD_COLOUR_TABLE_H
-#define ANSILOADER_HOST_RECORD_COLOUR_TABLE_H
+#ifndef ANSILOADER_HOST_RENDER_COLOUR_TABLE_H
+#define ANSILOADER_HOST_RENDER_COLOUR_TABLE_H
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
-namespace record {
+namespace render {
 
 inline uint32_t PackRgb(const uint8_t* rgb) {
   return static_cast<uint32_t>(rgb[0]) << 16 | static_cast<uint32_t>(rgb[1]) << 8 | rgb[2];
@@ -53,6 +53,6 @@ class ColourTable {
   std::array<int16_t, kSlots> slots_{};
 };
 
-}  // namespace record
+}  // namespace render
 
 #endif

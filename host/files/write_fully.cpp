@@ -1,10 +1,10 @@
-#include "host/record/write_fully.h"
+#include "host/files/write_fully.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 
-namespace record {
+namespace files {
 
 bool WriteFully(int fd, const void* data, size_t size) {
   const auto* bytes = static_cast<const char*>(data);
@@ -49,4 +49,4 @@ bool WriteVectorFully(int fd, iovec* parts, int count) {
   return true;
 }
 
-}  // namespace record
+}  // namespace files
