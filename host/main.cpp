@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "host/display/display.h"
@@ -14,6 +15,7 @@
 #include "host/record/recorder.h"
 #include "host/render/screenshots.h"
 #include "host/sauce/sauce.h"
+#include "host/settings.h"
 #include "machine/emulated/emulated_pc.h"
 
 namespace {
@@ -68,17 +70,20 @@ int main(int argc, char** argv) {
   }
   if (!options.screenshots.empty()) {
     auto shots = render::MakeScreenshots(options.screenshots,
-                                         options.aspect || !options.square_pixels, &error);
+                                         host::ScreenshotsInFourToThree(options), &error);
     if (!shots) return Fail(error);
     observers.push_back(std::move(shots));
   }
   if (recording) {
-    auto recorder = record::OpenRecorder(options, &error);
+    const std::optional<record::RecordingSettings> settings =
+        host::RecordingSettingsOf(options, &error);
+    if (!settings) return Fail(error);
+    auto recorder = record::OpenRecording(*settings, &error);
     if (!recorder) return Fail(error);
     observers.push_back(std::move(recorder));
   }
   if (!headless) {
-    auto display = display::OpenDisplay(options, &error);
+    auto display = display::OpenDisplay(host::DisplaySettingsOf(options), &error);
     if (!display) return Fail(error);
     observers.push_back(std::move(display));
     pc.SetRealTime(true);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "host/render/screenshot_request.h"
+
 namespace host {
 
 enum class DisplayChoice { kAuto, kWindow, kTerminal, kNone };
@@ -15,10 +17,7 @@ enum class StartScreen { kDosPrompt, kBlank };
 // The terminal display's colours: from the terminal's description, or forced.
 enum class ColourChoice { kAuto, k16, k256, kTrueColour };
 
-struct ScreenshotRequest {
-  double seconds = 0;
-  std::string path;
-};
+using render::ScreenshotRequest;
 
 struct Options {
   DisplayChoice display = DisplayChoice::kAuto;

@@ -27,12 +27,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: display_realtime_run window|terminal KEY_AT REPORT_FILE\n");
     return 2;
   }
-  host::Options options;
-  options.display = std::strcmp(argv[1], "window") == 0 ? host::DisplayChoice::kWindow
-                                                        : host::DisplayChoice::kTerminal;
-  options.scale = 1;
+  display::DisplaySettings settings;
+  settings.kind = std::strcmp(argv[1], "window") == 0 ? display::DisplayKind::kWindow
+                                                      : display::DisplayKind::kTerminal;
+  settings.window.scale = 1;
   std::string error;
-  auto display = display::OpenDisplay(options, &error);
+  auto display = display::OpenDisplay(settings, &error);
   if (!display) {
     std::fprintf(stderr, "display_realtime_run: %s\n", error.c_str());
     return 2;

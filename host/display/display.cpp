@@ -18,22 +18,19 @@ bool GraphicalDisplayNamed() {
 
 }  // namespace
 
-std::unique_ptr<emu::MachineObserver> OpenDisplay(const host::Options& options,
+std::unique_ptr<emu::MachineObserver> OpenDisplay(const DisplaySettings& settings,
                                                   std::string* error) {
-  switch (options.display) {
-    case host::DisplayChoice::kWindow:
-      return WindowDisplay::Open(options, error);
-    case host::DisplayChoice::kTerminal:
+  switch (settings.kind) {
+    case DisplayKind::kWindow:
+      return WindowDisplay::Open(settings.window, error);
+    case DisplayKind::kTerminal:
       return TerminalDisplay::Open(error);
-    case host::DisplayChoice::kNone:
-      *error = "no display was asked for";
-      return nullptr;
-    case host::DisplayChoice::kAuto:
+    case DisplayKind::kAuto:
       break;
   }
   std::string window_error = "no graphical display (DISPLAY and WAYLAND_DISPLAY are unset)";
   if (GraphicalDisplayNamed()) {
-    if (auto window = WindowDisplay::Open(options, &window_error)) return window;
+    if (auto window = WindowDisplay::Open(settings.window, &window_error)) return window;
   }
   std::string terminal_error;
   if (auto terminal = TerminalDisplay::Open(&terminal_error)) return terminal;

@@ -5,15 +5,15 @@
 #include <memory>
 #include <string>
 
-#include "host/options.h"
+#include "host/display/display_settings.h"
 #include "machine/emulated/emulated_pc.h"
 
 namespace display {
 
-// Opens the display that options.display names (auto: the window when a
+// Opens the display that settings.kind names (auto: the window when a
 // graphical display is reachable, else the terminal). Null with an error
-// message when none can be opened. Never called for --display=none.
-std::unique_ptr<emu::MachineObserver> OpenDisplay(const host::Options& options,
+// message when none can be opened.
+std::unique_ptr<emu::MachineObserver> OpenDisplay(const DisplaySettings& settings,
                                                   std::string* error);
 
 }  // namespace display

@@ -75,7 +75,7 @@ SDL_Renderer* CreateRenderer(SDL_Window* window) {
 
 }  // namespace
 
-std::unique_ptr<WindowDisplay> WindowDisplay::Open(const host::Options& options,
+std::unique_ptr<WindowDisplay> WindowDisplay::Open(const WindowSettings& settings,
                                                    std::string* error) {
   // The host program handles SIGINT and SIGTERM itself; we pace ourselves,
   // so no vsync; the picture is scaled smoothly.
@@ -97,9 +97,9 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(const host::Options& options,
     return nullptr;
   }
   std::unique_ptr<WindowDisplay> display(new WindowDisplay);
-  const int scale = options.scale > 0 ? options.scale : DefaultScale();
+  const int scale = settings.scale > 0 ? settings.scale : DefaultScale();
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   display->window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       kPictureWidth * scale, kPictureHeight * scale, flags);
   if (display->window_ != nullptr) display->renderer_ = CreateRenderer(display->window_);

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "host/display/display_settings.h"
 #include "host/display/window_scaling.h"
-#include "host/options.h"
 #include "host/render/vga_renderer.h"
 #include "machine/emulated/emulated_pc.h"
 
@@ -21,9 +21,9 @@ namespace display {
 
 class WindowDisplay : public emu::MachineObserver {
  public:
-  // Opens the window (scale and full screen from the options); null with an
-  // error message when no graphical display can be reached.
-  static std::unique_ptr<WindowDisplay> Open(const host::Options& options, std::string* error);
+  // Opens the window; null with an error message when no graphical display
+  // can be reached.
+  static std::unique_ptr<WindowDisplay> Open(const WindowSettings& settings, std::string* error);
   ~WindowDisplay() override;
 
   void OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) override;

@@ -1,11 +1,9 @@
 #include "host/record/recorder.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <csignal>
 
 #include "host/record/ffmpeg_writer.h"
@@ -104,25 +102,6 @@ std::unique_ptr<RecordingObserver> OpenRecording(const RecordingSettings& settin
   // into an encoder that has gone fails as well.)
   std::signal(SIGXFSZ, SIG_IGN);
   return std::make_unique<RecordingObserver>(settings, std::move(output), std::move(sink));
-}
-
-std::unique_ptr<emu::MachineObserver> OpenRecorder(const host::Options& options,
-                                                   std::string* error) {
-  RecordingSettings settings;
-  settings.path = options.record;
-  const std::optional<RecordFormat> format = FormatOf(options.record, error);
-  if (!format) return nullptr;
-  // By default every format shows 4:3: GIF and PNG frames resampled to
-  // 720x540, the video formats 720x400 with the pixel shape declared.
-  const bool still_images = *format == RecordFormat::kGif || *format == RecordFormat::kPngDirectory;
-  settings.aspect = options.aspect || (!options.square_pixels && still_images);
-  if (!options.square_pixels && !settings.aspect) settings.pixel_aspect = kVgaTextPixel;
-  settings.hold_frames = static_cast<uint64_t>(
-      std::llround(options.hold_seconds * kFrameRateNumerator / kFrameRateDenominator));
-  settings.scale = options.scale > 0 ? options.scale : 1;
-  settings.progress = isatty(STDERR_FILENO) != 0;
-  settings.gif_min_delay_cs = options.gif_delay_cs;
-  return OpenRecording(settings, error);
 }
 
 }  // namespace record

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "host/options.h"
 #include "host/record/recording_observer.h"
 #include "host/record/recording_settings.h"
 #include "machine/emulated/emulated_pc.h"
@@ -14,10 +13,6 @@ namespace record {
 
 // Checks the target and opens the recording; null with an error message
 // (bad path, unknown extension, missing encoder) before the show starts.
-std::unique_ptr<emu::MachineObserver> OpenRecorder(const host::Options& options,
-                                                   std::string* error);
-
-// The same from explicit settings (tests and benchmarks).
 std::unique_ptr<RecordingObserver> OpenRecording(const RecordingSettings& settings,
                                                  std::string* error);
 

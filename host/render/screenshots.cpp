@@ -81,10 +81,10 @@ std::string CheckWritable(const std::string& path) {
 }  // namespace
 
 std::unique_ptr<emu::MachineObserver> MakeScreenshots(
-    const std::vector<host::ScreenshotRequest>& requests, bool aspect,
+    const std::vector<ScreenshotRequest>& requests, bool aspect,
     std::string* error) {
   std::vector<Shot> shots;
-  for (const host::ScreenshotRequest& request : requests) {
+  for (const ScreenshotRequest& request : requests) {
     const std::string what = "--screenshot: " + request.path;
     if (!std::isfinite(request.seconds) || request.seconds < 0 || request.seconds > 1e6) {
       *error = "--screenshot: the time must be 0 to 1000000 seconds";

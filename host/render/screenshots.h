@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/options.h"
+#include "host/render/screenshot_request.h"
 #include "machine/emulated/emulated_pc.h"
 
 namespace render {
@@ -14,7 +14,7 @@ namespace render {
 // An observer that writes each requested frame; null with an error message
 // when a request cannot be met (checked before the show starts).
 std::unique_ptr<emu::MachineObserver> MakeScreenshots(
-    const std::vector<host::ScreenshotRequest>& requests, bool aspect,
+    const std::vector<ScreenshotRequest>& requests, bool aspect,
     std::string* error);
 
 }  // namespace render

@@ -14,10 +14,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: terminal_probe REPORT_FILE\n");
     return 2;
   }
-  host::Options options;
-  options.display = host::DisplayChoice::kTerminal;
+  display::DisplaySettings settings;
+  settings.kind = display::DisplayKind::kTerminal;
   std::string error;
-  auto display = display::OpenDisplay(options, &error);
+  auto display = display::OpenDisplay(settings, &error);
   if (!display) {
     std::fprintf(stderr, "terminal_probe: %s\n", error.c_str());
     return 2;

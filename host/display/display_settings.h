@@ -1,0 +1,22 @@
+// What the real-time displays are asked to be.
+#ifndef ANSILOADER_HOST_DISPLAY_DISPLAY_SETTINGS_H
+#define ANSILOADER_HOST_DISPLAY_DISPLAY_SETTINGS_H
+
+namespace display {
+
+// auto: the window when a graphical display is reachable, else the terminal.
+enum class DisplayKind { kAuto, kWindow, kTerminal };
+
+struct WindowSettings {
+  int scale = 0;  // window size in multiples of 720x540; 0: the largest that fits
+  bool fullscreen = false;
+};
+
+struct DisplaySettings {
+  DisplayKind kind = DisplayKind::kAuto;
+  WindowSettings window;
+};
+
+}  // namespace display
+
+#endif

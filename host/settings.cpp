@@ -1,0 +1,54 @@
+#include "host/settings.h"
+
+#include <unistd.h>
+
+#include <cmath>
+
+#include "host/record/frame_sink.h"
+
+namespace host {
+
+display::DisplaySettings DisplaySettingsOf(const Options& options) {
+  display::DisplaySettings settings;
+  switch (options.display) {
+    case DisplayChoice::kWindow:
+      settings.kind = display::DisplayKind::kWindow;
+      break;
+    case DisplayChoice::kTerminal:
+      settings.kind = display::DisplayKind::kTerminal;
+      break;
+    case DisplayChoice::kAuto:
+    case DisplayChoice::kNone:
+      settings.kind = display::DisplayKind::kAuto;
+      break;
+  }
+  settings.window.scale = options.scale;
+  settings.window.fullscreen = options.fullscreen;
+  return settings;
+}
+
+std::optional<record::RecordingSettings> RecordingSettingsOf(const Options& options,
+                                                             std::string* error) {
+  const std::optional<record::RecordFormat> format = record::FormatOf(options.record, error);
+  if (!format) return std::nullopt;
+  record::RecordingSettings settings;
+  settings.path = options.record;
+  // By default every format shows 4:3: GIF and PNG frames resampled to
+  // 720x540, the video formats 720x400 with the pixel shape declared.
+  const bool still_images =
+      *format == record::RecordFormat::kGif || *format == record::RecordFormat::kPngDirectory;
+  settings.aspect = options.aspect || (!options.square_pixels && still_images);
+  if (!options.square_pixels && !settings.aspect) settings.pixel_aspect = record::kVgaTextPixel;
+  settings.hold_frames = static_cast<uint64_t>(std::llround(
+      options.hold_seconds * record::kFrameRateNumerator / record::kFrameRateDenominator));
+  settings.scale = options.scale > 0 ? options.scale : 1;
+  settings.progress = isatty(STDERR_FILENO) != 0;
+  settings.gif_min_delay_cs = options.gif_delay_cs;
+  return settings;
+}
+
+bool ScreenshotsInFourToThree(const Options& options) {
+  return options.aspect || !options.square_pixels;
+}
+
+}  // namespace host
