@@ -5,22 +5,80 @@
 #include <iostream>
 #include <map>
 
+#include "host/option_values.h"
+
 namespace host {
 
 namespace {
 
-// "SECONDS:FILE" with SECONDS a non-negative number.
+constexpr NumberRule kKeyAtRule{"--key-at", 0, kMaxSeconds, "seconds"};
+constexpr NumberRule kHoldRule{"--hold", 0, kMaxSeconds, "seconds"};
+constexpr NumberRule kScreenshotRule{"--screenshot", 0, kMaxSeconds, "seconds"};
+constexpr NumberRule kHeapRule{"--heap-limit", 0, kMaxHeapBytes, "bytes"};
+constexpr NumberRule kScaleRule{"--scale", 1, kMaxScale, ""};
+constexpr NumberRule kGifDelayRule{"--gif-delay", 1, kMaxGifDelay, "hundredths of a second"};
+
+// "SECONDS:FILE" with SECONDS in the range of kScreenshotRule.
 std::string ParseScreenshot(const std::string& text, ScreenshotRequest* out) {
   const size_t colon = text.find(':');
   if (colon == std::string::npos || colon == 0 || colon + 1 == text.size())
-    return "expected SECONDS:FILE.png, got '" + text + "'";
-  const std::string seconds = text.substr(0, colon);
-  char* end = nullptr;
-  const double value = std::strtod(seconds.c_str(), &end);
-  if (end == seconds.c_str() || *end != '\0' || !std::isfinite(value) || value < 0)
-    return "'" + seconds + "' is not a number of seconds";
-  out->seconds = value;
+    return "--screenshot: expected SECONDS:FILE.png, got '" + text + "'";
+  std::string error;
+  if (!ParseDecimal(text.substr(0, colon), kScreenshotRule, &out->seconds, &error)) return error;
   out->path = text.substr(colon + 1);
+  return "";
+}
+
+// "--name=" with nothing after the '=': the parser would take the next
+// argument as the value, so it is refused before parsing.
+std::string EmptyValueIn(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--") break;
+    if (argument.rfind("--", 0) == 0 && argument.size() > 3 && argument.back() == '=')
+      return argument.substr(0, argument.size() - 1) + ": the value is empty";
+  }
+  return "";
+}
+
+// A file name given to an option: not empty, and not "-", which names no
+// file here (no option of this program reads or writes standard streams).
+std::string CheckFileName(const char* option, const std::string& name) {
+  if (name.empty()) return std::string(option) + ": the file name is empty";
+  if (name == "-")
+    return std::string(option) + ": '-' is not a file name here (write ./- for a file called '-')";
+  return "";
+}
+
+// The numeric options given, checked and stored; a message for the first
+// bad one.
+std::string CheckValues(const CLI::App& app, const std::string& key_at,
+                        const std::string& heap_limit, const std::string& scale,
+                        const std::string& gif_delay, const std::string& hold,
+                        Options* options) {
+  std::string error;
+  double seconds = 0;
+  int64_t whole = 0;
+  if (app.count("--key-at") > 0) {
+    if (!ParseDecimal(key_at, kKeyAtRule, &seconds, &error)) return error;
+    options->key_at = seconds;
+  }
+  if (app.count("--hold") > 0) {
+    if (!ParseDecimal(hold, kHoldRule, &seconds, &error)) return error;
+    options->hold_seconds = seconds;
+  }
+  if (app.count("--heap-limit") > 0) {
+    if (!ParseWhole(heap_limit, kHeapRule, &whole, &error)) return error;
+    options->heap_limit = static_cast<size_t>(whole);
+  }
+  if (app.count("--scale") > 0) {
+    if (!ParseWhole(scale, kScaleRule, &whole, &error)) return error;
+    options->scale = static_cast<int>(whole);
+  }
+  if (app.count("--gif-delay") > 0) {
+    if (!ParseWhole(gif_delay, kGifDelayRule, &whole, &error)) return error;
+    options->gif_delay_cs = static_cast<int>(whole);
+  }
   return "";
 }
 
@@ -47,13 +105,13 @@ int ParseOptions(int argc, char** argv, Options* options) {
                  "as fast as possible)")
       ->check(CLI::IsMember({"auto", "window", "terminal", "none"}))
       ->type_name("MODE");
-  app.add_option("--key-at", options->key_at,
+  std::string key_at, heap_limit, scale, gif_delay, hold;
+  app.add_option("--key-at", key_at,
                  "Every run: the virtual time in seconds at which the one key press "
                  "arrives. Without it, runs without a window or terminal (--display=none, "
                  "--record) press it 1 s after the show begins waiting for it, so "
                  "screenshots, dumps and recordings show the same moments; 0 types it "
-                 "ahead")
-      ->check(CLI::NonNegativeNumber)
+                 "ahead (0 to 3600)")
       ->type_name("SECONDS");
   const std::map<std::string, StartScreen> start_screens = {
       {"dos", StartScreen::kDosPrompt}, {"blank", StartScreen::kBlank}};
@@ -69,9 +127,9 @@ int ParseOptions(int argc, char** argv, Options* options) {
   app.add_option("--dump-frames", options->dump_frames,
                  "Every run: write one record per vertical retrace (ALFRAME1) to FILE")
       ->type_name("FILE");
-  app.add_option("--heap-limit", options->heap_limit,
-                 "Every run: bytes of heap the emulated DOS grants the program")
-      ->check(CLI::NonNegativeNumber)
+  app.add_option("--heap-limit", heap_limit,
+                 "Every run: bytes of heap the emulated DOS grants the program (0 to "
+                 "655360)")
       ->type_name("BYTES");
   std::vector<std::string> screenshots;
   app.add_option("--screenshot", screenshots,
@@ -90,21 +148,18 @@ int ParseOptions(int argc, char** argv, Options* options) {
                  "Record the show to FILE (.gif .mp4 .webm .mkv .y4m, or DIR/ "
                  "for numbered PNGs), faster than real time")
       ->type_name("FILE");
-  app.add_option("--hold", options->hold_seconds,
+  app.add_option("--hold", hold,
                  "Recordings: seconds the final screen is held at the end (default 2; "
-                 "0: the show's exact length)")
-      ->check(CLI::Range(0.0, 3600.0))
+                 "0: the show's exact length; up to 3600)")
       ->type_name("SECONDS");
-  app.add_option("--scale", options->scale,
+  app.add_option("--scale", scale,
                  "Window, recordings and screenshots: integer scale factor (window "
-                 "default: the largest that fits the screen; files: 1)")
-      ->check(CLI::Range(1, 16))
+                 "default: the largest that fits the screen; files: 1; up to 4)")
       ->type_name("N");
-  app.add_option("--gif-delay", options->gif_delay_cs,
+  app.add_option("--gif-delay", gif_delay,
                  "GIF recordings: shortest image in 1/100 s: 2 (default) samples the "
                  "show 50 times a second and plays right in browsers; 1 keeps every "
-                 "changed frame at its own time")
-      ->check(CLI::Range(1, 100))
+                 "changed frame at its own time (1 to 100)")
       ->type_name("CS");
   app.add_flag("--fullscreen", options->fullscreen, "Window: start full screen");
   bool no_hold = false;
@@ -125,6 +180,10 @@ int ParseOptions(int argc, char** argv, Options* options) {
                  "Print the SAUCE record of FILE and exit")
       ->type_name("FILE");
 
+  if (const std::string error = EmptyValueIn(argc, argv); !error.empty()) {
+    std::cerr << "ansiloader: " << error << "\n";
+    return 2;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -135,14 +194,23 @@ int ParseOptions(int argc, char** argv, Options* options) {
   options->start_screen = start_screens.at(start_screen);
   if (!colours.empty()) options->colours = colour_choices.at(colours);
   options->hold_window = !no_hold;
+  std::string error = CheckValues(app, key_at, heap_limit, scale, gif_delay, hold, options);
   for (const std::string& text : screenshots) {
+    if (!error.empty()) break;
     ScreenshotRequest request;
-    const std::string error = ParseScreenshot(text, &request);
-    if (!error.empty()) {
-      std::cerr << "ansiloader: --screenshot: " << error << "\n";
-      return 2;
-    }
+    error = ParseScreenshot(text, &request);
+    if (error.empty()) error = CheckFileName("--screenshot", request.path);
     options->screenshots.push_back(request);
+  }
+  for (const auto& [option, name] : {std::pair{"--dump-state", &options->dump_state},
+                                     std::pair{"--dump-frames", &options->dump_frames},
+                                     std::pair{"--record", &options->record},
+                                     std::pair{"--sauce", &options->sauce}}) {
+    if (error.empty() && app.count(option) > 0) error = CheckFileName(option, *name);
+  }
+  if (!error.empty()) {
+    std::cerr << "ansiloader: " << error << "\n";
+    return 2;
   }
   return -1;
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "host/option_values.h"
 #include "host/render/vga_renderer.h"
 #include "machine/emulated/vga_timing.h"
 
@@ -86,8 +87,9 @@ std::unique_ptr<emu::MachineObserver> MakeScreenshots(
   std::vector<Shot> shots;
   for (const ScreenshotRequest& request : requests) {
     const std::string what = "--screenshot: " + request.path;
-    if (!std::isfinite(request.seconds) || request.seconds < 0 || request.seconds > 1e6) {
-      *error = "--screenshot: the time must be 0 to 1000000 seconds";
+    if (!std::isfinite(request.seconds) || request.seconds < 0 ||
+        request.seconds > host::kMaxSeconds) {
+      *error = "--screenshot: the time must be 0 to 3600 seconds";
       return nullptr;
     }
     if (!EndsWithPng(request.path)) {

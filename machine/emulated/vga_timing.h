@@ -20,14 +20,18 @@ struct VgaTiming {
   static constexpr int kVisibleWidth = 720;
   static constexpr int kVisibleHeight = 400;
 
-  // Dot clocks elapsed at a virtual time in nanoseconds.
+  // Dot clocks elapsed at a virtual time in nanoseconds. The time is split
+  // into whole milliseconds and the rest so that no product overflows:
+  // exact for every 64-bit time.
   static constexpr uint64_t DotsAt(uint64_t ns) {
-    return ns * (kDotClockHz / 1000) / 1'000'000;
+    constexpr uint64_t khz = kDotClockHz / 1000;
+    return ns / 1'000'000 * khz + ns % 1'000'000 * khz / 1'000'000;
   }
-  // First nanosecond at which at least `dots` dot clocks have elapsed.
+  // First nanosecond at which at least `dots` dot clocks have elapsed (split
+  // the same way: whole milliseconds of dots, then the rest).
   static constexpr uint64_t TimeOfDot(uint64_t dots) {
-    const uint64_t khz = kDotClockHz / 1000;
-    return (dots * 1'000'000 + khz - 1) / khz;
+    constexpr uint64_t khz = kDotClockHz / 1000;
+    return dots / khz * 1'000'000 + (dots % khz * 1'000'000 + khz - 1) / khz;
   }
   static constexpr bool InRetrace(uint64_t ns) {
     const uint64_t phase = DotsAt(ns) % kDotsPerFrame;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,15 +21,16 @@ namespace {
 using testing_support::IsErrorLine;
 using testing_support::ProgramRun;
 using testing_support::ProgramSetup;
+using testing_support::TempDir;
 
 std::string TempPath(const std::string& name) {
   return ::testing::TempDir() + "ansiloader-" + std::to_string(getpid()) + "-" + name;
 }
 
 // Runs ansiloader with stdout on `stdout_path` (a temporary file when
-// empty), a SIGINT after `signal_after_ms` and a file size limit.
+// empty) and a file size limit.
 ProgramRun RunLoader(std::vector<std::string> args, const std::string& stdout_path = "",
-                     int signal_after_ms = 0, rlim_t file_size_limit = RLIM_INFINITY) {
+                     rlim_t file_size_limit = RLIM_INFINITY) {
   args.insert(args.begin(), ANSILOADER_BINARY);
   ProgramSetup setup;
   setup.stdout_path = stdout_path;
@@ -37,12 +39,6 @@ ProgramRun RunLoader(std::vector<std::string> args, const std::string& stdout_pa
       signal(SIGXFSZ, SIG_IGN);
       const rlimit limit{file_size_limit, file_size_limit};
       setrlimit(RLIMIT_FSIZE, &limit);
-    };
-  }
-  if (signal_after_ms > 0) {
-    setup.while_running = [signal_after_ms](pid_t pid) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(signal_after_ms));
-      kill(pid, SIGINT);
     };
   }
   return testing_support::RunProgram(std::move(args), setup);
@@ -98,7 +94,7 @@ TEST(CommandLine, StdoutOnACharacterDevice) {
 }
 
 TEST(CommandLine, AFileThatCannotTakeTheBytesIsNotReported) {
-  const ProgramRun r = RunLoader({"--display=none"}, TempPath("limited"), 0, 0);
+  const ProgramRun r = RunLoader({"--display=none"}, TempPath("limited"), 0);
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out, "");
 }
@@ -142,10 +138,26 @@ TEST(CommandLine, FrameDumpHasOneRecordPerRetrace) {
   unlink(frames.c_str());
 }
 
+// A break once the show runs. The show would be over in milliseconds, so it
+// records to an ffmpeg stand-in that takes one byte and then nothing more:
+// the byte arriving is the sign that the show runs, and the recorder then
+// waits for the stand-in until the break.
 TEST(CommandLine, BreakRequestEndsWith255AndNoLine) {
-  const ProgramRun r = RunLoader({"--display=none", "--key-at=100000000"}, "", 300);
-  EXPECT_EQ(r.exit_code, 255);
+  TempDir bin, dir;
+  const std::string started = bin.File("started");
+  testing_support::WriteFile(bin.File("ffmpeg"),
+                             "#!/bin/sh\nhead -c 1 > '" + started + "'\nexec sleep 600\n", true);
+  ProgramSetup setup;
+  setup.environment = {"PATH=" + bin.path() + ":" + std::getenv("PATH")};
+  setup.while_running = [started](pid_t pid) {
+    testing_support::WaitUntil([&] { return !testing_support::ReadFile(started).empty(); }, 60);
+    kill(pid, SIGINT);
+  };
+  const ProgramRun r = testing_support::RunProgram(
+      {ANSILOADER_BINARY, "--record=" + dir.File("break.mp4")}, setup);
+  EXPECT_EQ(r.exit_code, 255) << r.err;
   EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(dir.Names().empty()) << "no recording";
 }
 
 TEST(CommandLine, UsageErrorsAndHelp) {
@@ -158,6 +170,7 @@ TEST(CommandLine, UsageErrorsAndHelp) {
       {{"--key-at=-1"}, 2, "key-at"},
       {{"--key-at=soon"}, 2, "key-at"},
       {{"--heap-limit=lots"}, 2, "heap-limit"},
+      {{"--display=none", "--screenshot=soon:x.png"}, 2, "--screenshot: 'soon' is not a number"},
       {{"--display=none", "--screenshot=x.png"}, 2, "SECONDS:FILE"},
       {{"--display=none", "--dump-frames=/nonexistent/dir/f.bin"}, 2, "/nonexistent/dir"},
   };
@@ -170,6 +183,85 @@ TEST(CommandLine, UsageErrorsAndHelp) {
     }
   }
   EXPECT_NE(RunLoader({"--help"}).out.find("--display"), std::string::npos);
+}
+
+// Every numeric option takes plain decimal numbers in its documented range
+// and names the option, the value and the range when it refuses one. None
+// of these may start the show (a value that overflowed the retrace timing
+// hung it; NaN spun for ever; a huge value pressed the key at once).
+TEST(CommandLine, NumericValuesOutsideTheirRangeAreRefused) {
+  struct Case { std::string argument; std::string message; };
+  const Case cases[] = {
+      {"--key-at=nan", "--key-at: 'nan' is not a number; give 0 to 3600 seconds"},
+      {"--key-at=inf", "--key-at: 'inf' is not a number; give 0 to 3600 seconds"},
+      {"--key-at=1e300", "--key-at: '1e300' is out of range; give 0 to 3600 seconds"},
+      {"--key-at=651400", "--key-at: '651400' is out of range; give 0 to 3600 seconds"},
+      {"--key-at=3600.5", "--key-at: '3600.5' is out of range; give 0 to 3600 seconds"},
+      {"--key-at=abc", "--key-at: 'abc' is not a number; give 0 to 3600 seconds"},
+      {"--key-at=0x10", "--key-at: '0x10' is not a number"},
+      {"--key-at=1e", "--key-at: '1e' is not a number"},
+      {"--key-at= 1", "--key-at: ' 1' is not a number"},
+      {"--screenshot=1e300:x.png", "--screenshot: '1e300' is out of range; give 0 to 3600 seconds"},
+      {"--heap-limit=655361", "--heap-limit: '655361' is out of range; give 0 to 655360 bytes"},
+      {"--heap-limit=18446744073709551616", "--heap-limit: '18446744073709551616' is out of range"},
+      {"--heap-limit=-1", "--heap-limit: '-1' is out of range; give 0 to 655360 bytes"},
+      {"--heap-limit=1.5", "--heap-limit: '1.5' is not a whole number; give 0 to 655360 bytes"},
+      {"--scale=0", "--scale: '0' is out of range; give 1 to 4"},
+      {"--scale=16", "--scale: '16' is out of range; give 1 to 4"},
+      {"--gif-delay=101", "--gif-delay: '101' is out of range; give 1 to 100"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun r = RunLoader({"--display=none", c.argument});
+    EXPECT_EQ(r.exit_code, 2) << c.argument;
+    EXPECT_EQ(r.out, "") << c.argument << ": the show did not run";
+    EXPECT_NE(r.err.find("ansiloader: " + c.message), std::string::npos) << c.argument << ": " << r.err;
+    EXPECT_LT(r.err.size(), 200u) << c.argument << ": one readable line";
+  }
+}
+
+TEST(CommandLine, TheEdgesOfEachRangeAreAccepted) {
+  const std::vector<std::vector<std::string>> runs = {
+      {"--key-at=3600"}, {"--key-at=0"}, {"--heap-limit=655360"}, {"--key-at=1e1"},
+  };
+  for (const std::vector<std::string>& args : runs) {
+    std::vector<std::string> argv = {"--display=none"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const ProgramRun r = RunLoader(argv);
+    EXPECT_EQ(r.exit_code, 0) << args[0] << ": " << r.err;
+    EXPECT_EQ(r.out, "\r\n") << args[0];
+  }
+}
+
+// An empty value is an error and never takes the next argument as the
+// value; '-' names no file for any option.
+TEST(CommandLine, EmptyValuesAndDashAreNoFileNames) {
+  struct Case { std::vector<std::string> args; std::string message; };
+  const Case cases[] = {
+      {{"--dump-state=", "--key-at=2"}, "--dump-state: the value is empty"},
+      {{"--dump-frames=", "x.bin"}, "--dump-frames: the value is empty"},
+      {{"--record=", "--key-at=2"}, "--record: the value is empty"},
+      {{"--key-at=", "2"}, "--key-at: the value is empty"},
+      {{"--dump-state", ""}, "--dump-state: the file name is empty"},
+      {{"--dump-state=-"}, "--dump-state: '-' is not a file name"},
+      {{"--dump-frames=-"}, "--dump-frames: '-' is not a file name"},
+      {{"--record=-"}, "--record: '-' is not a file name"},
+      {{"--screenshot=1:-"}, "--screenshot: '-' is not a file name"},
+      {{"--sauce=-"}, "--sauce: '-' is not a file name"},
+  };
+  for (const Case& c : cases) {
+    // In an empty directory, to see that no file was written.
+    TempDir cwd;
+    std::vector<std::string> argv = {ANSILOADER_BINARY, "--display=none"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    ProgramSetup setup;
+    const std::string where = cwd.path();
+    setup.in_child = [where] { (void)!chdir(where.c_str()); };
+    const ProgramRun r = testing_support::RunProgram(argv, setup);
+    EXPECT_EQ(r.exit_code, 2) << c.args[0];
+    EXPECT_EQ(r.out, "") << c.args[0];
+    EXPECT_NE(r.err.find("ansiloader: " + c.message), std::string::npos) << c.args[0] << ": " << r.err;
+    EXPECT_TRUE(cwd.Names().empty()) << c.args[0] << ": no file written";
+  }
 }
 
 }  // namespace

@@ -90,6 +90,44 @@ TEST(RetraceTiming, SeventyHertzWithARetraceOfTwoLines) {
   EXPECT_NEAR(static_cast<double>(end - start), 63'555, 5);  // 1800 dots
 }
 
+// The conversions between nanoseconds and dot clocks against 128-bit
+// arithmetic, from the first retraces to times far beyond any show, where a
+// 64-bit product of nanoseconds and the dot clock would overflow.
+TEST(RetraceTiming, DotsAndTimesAreExactAtEveryMagnitude) {
+  __extension__ using Wide = unsigned __int128;
+  constexpr Wide kKhz = VgaTiming::kDotClockHz / 1000;
+  const uint64_t hour_ns = 3'600'000'000'000;
+  const uint64_t times[] = {0, 1, 999'999, 13'092'000, hour_ns, hour_ns + 123'456'789,
+                            651'400 * 1'000'000'000ull, 1ull << 62, ~0ull};
+  for (const uint64_t ns : times) {
+    const Wide dots = static_cast<Wide>(ns) * kKhz / 1'000'000;
+    EXPECT_EQ(VgaTiming::DotsAt(ns), static_cast<uint64_t>(dots)) << ns;
+    // The first nanosecond of that dot count is at or before ns, and one
+    // nanosecond earlier the count was smaller.
+    const uint64_t first = VgaTiming::TimeOfDot(static_cast<uint64_t>(dots));
+    EXPECT_EQ(first, static_cast<uint64_t>((dots * 1'000'000 + kKhz - 1) / kKhz)) << ns;
+    EXPECT_LE(first, ns);
+    if (first > 0) {
+      EXPECT_LT(VgaTiming::DotsAt(first - 1), static_cast<uint64_t>(dots)) << ns;
+    }
+  }
+  // The last retrace of an hour starts an hour in.
+  const uint64_t frame = VgaTiming::FirstRetraceAtOrAfter(hour_ns);
+  EXPECT_GE(VgaTiming::RetraceStart(frame), hour_ns);
+  EXPECT_LT(VgaTiming::RetraceStart(frame - 1), hour_ns);
+}
+
+TEST(Keyboard, AKeyAnHourLateStillArrivesAtItsTime) {
+  EmulatedPc pc;
+  const uint64_t hour_ns = 3'600'000'000'000;
+  pc.ScheduleKey(hour_ns, 0x1C0D);
+  static uint16_t key;
+  pc.Run([] { key = BiosReadKey(); });
+  EXPECT_EQ(key, 0x1C0D);
+  EXPECT_EQ(pc.NowNs(), hour_ns);
+  EXPECT_EQ(pc.RetracesStarted(), VgaTiming::FirstRetraceAtOrAfter(hour_ns));
+}
+
 TEST(RetraceTiming, StatusBitThreeFollowsTheVirtualClock) {
   EmulatedPc pc;
   // Port reads take a microsecond each, so polling reaches the retrace.
