@@ -11,11 +11,13 @@
 
 #include "host/display/display.h"
 #include "host/dump/machine_dump.h"
+#include "host/export/export_program.h"
 #include "host/options.h"
 #include "host/record/recorder.h"
 #include "host/render/screenshots.h"
 #include "host/sauce/sauce.h"
 #include "host/settings.h"
+#include "host/show_art/shown_art.h"
 #include "machine/emulated/emulated_pc.h"
 
 namespace {
@@ -38,6 +40,17 @@ int Fail(const std::string& message) {
   return 2;
 }
 
+// --make-exe: the DOS program for the built-in show; nothing is shown.
+int MakeExe(const host::Options& options) {
+  dos_export::ExportSettings settings;
+  settings.output = options.make_exe;
+  settings.names = {options.title, options.author, options.group};
+  std::string error;
+  if (!dos_export::ExportProgram(settings, show_art::BuiltInArtBlock(), nullptr, &error))
+    return Fail(error);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,6 +60,7 @@ int main(int argc, char** argv) {
   host::Options options;
   if (const int code = host::ParseOptions(argc, argv, &options); code >= 0) return code;
   if (!options.sauce.empty()) return sauce::PrintRecordOf(options.sauce);
+  if (!options.make_exe.empty()) return MakeExe(options);
 
   emu::EmulatedPc pc;
   if (options.heap_limit) pc.SetHeapLimit(*options.heap_limit);

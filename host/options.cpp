@@ -179,6 +179,23 @@ int ParseOptions(int argc, char** argv, Options* options) {
   app.add_option("--sauce", options->sauce,
                  "Print the SAUCE record of FILE and exit")
       ->type_name("FILE");
+  auto* make_exe =
+      app.add_option("--make-exe", options->make_exe,
+                     "Write a DOS program that presents the show (with FILE: that art) to "
+                     "OUT.EXE and exit; it runs in DOSBox and on a PC with a VGA card")
+          ->type_name("OUT.EXE");
+  const std::pair<const char*, std::optional<std::string>*> names[] = {
+      {"--title", &options->title}, {"--author", &options->author}, {"--group", &options->group}};
+  for (const auto& [name, value] : names) {
+    app.add_option(name, *value,
+                   std::string("With --make-exe: the program's SAUCE ") + (name + 2) +
+                       " (default: the art's, else the loader's)")
+        ->type_name("TEXT")
+        ->needs(make_exe);
+  }
+  for (const char* shown : {"--display", "--key-at", "--dump-state", "--dump-frames",
+                            "--screenshot", "--record", "--fullscreen", "--sauce"})
+    make_exe->excludes(shown);
 
   if (const std::string error = EmptyValueIn(argc, argv); !error.empty()) {
     std::cerr << "ansiloader: " << error << "\n";

@@ -43,6 +43,12 @@ struct Options {
   // shorter delays as 1/10 s); 1 keeps every changed frame at its own time.
   int gif_delay_cs = 2;
   std::string sauce;
+  // --make-exe=OUT.EXE: write the DOS program presenting the art and exit;
+  // --title, --author, --group: its SAUCE names (UTF-8).
+  std::string make_exe;
+  std::optional<std::string> title;
+  std::optional<std::string> author;
+  std::optional<std::string> group;
 };
 
 // Parses argv. Returns -1 to go on, or an exit code (0 after --help or

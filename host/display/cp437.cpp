@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <utility>
 
 namespace display {
@@ -34,6 +35,47 @@ struct ReverseTable {
     std::sort(entries.begin(), entries.end());
   }
 };
+
+// One character of UTF-8 from text[*at]; -1 for a malformed sequence (an
+// overlong form, a surrogate, past U+10FFFF, a cut-off end), which skips
+// one byte.
+int32_t NextCodePoint(const std::string& text, size_t* at) {
+  const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
+  const uint8_t lead = byte(*at);
+  size_t length = 0;
+  int32_t value = 0;
+  int32_t least = 0;
+  if (lead < 0x80) {
+    ++*at;
+    return lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    length = 2, value = lead & 0x1F, least = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, value = lead & 0x0F, least = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, value = lead & 0x07, least = 0x10000;
+  } else {
+    ++*at;
+    return -1;
+  }
+  if (*at + length > text.size()) {
+    ++*at;
+    return -1;
+  }
+  for (size_t i = 1; i < length; ++i) {
+    if ((byte(*at + i) & 0xC0) != 0x80) {
+      ++*at;
+      return -1;
+    }
+    value = value << 6 | (byte(*at + i) & 0x3F);
+  }
+  if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+    ++*at;
+    return -1;
+  }
+  *at += length;
+  return value;
+}
 
 }  // namespace
 
@@ -70,6 +112,39 @@ void AppendUtf8(std::string* out, char32_t c) {
     out->push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
     out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
   }
+}
+
+bool Utf8ToCp437(const std::string& text, std::string* cp437, std::string* problem) {
+  std::string out;
+  for (size_t at = 0; at < text.size();) {
+    const size_t start = at;
+    const int32_t value = NextCodePoint(text, &at);
+    if (value < 0) {
+      *problem = "not UTF-8 at byte " + std::to_string(start);
+      return false;
+    }
+    const int byte = UnicodeToCp437(static_cast<char32_t>(value));
+    if (byte < 0) {
+      char name[16];
+      std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(value));
+      *problem = std::string(name) + " ('" + text.substr(start, at - start) +
+                 "') has no character in code page 437";
+      return false;
+    }
+    out.push_back(static_cast<char>(byte));
+  }
+  *cp437 = std::move(out);
+  return true;
+}
+
+std::string Utf8ToCp437OrQuestionMarks(const std::string& text) {
+  std::string out;
+  for (size_t at = 0; at < text.size();) {
+    const int32_t value = NextCodePoint(text, &at);
+    const int byte = value < 0 ? -1 : UnicodeToCp437(static_cast<char32_t>(value));
+    out.push_back(byte < 0 ? '?' : static_cast<char>(byte));
+  }
+  return out;
 }
 
 }  // namespace display

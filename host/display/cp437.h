@@ -20,6 +20,16 @@ int UnicodeToCp437(char32_t character);
 // Appends the UTF-8 form of a character.
 void AppendUtf8(std::string* out, char32_t character);
 
+// UTF-8 text (as typed on a command line) in code page 437. False with what
+// is wrong in *problem ("not UTF-8 at byte 3", "U+20AC ('€') has no
+// character in code page 437") when the text is not UTF-8 or holds a
+// character code page 437 cannot show.
+bool Utf8ToCp437(const std::string& text, std::string* cp437, std::string* problem);
+
+// The same, each character code page 437 lacks (and each malformed byte)
+// becoming '?'; for names that are shown, never refused.
+std::string Utf8ToCp437OrQuestionMarks(const std::string& text);
+
 }  // namespace display
 
 #endif

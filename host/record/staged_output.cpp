@@ -50,7 +50,7 @@ bool FollowLink(std::string* path, std::string* error) {
   if (lstat(path->c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return true;
   char* real = realpath(path->c_str(), nullptr);
   if (real == nullptr) {
-    *error = "cannot record to " + Quoted(*path) + ": it is a symbolic link to " +
+    *error = "cannot write " + Quoted(*path) + ": it is a symbolic link to " +
              "a missing file (" + ErrnoText(errno) + ")";
     return false;
   }
@@ -63,12 +63,12 @@ bool CheckDirectory(const std::string& directory, const std::string& target,
                     std::string* error) {
   struct stat info {};
   if (stat(directory.c_str(), &info) != 0) {
-    *error = "cannot record to " + Quoted(target) + ": directory " + Quoted(directory) +
+    *error = "cannot write " + Quoted(target) + ": directory " + Quoted(directory) +
              (errno == ENOENT ? " does not exist" : ": " + ErrnoText(errno));
     return false;
   }
   if (!S_ISDIR(info.st_mode)) {
-    *error = "cannot record to " + Quoted(target) + ": " + Quoted(directory) +
+    *error = "cannot write " + Quoted(target) + ": " + Quoted(directory) +
              " is not a directory";
     return false;
   }
@@ -98,22 +98,22 @@ std::unique_ptr<StagedOutput> StagedOutput::CreateFile(const std::string& final_
   struct stat info {};
   if (stat(path.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) {
-      *error = "cannot record to " + Quoted(final_path) +
+      *error = "cannot write " + Quoted(final_path) +
                ": it is a directory (end the name with '/' for numbered PNG files)";
       return nullptr;
     }
     if (!S_ISREG(info.st_mode)) {
-      *error = "cannot record to " + Quoted(final_path) + ": it is not a regular file";
+      *error = "cannot write " + Quoted(final_path) + ": it is not a regular file";
       return nullptr;
     }
   } else if (errno != ENOENT) {
-    *error = "cannot record to " + Quoted(final_path) + ": " + ErrnoText(errno);
+    *error = "cannot write " + Quoted(final_path) + ": " + ErrnoText(errno);
     return nullptr;
   }
   std::string directory, base;
   SplitPath(path, &directory, &base);
   if (base.empty() || base == "." || base == "..") {
-    *error = "cannot record to " + Quoted(final_path) + ": not a file name";
+    *error = "cannot write " + Quoted(final_path) + ": not a file name";
     return nullptr;
   }
   if (!CheckDirectory(directory, final_path, error)) return nullptr;
@@ -121,7 +121,7 @@ std::unique_ptr<StagedOutput> StagedOutput::CreateFile(const std::string& final_
   std::string temp = TempPattern(directory, base);
   const int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
-    *error = "cannot record to " + Quoted(final_path) + ": cannot create a file in " +
+    *error = "cannot write " + Quoted(final_path) + ": cannot create a file in " +
              Quoted(directory) + ": " + ErrnoText(errno);
     return nullptr;
   }

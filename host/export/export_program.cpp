@@ -1,0 +1,20 @@
+#include "host/export/export_program.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "host/export/art_program.h"
+#include "host/export/program_file.h"
+
+namespace dos_export {
+
+bool ExportProgram(const ExportSettings& settings, const ArtBlock& art,
+                   const sauce::Record* art_record, std::string* error) {
+  sauce::Record record;
+  if (!MakeProgramRecord(settings.names, art_record, TodayDate(), &record, error)) return false;
+  std::vector<uint8_t> program;
+  if (!BuildArtProgram(art, record, &program, error)) return false;
+  return WriteProgramFile(settings.output, program, error);
+}
+
+}  // namespace dos_export

@@ -1,0 +1,27 @@
+// --make-exe=OUT.EXE: the DOS program that presents one piece of art (or
+// the built-in picture), with its SAUCE record, written to OUT.EXE.
+#ifndef ANSILOADER_HOST_EXPORT_EXPORT_PROGRAM_H
+#define ANSILOADER_HOST_EXPORT_EXPORT_PROGRAM_H
+
+#include <string>
+
+#include "host/export/program_record.h"
+#include "host/sauce/record.h"
+#include "presentation/data/art_block.h"
+
+namespace dos_export {
+
+struct ExportSettings {
+  std::string output;  // OUT.EXE
+  RecordNames names;   // --title, --author, --group
+};
+
+// art: the filled art block; art_record: the art file's SAUCE record, or
+// null. Everything is checked and made in memory before the file is
+// written; false with a message, the file then unchanged.
+bool ExportProgram(const ExportSettings& settings, const ArtBlock& art,
+                   const sauce::Record* art_record, std::string* error);
+
+}  // namespace dos_export
+
+#endif

@@ -1,0 +1,206 @@
+// --make-exe on the host: the file it writes, the SAUCE record --sauce reads
+// back, the size limits and what it refuses before writing anything. The
+// programs themselves run in DOSBox in tests/dos.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "host/export/art_program.h"
+#include "host/sauce/record.h"
+#include "host/show_art/shown_art.h"
+#include "tests/support/program_run.h"
+
+namespace {
+
+using testing_support::ProgramRun;
+using testing_support::ReadText;
+using testing_support::RunProgram;
+
+// A fresh empty directory for one test's files.
+class ExportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = ::testing::TempDir() + "export-test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    for (const std::string& name : Names()) unlink((dir_ + "/" + name).c_str());
+    rmdir(dir_.c_str());
+  }
+  // The names in the directory, hidden ones included.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    DIR* dir = opendir(dir_.c_str());
+    while (const dirent* entry = dir ? readdir(dir) : nullptr) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    if (dir) closedir(dir);
+    return names;
+  }
+  ProgramRun Ansiloader(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), ANSILOADER_BINARY);
+    return RunProgram(arguments);
+  }
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+  std::string dir_;
+};
+
+// Today's date as the user's clock has it, before and after a run (a run
+// across midnight may carry either).
+std::string LocalDate() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y%m%d", &local);
+  return text;
+}
+
+// The value of one "Field: value" line of --sauce's output.
+std::string Field(const std::string& listing, const std::string& field) {
+  const std::string start = field + ":";
+  size_t at = 0;
+  while (at < listing.size()) {
+    const size_t end = listing.find('\n', at);
+    const std::string line = listing.substr(at, end == std::string::npos ? end : end - at);
+    if (line.rfind(start, 0) == 0) {
+      const size_t value = line.find_first_not_of(' ', start.size());
+      return value == std::string::npos ? "" : line.substr(value);
+    }
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return "(no " + field + " line)";
+}
+
+TEST_F(ExportTest, WritesAnMzProgramWhoseSauceRecordSauceReadsBack) {
+  const std::string before = LocalDate();
+  const ProgramRun made = Ansiloader({"--make-exe=" + Path("ART.EXE"), "--title=Grüße aus 2026",
+                                      "--author=Ada", "--group=Tiny Group"});
+  const std::string after = LocalDate();
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+  EXPECT_EQ(made.out, "");
+  EXPECT_EQ(made.err, "");
+  EXPECT_EQ(Names(), std::vector<std::string>{"ART.EXE"}) << "no staging file left behind";
+
+  const std::string file = ReadText(Path("ART.EXE"));
+  ASSERT_GT(file.size(), 129u);
+  EXPECT_EQ(file.substr(0, 2), "MZ");
+  // The trailer: 1Ah and the 128-byte record, nothing after it.
+  EXPECT_EQ(file[file.size() - 129], '\x1A');
+  EXPECT_EQ(file.substr(file.size() - 128, 7), "SAUCE00");
+
+  const ProgramRun read = Ansiloader({"--sauce=" + Path("ART.EXE")});
+  ASSERT_EQ(read.exit_code, 0) << read.err;
+  EXPECT_EQ(Field(read.out, "Title"), "Grüße aus 2026");
+  EXPECT_EQ(Field(read.out, "Author"), "Ada");
+  EXPECT_EQ(Field(read.out, "Group"), "Tiny Group");
+  const std::string date = Field(read.out, "Date");
+  EXPECT_TRUE(date == before || date == after) << date;
+  EXPECT_EQ(Field(read.out, "File size"), std::to_string(file.size() - 129));
+  EXPECT_EQ(Field(read.out, "Data type"), "0 (None)");
+  EXPECT_EQ(Field(read.out, "File type"), "0");
+  EXPECT_EQ(Field(read.out, "Type info"), "80, 25, 0, 0");
+  EXPECT_EQ(Field(read.out, "Flags"), "0");
+}
+
+TEST_F(ExportTest, WithoutNamesTheBuiltInShowsProgramCarriesTheLoadersNames) {
+  const ProgramRun made = Ansiloader({"--make-exe=" + Path("LOADER2.EXE")});
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+  const ProgramRun read = Ansiloader({"--sauce=" + Path("LOADER2.EXE")});
+  ASSERT_EQ(read.exit_code, 0) << read.err;
+  EXPECT_EQ(Field(read.out, "Title"), "ansi loader for dRUSk!");
+  EXPECT_EQ(Field(read.out, "Author"), "ZäHäBäW");
+  EXPECT_EQ(Field(read.out, "Group"), "fRIZt");
+}
+
+struct Refusal {
+  const char* name;
+  std::vector<std::string> arguments;  // OUT: the existing target; DIR: its directory
+  const char* message;                 // part of the message on stderr
+};
+
+void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
+
+class ExportRefusal : public ExportTest, public ::testing::WithParamInterface<Refusal> {};
+
+// A refused export leaves an existing target as it was and nothing else.
+TEST_P(ExportRefusal, ExitsWith2AndWritesNothing) {
+  const Refusal& refusal = GetParam();
+  {
+    std::ofstream old(Path("OLD.EXE"), std::ios::binary);
+    old << "an older program";
+  }
+  std::vector<std::string> arguments;
+  for (std::string argument : refusal.arguments) {
+    if (const size_t at = argument.find("OUT"); at != std::string::npos)
+      argument.replace(at, 3, Path("OLD.EXE"));
+    if (const size_t at = argument.find("DIR"); at != std::string::npos)
+      argument.replace(at, 3, dir_);
+    arguments.push_back(argument);
+  }
+  const ProgramRun run = Ansiloader(arguments);
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_NE(run.err.find(refusal.message), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(ReadText(Path("OLD.EXE")), "an older program");
+  EXPECT_EQ(Names(), std::vector<std::string>{"OLD.EXE"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadInput, ExportRefusal,
+    ::testing::Values(
+        Refusal{"TitleLongerThanItsField",
+                {"--make-exe=OUT", "--title=" + std::string(36, 'x')},
+                "--title: 36 characters; the SAUCE field holds 35"},
+        Refusal{"AuthorLongerThanItsField",
+                {"--make-exe=OUT", "--author=" + std::string(21, 'x')},
+                "--author: 21 characters"},
+        Refusal{"GroupWithoutCodePage437", {"--make-exe=OUT", "--group=€uro"},
+                "--group: U+20AC"},
+        Refusal{"TitleNotUtf8", {"--make-exe=OUT", "--title=\xff"}, "not UTF-8 at byte 0"},
+        Refusal{"NamesWithoutMakeExe", {"--title=x", "--dump-state=OUT"}, "requires --make-exe"},
+        Refusal{"MakeExeWithARecording", {"--make-exe=OUT", "--record=OUT.gif"}, "excludes"},
+        Refusal{"DirectoryMissing", {"--make-exe=DIR/missing/ART.EXE"}, "does not exist"},
+        Refusal{"TargetIsADirectory", {"--make-exe=DIR"}, "is a directory"}),
+    [](const ::testing::TestParamInfo<Refusal>& param) { return std::string(param.param.name); });
+
+// The built-in picture with every flag, the longest credit line and, when
+// asked, a font no packer can shrink (random glyphs). Pictures of art are
+// measured in tests/dos with the examples.
+std::vector<uint8_t> BuiltInPictureProgram(bool with_font) {
+  std::mt19937 random(15);
+  ArtBlock block = show_art::BuiltInArtBlock();
+  block.Flags = ArtIceColours | ArtPalette | ArtEightDot;
+  for (uint8_t& byte : block.Palette) byte = static_cast<uint8_t>(random() % 64);
+  block.CreditLine[0] = 80;
+  for (int i = 1; i <= 80; ++i) block.CreditLine[i] = static_cast<uint8_t>(0xB0 + i % 3);
+  if (with_font) {
+    block.Flags |= ArtFont;
+    for (uint8_t& byte : block.Font) byte = static_cast<uint8_t>(random());
+  }
+  sauce::Record record;
+  record.date = "20261222";
+  std::vector<uint8_t> file;
+  std::string error;
+  EXPECT_TRUE(dos_export::BuildArtProgram(block, record, &file, &error)) << error;
+  return file;
+}
+
+TEST(ExportedProgramSize, AtMost8KibWithoutAFontAnd13KibWithOne) {
+  EXPECT_LE(BuiltInPictureProgram(false).size(), 8u * 1024);
+  EXPECT_LE(BuiltInPictureProgram(true).size(), 13u * 1024);
+}
+
+}  // namespace
