@@ -2,6 +2,7 @@
 # Builds ansiloader and plays the show. Options are passed on to it, e.g.
 #   ./run.sh --display=terminal
 #   ./run.sh --dos        (the real DOS program in DOSBox)
+#   ./run.sh --dos FILE   (the DOS program made for that art, in DOSBox)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -21,6 +22,20 @@ build() {
 if [ "${1:-}" = "--dos" ]; then
   shift
   scripts/setup.sh dos
+  if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
+    # ./run.sh --dos FILE: the DOS program made for that art.
+    art=$1
+    shift
+    build ansiloader
+    drive=$(mktemp -d "${TMPDIR:-/tmp}/ansiloader-art.XXXXXX")
+    trap 'rm -rf "$drive"' EXIT
+    # A DOS name from the file's: letters and digits, at most 8.
+    name=$(basename "$art" | sed 's/\.[^.]*$//' | tr -cd '[:alnum:]' | tr '[:lower:]' '[:upper:]' |
+           cut -c1-8)
+    build/ansiloader --make-exe="$drive/${name:-ART}.EXE" "$art"
+    dos/run_dosbox.sh "$drive/${name:-ART}.EXE" "$@"
+    exit
+  fi
   build loader_exe
   exec dos/run_dosbox.sh build/dos/LOADER.EXE "$@"
 fi

@@ -71,7 +71,24 @@ struct ShowRun {
   const char* name;
   bool console;
   const char* command;  // the batch line that runs the loader
+  bool exported;        // LOADER.EXE made by the host's --make-exe without art
 };
+
+// The host program's --make-exe without art, into the test's temporary
+// folder; "" when it failed.
+std::string ExportedLoader() {
+  const std::string path =
+      ::testing::TempDir() + "dosbox-test-" + std::to_string(getpid()) + "-exported.exe";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const std::string option = "--make-exe=" + path;
+    execl(ANSILOADER_BINARY, ANSILOADER_BINARY, option.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? path : "";
+}
 
 void PrintTo(const ShowRun& run, std::ostream* out) { *out << run.name; }
 
@@ -80,7 +97,14 @@ class LoaderInDosBox : public ::testing::TestWithParam<ShowRun> {};
 TEST_P(LoaderInDosBox, EndsInTheEmulatedPcsEndStateWithThePaletteItFound) {
   const ShowRun& show = GetParam();
   DosBoxSession dosbox;
-  dosbox.Put(LOADER_EXE, "LOADER.EXE");
+  if (show.exported) {
+    const std::string exported = ExportedLoader();
+    ASSERT_NE(exported, "") << "--make-exe failed";
+    dosbox.Put(exported, "LOADER.EXE");
+    unlink(exported.c_str());
+  } else {
+    dosbox.Put(LOADER_EXE, "LOADER.EXE");
+  }
   dosbox.Put(STUFFKEY_EXE, "STUFFKEY.EXE");
   dosbox.Put(DUMPSTAT_EXE, "DUMPSTAT.EXE");
   std::vector<std::string> batch = {"DUMPSTAT BEFORE.DAT", "STUFFKEY", show.command};
@@ -117,8 +141,10 @@ TEST_P(LoaderInDosBox, EndsInTheEmulatedPcsEndStateWithThePaletteItFound) {
 
 INSTANTIATE_TEST_SUITE_P(
     StandardOutput, LoaderInDosBox,
-    ::testing::Values(ShowRun{"Console", true, "LOADER"},
-                      ShowRun{"RedirectedToAFile", false, "LOADER >OUT.TXT"}),
+    ::testing::Values(ShowRun{"Console", true, "LOADER", false},
+                      ShowRun{"RedirectedToAFile", false, "LOADER >OUT.TXT", false},
+                      ShowRun{"ExportedWithoutArtConsole", true, "LOADER", true},
+                      ShowRun{"ExportedWithoutArtToAFile", false, "LOADER >OUT.TXT", true}),
     [](const ::testing::TestParamInfo<ShowRun>& param) { return std::string(param.param.name); });
 
 // The emulated PC starts as DOSBox does, so that equal end states mean the
