@@ -181,7 +181,7 @@ int ParseOptions(int argc, char** argv, Options* options) {
       ->type_name("FILE");
   auto* make_exe =
       app.add_option("--make-exe", options->make_exe,
-                     "Write a DOS program that presents the show (with FILE: that art) to "
+                     "Write a DOS program that presents the show to "
                      "OUT.EXE and exit; it runs in DOSBox and on a PC with a VGA card")
           ->type_name("OUT.EXE");
   const std::pair<const char*, std::optional<std::string>*> names[] = {
@@ -193,8 +193,12 @@ int ParseOptions(int argc, char** argv, Options* options) {
         ->type_name("TEXT")
         ->needs(make_exe);
   }
-  for (const char* shown : {"--display", "--key-at", "--dump-state", "--dump-frames",
-                            "--screenshot", "--record", "--fullscreen", "--sauce"})
+  // What shows, records or dumps the show has no meaning for a program
+  // that is only written.
+  for (const char* shown :
+       {"--display", "--key-at", "--start-screen", "--dump-state", "--dump-frames",
+        "--heap-limit", "--screenshot", "--square-pixels", "--aspect", "--record", "--hold",
+        "--scale", "--gif-delay", "--fullscreen", "--no-hold", "--colors", "--sauce"})
     make_exe->excludes(shown);
 
   if (const std::string error = EmptyValueIn(argc, argv); !error.empty()) {

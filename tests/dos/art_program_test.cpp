@@ -14,6 +14,7 @@
 #include "presentation/data/art_block.h"
 #include "tests/dos/dosbox_session.h"
 #include "tests/dos/screen_state_fields.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -91,13 +92,9 @@ TEST_P(ArtProgramInDosBox, ShowsTheArtAsItAsksAtTheKeyWaitAndHandsBackWhatItFoun
 
   DosBoxSession dosbox;
   {
-    const std::string path = ::testing::TempDir() + "art-program-" + art.name + ".exe";
-    FILE* out = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    std::fwrite(program.data(), 1, program.size(), out);
-    std::fclose(out);
-    dosbox.Put(path, "ART.EXE");
-    std::remove(path.c_str());
+    const testing_support::TempDir dir;
+    testing_support::WriteFile(dir.File("ART.EXE"), std::string(program.begin(), program.end()));
+    dosbox.Put(dir.File("ART.EXE"), "ART.EXE");
   }
   dosbox.Put(STUFFKEY_EXE, "STUFFKEY.EXE");
   dosbox.Put(DUMPSTAT_EXE, "DUMPSTAT.EXE");

@@ -74,22 +74,6 @@ struct ShowRun {
   bool exported;        // LOADER.EXE made by the host's --make-exe without art
 };
 
-// The host program's --make-exe without art, into the test's temporary
-// folder; "" when it failed.
-std::string ExportedLoader() {
-  const std::string path =
-      ::testing::TempDir() + "dosbox-test-" + std::to_string(getpid()) + "-exported.exe";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const std::string option = "--make-exe=" + path;
-    execl(ANSILOADER_BINARY, ANSILOADER_BINARY, option.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? path : "";
-}
-
 void PrintTo(const ShowRun& run, std::ostream* out) { *out << run.name; }
 
 class LoaderInDosBox : public ::testing::TestWithParam<ShowRun> {};
@@ -98,10 +82,11 @@ TEST_P(LoaderInDosBox, EndsInTheEmulatedPcsEndStateWithThePaletteItFound) {
   const ShowRun& show = GetParam();
   DosBoxSession dosbox;
   if (show.exported) {
-    const std::string exported = ExportedLoader();
-    ASSERT_NE(exported, "") << "--make-exe failed";
-    dosbox.Put(exported, "LOADER.EXE");
-    unlink(exported.c_str());
+    const testing_support::TempDir dir;
+    const testing_support::ProgramRun made =
+        testing_support::RunProgram({ANSILOADER_BINARY, "--make-exe=" + dir.File("LOADER.EXE")});
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+    dosbox.Put(dir.File("LOADER.EXE"), "LOADER.EXE");
   } else {
     dosbox.Put(LOADER_EXE, "LOADER.EXE");
   }

@@ -1,14 +1,10 @@
 // --make-exe on the host: the file it writes, the SAUCE record --sauce reads
 // back, the size limits and what it refuses before writing anything. The
 // programs themselves run in DOSBox in tests/dos.
-#include <dirent.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,44 +12,26 @@
 #include "host/export/art_program.h"
 #include "host/sauce/record.h"
 #include "host/show_art/shown_art.h"
+#include "tests/support/files.h"
 #include "tests/support/program_run.h"
 
 namespace {
 
 using testing_support::ProgramRun;
-using testing_support::ReadText;
+using testing_support::ReadFile;
 using testing_support::RunProgram;
 
 // A fresh empty directory for one test's files.
 class ExportTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "export-test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    for (const std::string& name : Names()) unlink((dir_ + "/" + name).c_str());
-    rmdir(dir_.c_str());
-  }
-  // The names in the directory, hidden ones included.
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    DIR* dir = opendir(dir_.c_str());
-    while (const dirent* entry = dir ? readdir(dir) : nullptr) {
-      const std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    if (dir) closedir(dir);
-    return names;
-  }
   ProgramRun Ansiloader(std::vector<std::string> arguments) const {
     arguments.insert(arguments.begin(), ANSILOADER_BINARY);
     return RunProgram(arguments);
   }
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string Path(const std::string& name) const { return dir_.File(name); }
+  std::vector<std::string> Names() const { return dir_.Names(); }
 
-  std::string dir_;
+  testing_support::TempDir dir_;
 };
 
 // Today's date as the user's clock has it, before and after a run (a run
@@ -94,7 +72,7 @@ TEST_F(ExportTest, WritesAnMzProgramWhoseSauceRecordSauceReadsBack) {
   EXPECT_EQ(made.err, "");
   EXPECT_EQ(Names(), std::vector<std::string>{"ART.EXE"}) << "no staging file left behind";
 
-  const std::string file = ReadText(Path("ART.EXE"));
+  const std::string file = ReadFile(Path("ART.EXE"));
   ASSERT_GT(file.size(), 129u);
   EXPECT_EQ(file.substr(0, 2), "MZ");
   // The trailer: 1Ah and the 128-byte record, nothing after it.
@@ -138,23 +116,20 @@ class ExportRefusal : public ExportTest, public ::testing::WithParamInterface<Re
 // A refused export leaves an existing target as it was and nothing else.
 TEST_P(ExportRefusal, ExitsWith2AndWritesNothing) {
   const Refusal& refusal = GetParam();
-  {
-    std::ofstream old(Path("OLD.EXE"), std::ios::binary);
-    old << "an older program";
-  }
+  testing_support::WriteFile(Path("OLD.EXE"), "an older program");
   std::vector<std::string> arguments;
   for (std::string argument : refusal.arguments) {
     if (const size_t at = argument.find("OUT"); at != std::string::npos)
       argument.replace(at, 3, Path("OLD.EXE"));
     if (const size_t at = argument.find("DIR"); at != std::string::npos)
-      argument.replace(at, 3, dir_);
+      argument.replace(at, 3, dir_.path());
     arguments.push_back(argument);
   }
   const ProgramRun run = Ansiloader(arguments);
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_NE(run.err.find(refusal.message), std::string::npos) << run.err;
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(ReadText(Path("OLD.EXE")), "an older program");
+  EXPECT_EQ(ReadFile(Path("OLD.EXE")), "an older program");
   EXPECT_EQ(Names(), std::vector<std::string>{"OLD.EXE"});
 }
 
