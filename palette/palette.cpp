@@ -2,20 +2,20 @@
 
 #include "machine/machine.h"
 
-DacColor SavedPalette[PaletteSize];
+DacColour SavedPalette[PaletteSize];
 
 void DelayMs(uint16_t milliseconds) {
   BiosWaitMicroseconds(static_cast<uint32_t>(milliseconds) * 1000u);
 }
 
-void GetDacColor(uint8_t index, uint8_t* red, uint8_t* green, uint8_t* blue) {
+void GetDacColour(uint8_t index, uint8_t* red, uint8_t* green, uint8_t* blue) {
   PortOut(PortDacReadIndex, index);
   *red = PortIn(PortDacData);
   *green = PortIn(PortDacData);
   *blue = PortIn(PortDacData);
 }
 
-void SetDacColor(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
+void SetDacColour(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
   PortOut(PortDacWriteIndex, index);
   PortOut(PortDacData, red);
   PortOut(PortDacData, green);
@@ -24,14 +24,14 @@ void SetDacColor(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
 
 void SavePalette() {
   for (uint8_t i = 0; i < PaletteSize; ++i) {
-    GetDacColor(i, &SavedPalette[i].Red, &SavedPalette[i].Green,
+    GetDacColour(i, &SavedPalette[i].Red, &SavedPalette[i].Green,
                 &SavedPalette[i].Blue);
   }
 }
 
 void RestorePalette() {
   for (uint8_t i = 0; i < PaletteSize; ++i) {
-    SetDacColor(i, SavedPalette[i].Red, SavedPalette[i].Green,
+    SetDacColour(i, SavedPalette[i].Red, SavedPalette[i].Green,
                 SavedPalette[i].Blue);
   }
 }
@@ -44,7 +44,7 @@ static uint8_t Scale(uint8_t component, uint8_t level) {
 
 void SetPaletteLevel(uint8_t level) {
   for (uint8_t i = 0; i < PaletteSize; ++i) {
-    SetDacColor(i, Scale(SavedPalette[i].Red, level),
+    SetDacColour(i, Scale(SavedPalette[i].Red, level),
                 Scale(SavedPalette[i].Green, level),
                 Scale(SavedPalette[i].Blue, level));
   }

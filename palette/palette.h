@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-struct DacColor {
+struct DacColour {
   uint8_t Red;
   uint8_t Green;
   uint8_t Blue;
@@ -14,11 +14,11 @@ struct DacColor {
 const uint8_t PaletteSize = 64;
 const uint8_t FullLevel = 63;
 
-extern DacColor SavedPalette[PaletteSize];
+extern DacColour SavedPalette[PaletteSize];
 
 void DelayMs(uint16_t milliseconds);
-void GetDacColor(uint8_t index, uint8_t* red, uint8_t* green, uint8_t* blue);
-void SetDacColor(uint8_t index, uint8_t red, uint8_t green, uint8_t blue);
+void GetDacColour(uint8_t index, uint8_t* red, uint8_t* green, uint8_t* blue);
+void SetDacColour(uint8_t index, uint8_t red, uint8_t green, uint8_t blue);
 void SavePalette();
 void RestorePalette();
 void SetPaletteLevel(uint8_t level);

@@ -106,7 +106,7 @@ void LightArtPicture() {
       green = Art.Palette[colour * 3 + 1];
       blue = Art.Palette[colour * 3 + 2];
     }
-    SetDacColor(entry, red, green, blue);
+    SetDacColour(entry, red, green, blue);
   }
 }
 

@@ -9,7 +9,8 @@ RUN_PACKAGES=(cmake g++ make libcli11-dev libpng-dev libgif-dev libsdl2-dev
               console-data)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev tmux xvfb xauth
                x11-apps imagemagick ansilove ffmpeg dosbox g++-multilib
-               binutils libvterm-dev pkgconf openbox clang libclang-rt-14-dev)
+               binutils libvterm-dev pkgconf openbox clang libclang-rt-14-dev
+               clang-format)
 DOS_PACKAGES=(dosbox g++-multilib binutils)
 
 case "${1:-run}" in

@@ -23,7 +23,7 @@ void WriteLine(const char* text) {
   uint16_t length = 0;
   while (text[length] != 0) ++length;
   uint16_t written;
-  dos::Write(dos::StandardOutput, text, length, &written);
+  dos::Write(dos::kStandardOutput, text, length, &written);
 }
 
 }  // namespace
@@ -50,7 +50,7 @@ void DosMain() {
   if ((ax >> 8) != (DeviceWriteError >> 8) || bx != 0x1111 || cx != 0x2222 || dx != 0x3333 ||
       si != 0x4444 || di != ErrorInDi || BpAfter != 0x6666 || DsAfter != own || EsAfter != own)
     Fail("INT 24h changed a register\r\n", 1);
-  if (DosCriticalError != (0x100 | (ErrorInDi & 0xFF)))
+  if (g_critical_error != (0x100 | (ErrorInDi & 0xFF)))
     Fail("INT 24h did not record the device error\r\n", 1);
   WriteLine("INT 24h: fail, device error 09\r\n");
 

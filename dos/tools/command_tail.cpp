@@ -13,7 +13,7 @@ const uint16_t StandardError = 2;
 
 uint8_t Word(uint8_t index, char* word) {
   char tail[128];
-  real_mode::FarCopyOut(DosPspSegment, CommandTail, tail, sizeof tail);
+  real_mode::FarCopyOut(g_psp_segment, CommandTail, tail, sizeof tail);
   const uint8_t length = static_cast<uint8_t>(tail[0]) < 127 ? static_cast<uint8_t>(tail[0]) : 127;
   uint8_t i = 1;
   uint8_t n = 0;

@@ -59,7 +59,7 @@ void TakeKeyState() {
   KeyStateTaken = 1;
   CollectScreenState(State, true);
   const uint16_t caller = CurrentPsp();
-  SetPsp(DosPspSegment);
+  SetPsp(g_psp_segment);
   uint16_t handle, written;
   if (dos::Create(StateFile, &handle)) {
     dos::Write(handle, State, ScreenState2Bytes, &written);

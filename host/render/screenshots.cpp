@@ -1,5 +1,6 @@
 #include "host/render/screenshots.h"
 
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,7 +8,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <strings.h>
 
 #include "host/option_values.h"
 #include "host/render/vga_renderer.h"

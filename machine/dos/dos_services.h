@@ -6,7 +6,7 @@
 
 namespace dos {
 
-const uint16_t StandardOutput = 1;
+const uint16_t kStandardOutput = 1;
 
 // AH=40h: writes count bytes to a handle. False on failure with the DOS
 // error code in *result, else true with the count written in *result.

@@ -5,12 +5,12 @@
 
 namespace {
 
-const uint8_t BreakVector = 0x23;
-const uint8_t CriticalErrorVector = 0x24;
+const uint8_t kBreakVector = 0x23;
+const uint8_t kCriticalErrorVector = 0x24;
 
 }  // namespace
 
 void InstallDosHandlers() {
-  dos::SetVector(BreakVector, DosBreakHandler);
-  dos::SetVector(CriticalErrorVector, DosCriticalErrorHandler);
+  dos::SetVector(kBreakVector, DosBreakHandler);
+  dos::SetVector(kCriticalErrorVector, DosCriticalErrorHandler);
 }

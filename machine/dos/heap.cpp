@@ -9,26 +9,26 @@
 
 namespace {
 
-const uint16_t PspMemoryEnd = 2;  // PSP word: the segment past the block
-const uint32_t SegmentBytes = 0x10000;
+const uint16_t kPspMemoryEnd = 2;  // PSP word: the segment past the block
+const uint32_t kSegmentBytes = 0x10000;
 
-HeapBlocks ProgramHeap;
+HeapBlocks g_heap;
 
 }  // namespace
 
 void HeapSetUp() {
-  const uint16_t blockEnd = real_mode::FarLoadWord(DosPspSegment, PspMemoryEnd);
-  const uint16_t ownSegment = real_mode::CodeSegment();
-  uint32_t end = blockEnd > ownSegment
-                     ? static_cast<uint32_t>(blockEnd - ownSegment) * 16
+  const uint16_t block_end = real_mode::FarLoadWord(g_psp_segment, kPspMemoryEnd);
+  const uint16_t own_segment = real_mode::CodeSegment();
+  uint32_t end = block_end > own_segment
+                     ? static_cast<uint32_t>(block_end - own_segment) * 16
                      : 0;
-  if (end > SegmentBytes) end = SegmentBytes;
+  if (end > kSegmentBytes) end = kSegmentBytes;
   const auto start = reinterpret_cast<uintptr_t>(__heap_start);
   if (end < start) end = static_cast<uint32_t>(start);
-  ProgramHeap.Reset(reinterpret_cast<uint8_t*>(start),
+  g_heap.Reset(reinterpret_cast<uint8_t*>(start),
                     reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(end)));
 }
 
-void* HeapGet(uint16_t size) { return ProgramHeap.Get(size); }
+void* HeapGet(uint16_t size) { return g_heap.Get(size); }
 
-void HeapRelease(void* block, uint16_t size) { ProgramHeap.Release(block, size); }
+void HeapRelease(void* block, uint16_t size) { g_heap.Release(block, size); }

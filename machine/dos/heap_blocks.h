@@ -11,10 +11,10 @@
 class HeapBlocks {
  public:
   struct FreeBlock {
-    FreeBlock* Next;
-    size_t Size;
+    FreeBlock* next;
+    size_t size;
   };
-  static const size_t Granule = sizeof(FreeBlock);
+  static const size_t kGranule = sizeof(FreeBlock);
 
   // The heap spans [start, end); start must be aligned to a granule.
   void Reset(uint8_t* start, uint8_t* end);
@@ -24,15 +24,15 @@ class HeapBlocks {
   void Release(void* block, size_t size);
 
   // Bytes between the highest block in use and the end.
-  size_t Unused() const { return static_cast<size_t>(End - Top); }
-  const FreeBlock* FreeList() const { return Free; }
+  size_t Unused() const { return static_cast<size_t>(end_ - top_); }
+  const FreeBlock* FreeList() const { return free_; }
 
  private:
   static size_t Round(size_t size);
 
-  uint8_t* Top = nullptr;  // the lowest byte never handed out
-  uint8_t* End = nullptr;
-  FreeBlock* Free = nullptr;
+  uint8_t* top_ = nullptr;  // the lowest byte never handed out
+  uint8_t* end_ = nullptr;
+  FreeBlock* free_ = nullptr;
 };
 
 #endif

@@ -9,7 +9,7 @@
 
 namespace {
 
-const uint16_t PspParagraphs = 0x10;  // the load image follows the PSP
+const uint16_t kPspParagraphs = 0x10;  // the load image follows the PSP
 
 }  // namespace
 
@@ -20,11 +20,11 @@ void DosMain() {
   ProgramEnd(0);
 }
 
-void FaultPlace(const void* returnAddress, uint16_t* segment,
+void FaultPlace(const void* return_address, uint16_t* segment,
                 uint16_t* offset) {
-  const uint16_t imageSegment = static_cast<uint16_t>(DosPspSegment + PspParagraphs);
-  *segment = static_cast<uint16_t>(real_mode::CodeSegment() - imageSegment);
-  *offset = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(returnAddress));
+  const uint16_t image_segment = static_cast<uint16_t>(g_psp_segment + kPspParagraphs);
+  *segment = static_cast<uint16_t>(real_mode::CodeSegment() - image_segment);
+  *offset = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(return_address));
 }
 
-void ProgramEnd(uint8_t exitCode) { dos::Exit(exitCode); }
+void ProgramEnd(uint8_t exit_code) { dos::Exit(exit_code); }

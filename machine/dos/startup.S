@@ -18,7 +18,7 @@ _start:
         subw    %di, %cx
         xorb    %al, %al
         rep stosb
-        movw    %dx, DosPspSegment
+        movw    %dx, g_psp_segment
         calll   DosMain                 # 32-bit call, as the compiled code expects
         movw    $0x4C00, %ax            # not reached: DosMain ends the program
         int     $0x21
@@ -37,18 +37,18 @@ DosCriticalErrorHandler:
         pushw   %ds
         pushw   %cs
         popw    %ds
-        movw    %di, DosCriticalError
-        movb    $1, DosCriticalError + 1
+        movw    %di, g_critical_error
+        movb    $1, g_critical_error + 1
         movb    $3, %al
         popw    %ds
         iret
 
         .bss
-        .globl DosPspSegment, DosCriticalError
+        .globl g_psp_segment, g_critical_error
         .balign 2
-DosPspSegment:
+g_psp_segment:
         .skip   2
-DosCriticalError:
+g_critical_error:
         .skip   2
 
         .section .note.GNU-stack, "", @progbits

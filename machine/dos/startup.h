@@ -7,9 +7,9 @@
 extern "C" {
 
 // The segment of the program segment prefix, saved at entry.
-extern uint16_t DosPspSegment;
+extern uint16_t g_psp_segment;
 // Set by the critical-error handler: 0x100 | the device error code.
-extern volatile uint16_t DosCriticalError;
+extern volatile uint16_t g_critical_error;
 
 // INT 23h: ends the program with exit code 255 and nothing written.
 void DosBreakHandler();

@@ -5,12 +5,12 @@
 
 namespace {
 
-const uint16_t ColourTextSegment = 0xB800;
-const uint16_t MonoTextSegment = 0xB000;
-const uint16_t BiosDataSegment = 0x0040;
+const uint16_t kColourTextSegment = 0xB800;
+const uint16_t kMonoTextSegment = 0xB000;
+const uint16_t kBiosDataSegment = 0x0040;
 
 uint16_t SegmentOf(TextMemory memory) {
-  return memory == MonoTextMemory ? MonoTextSegment : ColourTextSegment;
+  return memory == MonoTextMemory ? kMonoTextSegment : kColourTextSegment;
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ void TextStoreWord(TextMemory memory, uint16_t offset, uint16_t value) {
 }
 
 uint8_t BiosDataByte(uint16_t offset) {
-  return real_mode::FarLoadByte(BiosDataSegment, offset);
+  return real_mode::FarLoadByte(kBiosDataSegment, offset);
 }
 
 uint8_t PortIn(uint16_t port) { return real_mode::InByte(port); }
@@ -70,7 +70,7 @@ void BiosSetBlinking(bool blinking) {
 // ES:BP points at the table; ES is DS in the tiny model. BP may hold a
 // variable of the compiled code, so it is saved around the call.
 void BiosLoadUserFont(const uint8_t* table, uint16_t count, uint16_t first,
-                      uint8_t block, uint8_t bytesPerGlyph) {
+                      uint8_t block, uint8_t bytes_per_glyph) {
   uint16_t ax = 0x1100;
   asm volatile(
       "pushl %%ebp\n\t"
@@ -78,7 +78,7 @@ void BiosLoadUserFont(const uint8_t* table, uint16_t count, uint16_t first,
       "int $0x10\n\t"
       "popl %%ebp"
       : "+a"(ax)
-      : "S"(table), "b"(static_cast<uint16_t>(bytesPerGlyph << 8 | block)),
+      : "S"(table), "b"(static_cast<uint16_t>(bytes_per_glyph << 8 | block)),
         "c"(count), "d"(first)
       : "memory");
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-const size_t G = HeapBlocks::Granule;
+const size_t G = HeapBlocks::kGranule;
 
 struct Arena {
   alignas(16) uint8_t bytes[4096 + 64];
@@ -67,12 +67,12 @@ TEST(HeapBlocks, ReusesFreedBlocksFirstFitAndMergesNeighbours) {
   heap.Release(arena.At(G), 3 * G);
   heap.Release(arena.At(0), G);  // merges with the freed block after it
   ASSERT_NE(heap.FreeList(), nullptr);
-  EXPECT_EQ(heap.FreeList()->Size, 4 * G);
+  EXPECT_EQ(heap.FreeList()->size, 4 * G);
 
   heap.Release(b, 4 * G);  // merges with the freed block before it
   ASSERT_NE(heap.FreeList(), nullptr);
-  EXPECT_EQ(heap.FreeList()->Size, 8 * G);
-  EXPECT_EQ(heap.FreeList()->Next, nullptr);
+  EXPECT_EQ(heap.FreeList()->size, 8 * G);
+  EXPECT_EQ(heap.FreeList()->next, nullptr);
   EXPECT_EQ(heap.Get(8 * G), arena.At(0));
   heap.Release(arena.At(0), 8 * G);
 

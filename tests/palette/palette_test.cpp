@@ -1,6 +1,6 @@
 // The palette store and the fades, observed on the emulated PC.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>

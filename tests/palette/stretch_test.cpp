@@ -1,6 +1,6 @@
 // The vertical stretch-in: the Maximum Scan Line register over the show.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "machine/emulated/emulated_pc.h"
