@@ -11,6 +11,8 @@ void BiosDataArea::LoadModeThree() {
   SetWord(kPageSize, 0x1000);
   SetWord(kCursorType, 0x0607);
   SetWord(kCrtcBase, 0x3D4);
+  SetByte(kModeSelect, 0x29);  // 80 columns, video on, blink
+  SetByte(kCgaPalette, 0x30);
   SetByte(kRowsMinusOne, 24);
   SetWord(kCharacterHeight, 16);
 }

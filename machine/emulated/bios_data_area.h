@@ -22,6 +22,8 @@ class BiosDataArea {
     kCursorType = 0x60,
     kActivePage = 0x62,
     kCrtcBase = 0x63,
+    kModeSelect = 0x65,  // the CGA mode select value; bit 5 = blink
+    kCgaPalette = 0x66,
     kRowsMinusOne = 0x84,
     kCharacterHeight = 0x85,
   };

@@ -18,11 +18,6 @@ EmulatedPc* EmulatedPc::current_ = nullptr;
 
 namespace {
 
-// Default attribute controller palette of mode 3.
-constexpr std::array<uint8_t, 16> kModeThreePalette = {
-    0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
-    0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
-
 uint64_t WallNs() {
   return static_cast<uint64_t>(
       std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -32,13 +27,19 @@ uint64_t WallNs() {
 
 }  // namespace
 
-EmulatedPc::EmulatedPc() : attribute_palette(kModeThreePalette) {
-  // Mode 3 clears the screen to grey-on-black spaces.
-  for (size_t i = 0; i < kTextMemorySize; i += 2) {
-    colour_text[i] = 0x20;
-    colour_text[i + 1] = 0x07;
-  }
+EmulatedPc::EmulatedPc() {
+  video_bios.SetModeThree();
   SetOutputDescriptor(1);
+}
+
+std::array<uint8_t, EmulatedPc::kTextMemorySize> EmulatedPc::ColourText() const {
+  std::array<uint8_t, kTextMemorySize> bytes;
+  for (size_t i = 0; i < kTextMemorySize; ++i) bytes[i] = ColourTextByte(i);
+  return bytes;
+}
+
+void EmulatedPc::SetColourText(const std::array<uint8_t, kTextMemorySize>& bytes) {
+  for (size_t i = 0; i < kTextMemorySize; ++i) SetColourTextByte(i, bytes[i]);
 }
 
 EmulatedPc::~EmulatedPc() {
@@ -143,156 +144,89 @@ void EmulatedPc::Advance(uint64_t ns) {
   CheckBreak();
 }
 
-uint8_t* EmulatedPc::TextWindow(uint8_t memory) {
-  return memory == MonoTextMemory ? mono_text.data() : colour_text.data();
+void EmulatedPc::TextRead(uint8_t memory, uint16_t offset, uint8_t* target,
+                          uint16_t count) const {
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t at = offset + i;
+    if (memory == MonoTextMemory)
+      target[i] = at < kTextMemorySize ? mono_text[at] : 0xFF;
+    else
+      target[i] = at < kTextMemorySize ? vga.CpuRead(Vga::kColourTextWindow + at) : 0xFF;
+  }
+}
+
+void EmulatedPc::TextWrite(uint8_t memory, uint16_t offset, const uint8_t* source,
+                           uint16_t count) {
+  for (uint32_t i = 0; i < count && offset + i < kTextMemorySize; ++i) {
+    if (memory == MonoTextMemory)
+      mono_text[offset + i] = source[i];
+    else
+      vga.CpuWrite(Vga::kColourTextWindow + offset + i, source[i]);
+  }
+}
+
+void EmulatedPc::TextFill(uint8_t memory, uint16_t offset, uint8_t value, uint16_t count) {
+  for (uint32_t i = 0; i < count && offset + i < kTextMemorySize; ++i) {
+    if (memory == MonoTextMemory)
+      mono_text[offset + i] = value;
+    else
+      vga.CpuWrite(Vga::kColourTextWindow + offset + i, value);
+  }
 }
 
 uint8_t EmulatedPc::PortIn(uint16_t port) {
   Advance(kPortAccessNs);
-  switch (port) {
-    case PortDacReadIndex: return dac.ReadState();
-    case PortDacWriteIndex: return dac.ReadWriteIndex();
-    case PortDacData: {
-      const uint8_t entry = dac.ReadIndex();
-      const uint8_t value = dac.ReadData();
-      if (dac.ReadIndex() != entry) Log(MachineEvent::kDacRead, entry);
-      return value;
-    }
-    case PortCrtcIndex: return crtc.ReadIndex();
-    case PortCrtcData: return crtc.ReadData();
-    case PortInputStatus1: {
-      // Bit 3: vertical retrace. Bit 0: display disabled (set in retrace
-      // and in horizontal blanking; modelled for the vertical part only).
-      const bool retrace = VgaTiming::InRetrace(now_ns_);
-      return retrace ? 0x09 : 0x00;
-    }
-    default: return 0xFF;
-  }
+  const uint8_t entry = vga.dac.ReadIndex();
+  const uint8_t value = vga.PortIn(port, VgaTiming::InRetrace(now_ns_));
+  if (port == PortDacData && vga.dac.ReadIndex() != entry) Log(MachineEvent::kDacRead, entry);
+  return value;
 }
 
 void EmulatedPc::PortOut(uint16_t port, uint8_t value) {
   Advance(kPortAccessNs);
-  switch (port) {
-    case PortDacReadIndex: dac.WriteReadIndex(value); break;
-    case PortDacWriteIndex: dac.WriteWriteIndex(value); break;
-    case PortDacData: {
-      const uint8_t entry = dac.WriteIndex();
-      dac.WriteData(value);
-      if (dac.WriteIndex() != entry) {
-        const DacEntry& e = dac.Entry(entry);
-        Log(MachineEvent::kDacWrite, entry, e.red, e.green, e.blue);
-      }
-      break;
-    }
-    case PortCrtcIndex: crtc.WriteIndex(value); break;
-    case PortCrtcData:
-      crtc.WriteData(value);
-      Log(MachineEvent::kCrtcWrite, crtc.ReadIndex(), value);
-      break;
-    default: break;
+  const uint8_t entry = vga.dac.WriteIndex();
+  vga.PortOut(port, value);
+  if (port == PortDacData && vga.dac.WriteIndex() != entry) {
+    const DacEntry& e = vga.dac.Entry(entry);
+    Log(MachineEvent::kDacWrite, entry, e.red, e.green, e.blue);
   }
+  if (port == PortCrtcData && vga.misc.ColourIoAddress())
+    Log(MachineEvent::kCrtcWrite, vga.crtc.ReadIndex(), value);
 }
 
 void EmulatedPc::SetCursorShape(uint8_t start, uint8_t end) {
   CheckBreak();
   Log(MachineEvent::kCursorShape, start, end);
-  // The BIOS keeps the shape as asked (INT 10h AH=03h reports it) and
-  // programs the CRTC with it scaled to the character height.
-  bios.SetWord(BiosDataArea::kCursorType, static_cast<uint16_t>(start << 8 | end));
-  EmulateCursorLines(&start, &end);
-  crtc.Set(VgaCrtc::kCursorStart, start);
-  crtc.Set(VgaCrtc::kCursorEnd, end);
-}
-
-void EmulatedPc::EmulateCursorLines(uint8_t* start, uint8_t* end) const {
-  // A VGA BIOS in the colour text modes treats cursor lines as lines of an
-  // 8-line CGA cell and moves them into the real cell, so the usual shapes
-  // stay an underline. A hidden cursor (bit 5) is left as it is.
-  if ((*start & 0x60) == 0x20) return;
-  const int last = bios.Byte(BiosDataArea::kCharacterHeight) - 1;
-  if (last < 8) return;
-  int first = *start & 0x1F;
-  int final = *end & 0x1F;
-  if (final < first) {
-    if (final == 0) return;
-    first = final;
-    final = last;
-  } else if (first >= 8 || final >= 8) {
-    return;  // already in the real cell's lines
-  } else if (final <= 3) {
-    return;  // a cursor at the top of the cell stays there
-  } else if (first + 2 < final) {
-    // A tall cursor: grows to the bottom, from mid-cell when it started low.
-    if (first > 2) first = (last + 1) / 2;
-    final = last;
-  } else {
-    // An underline: the same distance from the bottom of the real cell,
-    // one line up in tall cells.
-    first = first - final + last;
-    final = last;
-    if (last > 12) {
-      --first;
-      --final;
-    }
-  }
-  *start = static_cast<uint8_t>((*start & 0xE0) | first);
-  *end = static_cast<uint8_t>((*end & 0xE0) | final);
+  video_bios.SetCursorShape(start, end);
 }
 
 void EmulatedPc::SetCursorPosition(uint8_t page, uint8_t row, uint8_t col) {
   CheckBreak();
   Log(MachineEvent::kCursorPosition, page, row, col);
-  if (page > 7) return;
-  bios.SetWord(static_cast<uint16_t>(BiosDataArea::kCursorPositionPage0 + page * 2),
-               static_cast<uint16_t>(row << 8 | col));
-  if (page != bios.Byte(BiosDataArea::kActivePage)) return;
-  const uint16_t location = static_cast<uint16_t>(
-      page * bios.Word(BiosDataArea::kPageSize) / 2 + row * bios.Word(BiosDataArea::kScreenColumns) + col);
-  crtc.Set(VgaCrtc::kCursorLocationHigh, static_cast<uint8_t>(location >> 8));
-  crtc.Set(VgaCrtc::kCursorLocationLow, static_cast<uint8_t>(location));
+  video_bios.SetCursorPosition(page, row, col);
 }
 
 void EmulatedPc::GetCursor(uint8_t* start, uint8_t* end, uint8_t* row,
                            uint8_t* col) const {
-  const uint16_t type = bios.Word(BiosDataArea::kCursorType);
-  const uint16_t position = bios.Word(BiosDataArea::kCursorPositionPage0);
-  *start = static_cast<uint8_t>(type >> 8);
-  *end = static_cast<uint8_t>(type);
-  *row = static_cast<uint8_t>(position >> 8);
-  *col = static_cast<uint8_t>(position);
+  video_bios.GetCursor(start, end, row, col);
 }
 
-void EmulatedPc::TeletypeOutput(uint8_t ch) {
-  uint8_t start, end, row, col;
-  GetCursor(&start, &end, &row, &col);
-  const int columns = bios.Word(BiosDataArea::kScreenColumns);
-  const int last_row = bios.Byte(BiosDataArea::kRowsMinusOne);
-  uint8_t* text = colour_text.data();
-  switch (ch) {
-    case 0x07: return;  // bell: no sound here
-    case 0x08: if (col > 0) --col; break;
-    case 0x0D: col = 0; break;
-    case 0x0A: ++row; break;
-    default:
-      text[(row * columns + col) * 2 % kTextMemorySize] = ch;
-      if (++col >= columns) {
-        col = 0;
-        ++row;
-      }
-      break;
-  }
-  if (row > last_row) {
-    // Scroll up one line; the new line takes the attribute under the cursor.
-    const size_t row_bytes = static_cast<size_t>(columns) * 2;
-    const uint8_t attribute = text[(last_row * columns + col) * 2 + 1];
-    std::memmove(text, text + row_bytes, row_bytes * last_row);
-    for (size_t i = 0; i < row_bytes; i += 2) {
-      text[row_bytes * last_row + i] = 0x20;
-      text[row_bytes * last_row + i + 1] = attribute;
-    }
-    row = static_cast<uint8_t>(last_row);
-  }
-  SetCursorPosition(0, row, col);
+void EmulatedPc::TeletypeOutput(uint8_t ch) { video_bios.TeletypeOutput(ch); }
+
+void EmulatedPc::SetBlinking(bool blinking) {
+  CheckBreak();
+  video_bios.SetBlinking(blinking);
+}
+
+void EmulatedPc::LoadUserFont(const uint8_t* table, uint16_t count, uint16_t first,
+                              uint8_t block, uint8_t bytes_per_glyph) {
+  CheckBreak();
+  video_bios.LoadUserFont(table, count, first, block, bytes_per_glyph, false);
+}
+
+void EmulatedPc::LoadRomFont8x16(uint8_t block) {
+  CheckBreak();
+  video_bios.LoadRomFont8x16(block, false);
 }
 
 void EmulatedPc::WaitMicroseconds(uint32_t us) {

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "machine/emulated/bios_data_area.h"
-#include "machine/emulated/vga_crtc.h"
-#include "machine/emulated/vga_dac.h"
+#include "machine/emulated/vga.h"
 #include "machine/emulated/vga_timing.h"
+#include "machine/emulated/video_bios.h"
 #include "machine/machine.h"
 
 namespace emu {
@@ -119,15 +119,22 @@ class EmulatedPc {
   const std::string& HostFault() const { return host_fault_; }
 
   // --- The devices ---
-  std::array<uint8_t, kTextMemorySize> colour_text{};
+  Vga vga;
+  // The monochrome window B000:0000 has memory of its own (the VGA in mode 3
+  // does not answer there).
   std::array<uint8_t, kTextMemorySize> mono_text{};
-  VgaDac dac;
-  VgaCrtc crtc;
   BiosDataArea bios;
-  // Attribute controller palette registers 00h-0Fh and overscan (11h).
-  std::array<uint8_t, 16> attribute_palette{};
-  uint8_t overscan_colour = 0;
-  bool blink_enabled = true;
+  VideoBios video_bios{vga, bios};
+
+  // The colour text window B800:0000 as the CPU sees it.
+  uint8_t ColourTextByte(size_t offset) const {
+    return vga.CpuRead(Vga::kColourTextWindow + static_cast<uint32_t>(offset % kTextMemorySize));
+  }
+  void SetColourTextByte(size_t offset, uint8_t value) {
+    vga.CpuWrite(Vga::kColourTextWindow + static_cast<uint32_t>(offset % kTextMemorySize), value);
+  }
+  std::array<uint8_t, kTextMemorySize> ColourText() const;
+  void SetColourText(const std::array<uint8_t, kTextMemorySize>& bytes);
 
   // --- Clock ---
   uint64_t NowNs() const { return now_ns_; }
@@ -141,12 +148,20 @@ class EmulatedPc {
   // --- Machine operations (what machine.h forwards to) ---
   uint8_t PortIn(uint16_t port);
   void PortOut(uint16_t port, uint8_t value);
-  uint8_t* TextWindow(uint8_t memory);
+  // Text memory access through the window `memory` names; bytes past the
+  // window read 0xFF and are not written.
+  void TextRead(uint8_t memory, uint16_t offset, uint8_t* target, uint16_t count) const;
+  void TextWrite(uint8_t memory, uint16_t offset, const uint8_t* source, uint16_t count);
+  void TextFill(uint8_t memory, uint16_t offset, uint8_t value, uint16_t count);
   void SetCursorShape(uint8_t start, uint8_t end);               // INT 10h 01h
   void SetCursorPosition(uint8_t page, uint8_t row, uint8_t col);  // 02h
   // INT 10h 03h: start/end lines and row/column of page 0.
   void GetCursor(uint8_t* start, uint8_t* end, uint8_t* row, uint8_t* col) const;
   void TeletypeOutput(uint8_t ch);                                 // 0Eh
+  void SetBlinking(bool blinking);                                 // 1003h
+  void LoadUserFont(const uint8_t* table, uint16_t count, uint16_t first,
+                    uint8_t block, uint8_t bytes_per_glyph);       // 1100h
+  void LoadRomFont8x16(uint8_t block);                             // 1104h
   void WaitMicroseconds(uint32_t us);                              // INT 15h 86h
   uint16_t ReadKey();                                              // INT 16h 00h
   OutputKind OutputIsA() const { return output_kind_; }
@@ -166,7 +181,6 @@ class EmulatedPc {
  private:
   // Stops the run here on a recorded fault or a break request.
   void CheckBreak();
-  void EmulateCursorLines(uint8_t* start, uint8_t* end) const;
   void NotifyRetrace(uint64_t frame, uint64_t time_ns);
   void PaceTo(uint64_t time_ns, bool* late);
   void DeliverDueKeys();

@@ -1,6 +1,4 @@
 // The operations of machine.h on the current emulated PC.
-#include <cstring>
-
 #include "machine/emulated/emulated_pc.h"
 #include "machine/machine.h"
 
@@ -10,41 +8,33 @@ namespace {
 
 emu::EmulatedPc& Pc() { return *emu::EmulatedPc::Current(); }
 
-// Copies stay inside the 32 KiB window; the rest would miss text memory.
-size_t Clip(uint16_t offset, uint16_t count) {
-  const size_t size = emu::EmulatedPc::kTextMemorySize;
-  if (offset >= size) return 0;
-  return count < size - offset ? count : size - offset;
-}
-
 }  // namespace
 
 void TextCopyIn(TextMemory memory, uint16_t offset, const void* source,
                 uint16_t count) {
   Pc().Log(emu::MachineEvent::kTextCopyIn, offset, count, 0, memory);
-  std::memcpy(Pc().TextWindow(memory) + offset, source, Clip(offset, count));
+  Pc().TextWrite(memory, offset, static_cast<const uint8_t*>(source), count);
 }
 
 void TextCopyOut(TextMemory memory, uint16_t offset, void* target,
                  uint16_t count) {
   Pc().Log(emu::MachineEvent::kTextCopyOut, offset, count, 0, memory);
-  const size_t n = Clip(offset, count);
-  std::memcpy(target, Pc().TextWindow(memory) + offset, n);
-  std::memset(static_cast<uint8_t*>(target) + n, 0xFF, count - n);
+  Pc().TextRead(memory, offset, static_cast<uint8_t*>(target), count);
 }
 
 void TextFill(TextMemory memory, uint16_t offset, uint8_t value,
               uint16_t count) {
   Pc().Log(emu::MachineEvent::kTextFill, offset, count, value, memory);
-  std::memset(Pc().TextWindow(memory) + offset, value, Clip(offset, count));
+  Pc().TextFill(memory, offset, value, count);
 }
 
 void TextStoreWord(TextMemory memory, uint16_t offset, uint16_t value) {
   Pc().Log(emu::MachineEvent::kTextStore, offset, value, 0, memory);
-  uint8_t* window = Pc().TextWindow(memory);
+  // A word at the window's last byte wraps to its first.
   const size_t size = emu::EmulatedPc::kTextMemorySize;
-  window[offset % size] = static_cast<uint8_t>(value);
-  window[(offset + 1u) % size] = static_cast<uint8_t>(value >> 8);
+  const uint8_t low = static_cast<uint8_t>(value), high = static_cast<uint8_t>(value >> 8);
+  Pc().TextWrite(memory, static_cast<uint16_t>(offset % size), &low, 1);
+  Pc().TextWrite(memory, static_cast<uint16_t>((offset + 1u) % size), &high, 1);
 }
 
 uint8_t BiosDataByte(uint16_t offset) { return Pc().bios.Byte(offset); }
@@ -60,6 +50,15 @@ void BiosSetCursorShape(uint8_t start, uint8_t end) {
 void BiosSetCursorPosition(uint8_t page, uint8_t row, uint8_t column) {
   Pc().SetCursorPosition(page, row, column);
 }
+
+void BiosSetBlinking(bool blinking) { Pc().SetBlinking(blinking); }
+
+void BiosLoadUserFont(const uint8_t* table, uint16_t count, uint16_t first,
+                      uint8_t block, uint8_t bytesPerGlyph) {
+  Pc().LoadUserFont(table, count, first, block, bytesPerGlyph);
+}
+
+void BiosLoadRomFont8x16(uint8_t block) { Pc().LoadRomFont8x16(block); }
 
 void BiosWaitMicroseconds(uint32_t microseconds) {
   Pc().WaitMicroseconds(microseconds);

@@ -19,6 +19,9 @@ class VgaCrtc {
     kCursorLocationHigh = 0x0E,
     kCursorLocationLow = 0x0F,
     kVerticalRetraceEnd = 0x11,
+    kVerticalDisplayEnd = 0x12,
+    kOffset = 0x13,
+    kUnderlineLocation = 0x14,
     kRegisterCount = 0x19,
   };
 
@@ -41,6 +44,13 @@ class VgaCrtc {
     return static_cast<uint16_t>(regs_[kStartAddressHigh] << 8 |
                                  regs_[kStartAddressLow]);
   }
+  // Character cells from one text row's start to the next (word mode).
+  int RowStride() const { return regs_[kOffset] * 2; }
+  // Cursor lines and the characters the cursor is drawn late by.
+  int CursorStartLine() const { return regs_[kCursorStart] & 0x1F; }
+  int CursorEndLine() const { return regs_[kCursorEnd] & 0x1F; }
+  bool CursorDisabled() const { return (regs_[kCursorStart] & 0x20) != 0; }
+  int CursorSkew() const { return (regs_[kCursorEnd] >> 5) & 3; }
   uint16_t CursorLocation() const {
     return static_cast<uint16_t>(regs_[kCursorLocationHigh] << 8 |
                                  regs_[kCursorLocationLow]);

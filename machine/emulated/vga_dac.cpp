@@ -19,7 +19,7 @@ void VgaDac::LoadModeThreeDefault() {
   read_index_ = write_index_ = 0;
   read_component_ = write_component_ = 0;
   last_was_read_ = false;
-  ++generation_;
+  pel_mask = 0xFF;
 }
 
 void VgaDac::WriteReadIndex(uint8_t index) {
@@ -55,7 +55,6 @@ void VgaDac::WriteData(uint8_t value) {
   if (++write_component_ == 3) {
     // The entry changes when its third component arrives.
     entries_[write_index_] = DacEntry{pending_[0], pending_[1], pending_[2]};
-    ++generation_;
     write_component_ = 0;
     ++write_index_;
   }

@@ -1,5 +1,6 @@
-// VGA DAC: 256 entries of 6-bit red, green and blue, a read index (0x3C7),
-// a write index (0x3C8) and the data port (0x3C9) with its colour sub-index.
+// VGA DAC: 256 entries of 6-bit red, green and blue, the pel mask (0x3C6),
+// a read index (0x3C7), a write index (0x3C8) and the data port (0x3C9) with
+// its colour sub-index.
 #ifndef ANSILOADER_MACHINE_EMULATED_VGA_DAC_H
 #define ANSILOADER_MACHINE_EMULATED_VGA_DAC_H
 
@@ -35,8 +36,10 @@ class VgaDac {
   const DacEntry& Entry(int index) const { return entries_[index & 0xFF]; }
   void SetEntry(int index, DacEntry entry) { entries_[index & 0xFF] = entry; }
   const std::array<DacEntry, 256>& Entries() const { return entries_; }
-  // Incremented on every change of an entry, so observers can skip work.
-  uint64_t Generation() const { return generation_; }
+  // The entry the monitor shows for a pixel value (the pel mask applied).
+  const DacEntry& Shown(uint8_t value) const { return entries_[value & pel_mask]; }
+
+  uint8_t pel_mask = 0xFF;  // port 0x3C6
 
   static DacEntry EgaColour(int index);
 
@@ -48,7 +51,6 @@ class VgaDac {
   uint8_t write_component_ = 0;
   uint8_t pending_[3] = {0, 0, 0};
   bool last_was_read_ = false;
-  uint64_t generation_ = 0;
 };
 
 }  // namespace emu

@@ -1,6 +1,6 @@
 // Build tool: reads a gzip-compressed PSF1 console font with 8x16 glyphs in
 // code page 437 order and writes a C++ source defining the first 256 glyphs
-// as VgaFont8x16 (see host/render/vga_font.h).
+// as BiosFont8x16 (see machine/emulated/bios_font.h).
 //   embed_psf_font FONT.psf.gz OUT.cpp
 #include <zlib.h>
 
@@ -104,9 +104,9 @@ int main(int argc, char** argv) {
   const std::string temporary = std::string(argv[2]) + ".tmp";
   std::ofstream out(temporary);
   out << "// Generated from " << argv[1] << " by embed_psf_font; do not edit.\n"
-      << "#include \"host/render/vga_font.h\"\n\n"
-      << "namespace render {\n\n"
-      << "const uint8_t VgaFont8x16[256][16] = {\n";
+      << "#include \"machine/emulated/bios_font.h\"\n\n"
+      << "namespace emu {\n\n"
+      << "const uint8_t BiosFont8x16[256][16] = {\n";
   for (int glyph = 0; glyph < kGlyphs; ++glyph) {
     out << "    {";
     for (int line = 0; line < kGlyphHeight; ++line) {
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     }
     out << "},\n";
   }
-  out << "};\n\n}  // namespace render\n";
+  out << "};\n\n}  // namespace emu\n";
   out.close();
   if (!out) return Fail("cannot write " + temporary);
   if (std::rename(temporary.c_str(), argv[2]) != 0)

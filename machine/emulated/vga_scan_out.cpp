@@ -1,0 +1,89 @@
+#include "machine/emulated/vga_scan_out.h"
+
+namespace emu {
+
+namespace {
+
+// Text memory wraps at 32 KiB: the CPU's colour text window.
+constexpr unsigned kCellMask = (Vga::kColourTextWindowSize >> 1) - 1;
+
+// Scan lines shown: the CRTC's vertical display end (10 bits) plus one.
+int DisplayedLines(const VgaCrtc& crtc) {
+  const uint8_t overflow = crtc.Get(0x07);
+  return (crtc.Get(VgaCrtc::kVerticalDisplayEnd) | (overflow & 0x02) << 7 | (overflow & 0x40) << 3) + 1;
+}
+
+}  // namespace
+
+ScreenSetup VgaScanOut::Setup(const Vga& vga, uint64_t frame) {
+  const VgaCrtc& crtc = vga.crtc;
+  const VgaAttributeController& attribute = vga.attribute;
+  ScreenSetup s;
+  s.columns = crtc.Get(0x01) + 1;  // horizontal display end
+  s.cell_width = vga.sequencer.CellWidth();
+  s.width = s.columns * s.cell_width;
+  s.height = DisplayedLines(crtc);
+  s.char_height = crtc.CharacterHeight();
+  s.rows = (s.height + s.char_height - 1) / s.char_height;
+  s.pan_dots = attribute.PanDots(s.cell_width);
+  s.blink_enabled = attribute.BlinkEnabled();
+  s.blink_shows = CharacterBlinkShows(frame);
+  s.line_graphics = attribute.LineGraphicsEnabled();
+  for (uint8_t i = 0; i < 16; ++i) s.colours[i] = ExpandDac(vga.dac.Shown(attribute.DacIndex(i)));
+  s.border = ExpandDac(vga.dac.Shown(attribute.overscan_colour));
+  // A VGA shows no cursor when its start line lies below its end line.
+  s.cursor_first = crtc.CursorStartLine();
+  s.cursor_last = crtc.CursorEndLine();
+  s.cursor_enabled = !crtc.CursorDisabled() && s.cursor_first <= s.cursor_last;
+  s.cursor_shows = s.cursor_enabled && CursorBlinkShows(frame);
+  s.cursor_location = static_cast<uint16_t>((crtc.CursorLocation() + crtc.CursorSkew()) & kCellMask);
+  if (!s.cursor_enabled) s.cursor_first = s.cursor_last = s.cursor_location = 0;
+  s.start_address = static_cast<uint16_t>(crtc.StartAddress() & kCellMask);
+  s.row_stride = crtc.RowStride();
+  s.font_a = vga.sequencer.CharacterMapA();
+  s.font_b = vga.sequencer.CharacterMapB();
+  return s;
+}
+
+int ScreenSetup::CursorColumn(int row, int line) const {
+  if (!cursor_shows || line < cursor_first || line > cursor_last) return -1;
+  const unsigned row_start = (start_address + static_cast<unsigned>(row * row_stride)) & kCellMask;
+  const unsigned distance = (cursor_location - row_start) & kCellMask;
+  return distance < static_cast<unsigned>(columns) ? static_cast<int>(distance) : -1;
+}
+
+int ScreenSetup::CursorCell(int cells) const {
+  if (!cursor_enabled) return -1;
+  const unsigned distance = (cursor_location - start_address) & kCellMask;
+  return distance < static_cast<unsigned>(cells) ? static_cast<int>(distance) : -1;
+}
+
+ScanLine VgaScanOut::Line(const ScreenSetup& setup, int y) {
+  ScanLine line;
+  line.row = y / setup.char_height;
+  line.glyph_line = y % setup.char_height;
+  line.cursor_column = setup.CursorColumn(line.row, line.glyph_line);
+  return line;
+}
+
+void VgaScanOut::RowCells(const Vga& vga, const ScreenSetup& setup, int row, TextCell* cells) {
+  // Word mode: cell n sits at plane address 2n of planes 0 and 1.
+  const uint8_t* characters = vga.memory.Plane(0);
+  const uint8_t* attributes = vga.memory.Plane(1);
+  const unsigned first = setup.start_address + static_cast<unsigned>(row * setup.row_stride);
+  for (int column = 0; column <= setup.columns; ++column) {
+    const unsigned address = ((first + static_cast<unsigned>(column)) & kCellMask) * 2;
+    cells[column] = {characters[address], attributes[address]};
+  }
+}
+
+unsigned VgaScanOut::GlyphDots(const Vga& vga, const ScreenSetup& setup, TextCell cell, int line) {
+  const int block = (cell.attribute & 0x08) ? setup.font_a : setup.font_b;
+  const unsigned eight = vga.memory.Plane(VgaMemory::kFontPlane)
+      [VgaMemory::FontBlockOffset(block) + cell.character * VgaMemory::kGlyphBytes + (line & 31)];
+  if (setup.cell_width == 8) return eight;
+  const bool repeat = setup.line_graphics && cell.character >= 0xC0 && cell.character <= 0xDF;
+  return eight << 1 | (repeat ? (eight & 1) : 0);
+}
+
+}  // namespace emu
