@@ -14,9 +14,9 @@ namespace {
 // Random characters in random colours, no blinking, full-height rows.
 void FillRandom(emu::EmulatedPc& pc, uint32_t seed) {
   std::mt19937 random(seed);
-  for (size_t i = 0; i < pc.colour_text.size(); i += 2) {
-    pc.colour_text[i] = static_cast<uint8_t>(random());
-    pc.colour_text[i + 1] = static_cast<uint8_t>(random() & 0x7F);
+  for (size_t i = 0; i < emu::EmulatedPc::kTextMemorySize; i += 2) {
+    pc.SetColourTextByte(i, static_cast<uint8_t>(random()));
+    pc.SetColourTextByte(i + 1, static_cast<uint8_t>(random() & 0x7F));
   }
 }
 
@@ -50,7 +50,7 @@ BENCHMARK(BM_UnchangedFrame);
 void BM_UnchangedFrameAdvancing(benchmark::State& state) {
   emu::EmulatedPc pc;
   FillRandom(pc, 1);
-  pc.crtc.Set(emu::VgaCrtc::kCursorStart, 0x20);
+  pc.vga.crtc.Set(emu::VgaCrtc::kCursorStart, 0x20);
   render::VgaRenderer renderer;
   uint64_t frame = 0;
   renderer.Render(pc, frame);
@@ -66,7 +66,7 @@ void BM_OneRowChanged(benchmark::State& state) {
   renderer.Render(pc, 0);
   uint8_t ch = 0;
   for (auto _ : state) {
-    pc.colour_text[12 * 160 + 40] = ++ch;  // one cell of text row 12
+    pc.SetColourTextByte(12 * 160 + 40, ++ch);  // one cell of text row 12
     benchmark::DoNotOptimize(renderer.Render(pc, 0).rgb.data());
   }
   state.SetItemsProcessed(state.iterations());

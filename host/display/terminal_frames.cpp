@@ -4,23 +4,21 @@
 
 namespace display {
 
-TerminalCursor EmulatedCursor(const emu::EmulatedPc& pc) {
-  const uint8_t start = pc.crtc.Get(emu::VgaCrtc::kCursorStart);
-  const uint8_t end = pc.crtc.Get(emu::VgaCrtc::kCursorEnd);
+TerminalCursor EmulatedCursor(const emu::ScreenSetup& setup) {
   constexpr int kCells = kPictureColumns * kPictureRows;
-  const int distance = (pc.crtc.CursorLocation() - pc.crtc.StartAddress()) & 0x3FFF;
+  const int distance = setup.CursorDistance();
   const int position = std::min(distance, kCells - 1);
   TerminalCursor cursor;
   cursor.row = position / kPictureColumns;
   cursor.column = position % kPictureColumns;
-  cursor.visible = !(start & 0x20) && (start & 0x1F) <= (end & 0x1F) && distance < kCells &&
-                   ShowsWholeCells(pc);
+  cursor.visible = setup.cursor_enabled && distance < kCells && ShowsWholeCells(setup);
   return cursor;
 }
 
 void TerminalFrames::Frame(const emu::EmulatedPc& pc, uint64_t frame, std::string* out) {
-  if (ShowsWholeCells(pc)) {
-    ComposeTextCells(pc, frame, depth_, &picture_);
+  const emu::ScreenSetup setup = emu::VgaScanOut::Setup(pc.vga, frame);
+  if (ShowsWholeCells(setup)) {
+    ComposeTextCells(pc, setup, depth_, &picture_);
     picture_is_half_blocks_ = false;
   } else {
     // The renderer keeps the last frame; it only draws again what changed.
@@ -29,7 +27,7 @@ void TerminalFrames::Frame(const emu::EmulatedPc& pc, uint64_t frame, std::strin
       ComposeHalfBlocks(image, depth_, &picture_);
     picture_is_half_blocks_ = true;
   }
-  encoder_.Update(picture_, EmulatedCursor(pc), out);
+  encoder_.Update(picture_, EmulatedCursor(setup), out);
 }
 
 }  // namespace display

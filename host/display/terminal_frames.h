@@ -14,9 +14,9 @@
 
 namespace display {
 
-// The cursor as the VGA shows it: the CRTC cursor location relative to the
-// start address, visible when enabled and the screen is 25 rows of cells.
-TerminalCursor EmulatedCursor(const emu::EmulatedPc& pc);
+// The cursor as the VGA's scan-out places it (location and skew relative to
+// the start address), visible when enabled and the screen is whole cells.
+TerminalCursor EmulatedCursor(const emu::ScreenSetup& setup);
 
 class TerminalFrames {
  public:

@@ -9,6 +9,7 @@
 #include "host/display/terminal_colour.h"
 #include "host/render/vga_renderer.h"
 #include "machine/emulated/emulated_pc.h"
+#include "machine/emulated/vga_scan_out.h"
 
 namespace display {
 
@@ -31,20 +32,20 @@ inline bool LookSame(const TerminalCell& a, const TerminalCell& b) {
 
 using TerminalPicture = std::array<TerminalCell, kPictureColumns * kPictureRows>;
 
-// True when the CRTC shows 25 rows of 16 scan lines, so each text cell can
-// be one terminal cell.
-bool ShowsWholeCells(const emu::EmulatedPc& pc);
+// True when the screen is 80 columns by at least 25 rows of 16 scan lines,
+// so each text cell can be one terminal cell.
+bool ShowsWholeCells(const emu::ScreenSetup& setup);
 
-// One terminal cell per text cell of the 25 rows on screen: the CP437
-// character as Unicode, colours through the attribute palette and the DAC.
-// Blinking characters hide in the hidden phase of refresh `frame`, as on
-// the VGA.
-void ComposeTextCells(const emu::EmulatedPc& pc, uint64_t frame, ColourDepth depth,
+// One terminal cell per text cell of the 25 rows on screen, as the VGA's
+// scan-out shows them in the refresh `setup` describes: the CP437 character
+// as Unicode, its colours, and a blinking character hidden in the hidden
+// phase.
+void ComposeTextCells(const emu::EmulatedPc& pc, const emu::ScreenSetup& setup, ColourDepth depth,
                       TerminalPicture* picture);
 
 // Two pixels per terminal cell, the upper half block in the top colour on
 // the bottom colour (a space when they are alike); each is the mean of the
-// 9 x 8 pixels of the 720 x 400 frame it covers.
+// 9 x 8 pixels of the 720 x 400 frame it covers (8 x 8 with 8-dot cells).
 void ComposeHalfBlocks(const render::Image& frame, ColourDepth depth, TerminalPicture* picture);
 
 }  // namespace display

@@ -10,19 +10,21 @@ namespace {
 void AppendCursorAndHeight(const emu::EmulatedPc& pc, std::vector<uint8_t>* out) {
   uint8_t start, end, row, col;
   pc.GetCursor(&start, &end, &row, &col);
-  out->push_back(pc.crtc.Get(emu::VgaCrtc::kMaximumScanLine));
+  out->push_back(pc.vga.crtc.Get(emu::VgaCrtc::kMaximumScanLine));
   out->insert(out->end(), {start, end, row, col});
 }
 
 void AppendDac(const emu::EmulatedPc& pc, int entries, std::vector<uint8_t>* out) {
   for (int i = 0; i < entries; ++i) {
-    const emu::DacEntry& e = pc.dac.Entry(i);
+    const emu::DacEntry& e = pc.vga.dac.Entry(i);
     out->insert(out->end(), {e.red, e.green, e.blue});
   }
 }
 
 void AppendPage(const emu::EmulatedPc& pc, std::vector<uint8_t>* out) {
-  out->insert(out->end(), pc.colour_text.begin(), pc.colour_text.begin() + 4000);
+  const size_t at = out->size();
+  out->resize(at + 4000);
+  pc.TextRead(ColourTextMemory, 0, out->data() + at, 4000);
 }
 
 }  // namespace

@@ -4,8 +4,6 @@
 #include <array>
 #include <cstring>
 
-#include "host/render/vga_font.h"
-
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -13,106 +11,23 @@
 namespace render {
 namespace {
 
-constexpr int kColumns = 80;
-constexpr size_t kRowBytes = 160;
-constexpr size_t kTextBytes = emu::EmulatedPc::kTextMemorySize;
-constexpr size_t kTextMask = kTextBytes - 1;
-constexpr uint16_t kWordMask = kTextMask >> 1;
-constexpr size_t kLineBytes = VgaRenderer::kWidth * 3;
-constexpr int kGlyphLines = 32;  // character generator lines per glyph; the font fills 16
-constexpr uint8_t kCursorDisable = 0x20;
+using emu::ScreenSetup;
+using emu::TextCell;
+using emu::VgaScanOut;
+
+constexpr int kGlyphLines = 32;  // character generator lines per glyph
 constexpr uint8_t kBlinkBit = 0x80;
+constexpr uint8_t kFontSelectBit = 0x08;  // attribute bit 3: font A or B
 
-// Nine dots of every glyph line, bit 8 the leftmost. Codes 0xC0-0xDF repeat
-// the eighth dot in the ninth so that box drawing joins; the others leave it
-// background.
-struct CellDots {
-  std::array<std::array<uint16_t, kGlyphLines>, 256> dots{};
-  CellDots() {
-    for (int ch = 0; ch < 256; ++ch) {
-      const bool line_graphics = ch >= 0xC0 && ch <= 0xDF;
-      for (int line = 0; line < 16; ++line) {
-        const unsigned eight = VgaFont8x16[ch][line];
-        dots[ch][line] = static_cast<uint16_t>(eight << 1 | (line_graphics ? (eight & 1) : 0));
-      }
-    }
-  }
-};
-
-const CellDots& Dots() {
-  static const CellDots dots;
-  return dots;
-}
-
-// Everything of a frame but the text memory.
-struct FrameSetup {
-  int char_height = 16;
-  uint16_t start_word = 0;  // CRTC start address: word address of row 0
-  bool cursor_on = false;   // enabled and in the shown blink phase
-  int cursor_first = 0;
-  int cursor_last = 0;
-  uint16_t cursor_word = 0;
-  bool blink_enabled = true;
-  bool blink_shows = true;
-  std::array<Rgb, 16> rgb{};  // attribute colours 0-15
-  Rgb border;
-  bool operator==(const FrameSetup&) const = default;
-};
-
-FrameSetup ReadSetup(const emu::EmulatedPc& pc, uint64_t frame) {
-  using Crtc = emu::VgaCrtc;
-  FrameSetup s;
-  s.char_height = pc.crtc.CharacterHeight();
-  s.start_word = static_cast<uint16_t>(pc.crtc.StartAddress() & kWordMask);
-  const uint8_t cursor_start = pc.crtc.Get(Crtc::kCursorStart);
-  const uint8_t cursor_end = pc.crtc.Get(Crtc::kCursorEnd);
-  s.cursor_first = cursor_start & 0x1F;
-  s.cursor_last = cursor_end & 0x1F;
-  // A VGA shows no cursor when its start line lies below its end line.
-  s.cursor_on = !(cursor_start & kCursorDisable) && s.cursor_first <= s.cursor_last &&
-                CursorBlinkShows(frame);
-  const int skew = (cursor_end >> 5) & 3;  // characters of cursor delay
-  s.cursor_word = static_cast<uint16_t>((pc.crtc.CursorLocation() + skew) & kWordMask);
-  if (!s.cursor_on) s.cursor_first = s.cursor_last = s.cursor_word = 0;
-  s.blink_enabled = pc.blink_enabled;
-  s.blink_shows = CharacterBlinkShows(frame);
-  for (int i = 0; i < 16; ++i)
-    s.rgb[i] = ExpandDac(pc.dac.Entry(pc.attribute_palette[i] & 0x3F));
-  s.border = ExpandDac(pc.dac.Entry(pc.overscan_colour));
-  return s;
-}
-
-// The inputs one scan line was last drawn from; its cells are those at
-// `offset` in the text memory of the last frame.
-struct LineKey {
-  size_t offset = 0;
-  int cursor_column = -1;
-  int glyph_line = 0;
-  bool blink_shows = true;
-  bool valid = false;
-};
-
-// The 160 bytes of a text row at `offset`, gathered into `wrapped` when the
-// row runs past the end of text memory.
-const uint8_t* RowCells(const uint8_t* text, size_t offset, uint8_t* wrapped) {
-  if (offset + kRowBytes <= kTextBytes) return text + offset;
-  for (size_t i = 0; i < kRowBytes; ++i) wrapped[i] = text[(offset + i) & kTextMask];
-  return wrapped;
-}
-
-bool RowHasBlink(const uint8_t* cells) {
-  uint8_t any = 0;
-  for (size_t i = 1; i < kRowBytes; i += 2) any |= cells[i];
-  return (any & kBlinkBit) != 0;
-}
-
-// A cell line as 27 bytes (nine RGB dots) handled in four 64-bit words; the
-// five bytes past the cell are overwritten by the next one.
+// A cell line as up to 27 bytes (nine RGB dots) handled in four 64-bit
+// words; the bytes past the cell are overwritten by the next one.
 constexpr size_t kCellWords = 4;
 constexpr size_t kCellStore = kCellWords * 8;
+constexpr int kMaxCellBytes = 27;
 using CellBytes = std::array<uint64_t, kCellWords>;
 
-// For every pattern of nine dots: 0xFF in the bytes of the dots that are set.
+// For every pattern of nine dots (bit 8 the leftmost): 0xFF in the bytes of
+// the dots that are set.
 struct DotMasks {
   std::array<CellBytes, 512> masks{};
   DotMasks() {
@@ -143,16 +58,54 @@ CellBytes RepeatColour(Rgb c) {
   return words;
 }
 
-// Draws one scan line of 80 cells into `out`, which has room for
-// kCellStore - 27 bytes past the line.
-void DrawLine(uint8_t* out, const uint8_t* cells, int glyph_line, int cursor_column,
-              const FrameSetup& s, const std::array<CellBytes, 16>& colours) {
-  const auto& dots_of = Dots().dots;
+// The dots of every glyph line of one font block, as the scan-out gives
+// them, moved so that bit 8 is the leftmost dot whatever the cell width.
+using GlyphTable = std::array<std::array<uint16_t, kGlyphLines>, 256>;
+
+void LoadGlyphs(const emu::Vga& vga, const ScreenSetup& s, uint8_t attribute, GlyphTable* table) {
+  const int shift = 9 - s.cell_width;
+  for (int ch = 0; ch < 256; ++ch)
+    for (int line = 0; line < kGlyphLines; ++line)
+      (*table)[ch][line] = static_cast<uint16_t>(
+          VgaScanOut::GlyphDots(vga, s, {static_cast<uint8_t>(ch), attribute}, line) << shift);
+}
+
+// What decides the glyph tables: a new font, other blocks or other cells.
+struct FontKey {
+  uint64_t font_writes = 0;
+  int font_a = -1;
+  int font_b = -1;
+  int cell_width = 0;
+  bool line_graphics = false;
+  bool operator==(const FontKey&) const = default;
+};
+
+// The inputs one scan line was last drawn from.
+struct LineKey {
+  int row = 0;  // text row of the last frame
+  int cursor_column = -1;
+  int glyph_line = 0;
+  bool blink_shows = true;
+  bool valid = false;
+};
+
+bool RowHasBlink(const TextCell* cells, int count) {
+  uint8_t any = 0;
+  for (int i = 0; i < count; ++i) any |= cells[i].attribute;
+  return (any & kBlinkBit) != 0;
+}
+
+// Draws `count` cells of one glyph line into `out`, which has room for
+// kCellStore bytes past the last cell's start.
+void DrawLine(uint8_t* out, const TextCell* cells, int count, int glyph_line, int cursor_column,
+              const ScreenSetup& s, const GlyphTable& font_a, const GlyphTable& font_b,
+              const std::array<CellBytes, 16>& colours) {
   const auto& masks = Masks().masks;
-  for (int column = 0; column < kColumns; ++column, out += 27) {
-    const uint8_t ch = cells[column * 2];
-    const uint8_t attribute = cells[column * 2 + 1];
-    unsigned dots = dots_of[ch][glyph_line];
+  const size_t step = static_cast<size_t>(s.cell_width) * 3;
+  for (int column = 0; column < count; ++column, out += step) {
+    const uint8_t ch = cells[column].character;
+    const uint8_t attribute = cells[column].attribute;
+    unsigned dots = ((attribute & kFontSelectBit) ? font_a : font_b)[ch][glyph_line];
     unsigned background = attribute >> 4;
     if (s.blink_enabled) {
       background &= 7;
@@ -183,22 +136,23 @@ void DrawLine(uint8_t* out, const uint8_t* cells, int glyph_line, int cursor_col
 
 struct VgaRenderer::State {
   Image image;
-  FrameSetup setup;
+  ScreenSetup setup;
   bool have_frame = false;
   bool changed = true;
-  std::array<uint8_t, kTextBytes> text{};  // text memory of the last frame
-  std::array<LineKey, kHeight> lines{};
-  std::array<uint8_t, kLineBytes + kCellStore - 27> scratch{};
+  FontKey font_key;
+  GlyphTable font_a{};
+  GlyphTable font_b{};
+  // The cells of every text row on screen, this frame's and the last one's
+  // (columns + 1 per row).
+  std::vector<TextCell> rows, last_rows;
+  std::vector<LineKey> lines;
+  std::vector<uint8_t> scratch;
   std::array<CellBytes, 16> colours{};
 };
 
-VgaRenderer::VgaRenderer() : state_(new State) {
-  state_->image.width = kWidth;
-  state_->image.height = kHeight;
-  state_->image.rgb.assign(static_cast<size_t>(kWidth) * kHeight * 3, 0);
-}
+VgaRenderer::VgaRenderer() : state_(std::make_unique<State>()) {}
 
-VgaRenderer::~VgaRenderer() { delete state_; }
+VgaRenderer::~VgaRenderer() = default;
 
 bool VgaRenderer::Changed() const { return state_->changed; }
 
@@ -206,59 +160,69 @@ Rgb VgaRenderer::BorderColour() const { return state_->setup.border; }
 
 const Image& VgaRenderer::Render(const emu::EmulatedPc& pc, uint64_t frame) {
   State& st = *state_;
-  const FrameSetup s = ReadSetup(pc, frame);
-  const uint8_t* text = pc.colour_text.data();
+  const emu::Vga& vga = pc.vga;
+  const ScreenSetup s = VgaScanOut::Setup(vga, frame);
+  const int row_cells = s.columns + 1;
+  bool changed = !st.have_frame || s.border != st.setup.border;
 
-  // The bytes the rows on screen read, from row 0's offset on, wrapping.
-  const size_t rows = (kHeight + s.char_height - 1) / s.char_height;
-  const size_t visible = std::min(rows * kRowBytes, kTextBytes);
-  const size_t start = static_cast<size_t>(s.start_word) * 2;
-  const size_t first_part = std::min(visible, kTextBytes - start);
-  const auto same_text = [&] {
-    return std::memcmp(text + start, st.text.data() + start, first_part) == 0 &&
-           std::memcmp(text, st.text.data(), visible - first_part) == 0;
-  };
-  if (st.have_frame && s == st.setup && same_text()) {
-    st.changed = false;
-    return st.image;
+  // Another frame size or cell layout: every line is drawn again.
+  const bool geometry_changed = !st.have_frame || s.width != st.setup.width ||
+                                s.height != st.setup.height || s.columns != st.setup.columns ||
+                                s.cell_width != st.setup.cell_width ||
+                                s.pan_dots != st.setup.pan_dots;
+  if (geometry_changed) {
+    st.image.width = s.width;
+    st.image.height = s.height;
+    st.image.rgb.assign(static_cast<size_t>(s.width) * s.height * 3, 0);
+    st.lines.assign(static_cast<size_t>(s.height), LineKey{});
+    st.last_rows.clear();
+    st.scratch.assign(static_cast<size_t>(row_cells) * s.cell_width * 3 + kCellStore, 0);
+    changed = true;
   }
 
-  const bool colours_changed = !st.have_frame || s.rgb != st.setup.rgb ||
+  const FontKey font_key{vga.memory.FontWrites(), s.font_a, s.font_b, s.cell_width, s.line_graphics};
+  const bool font_changed = !(font_key == st.font_key);
+  if (font_changed) {
+    LoadGlyphs(vga, s, kFontSelectBit, &st.font_a);
+    LoadGlyphs(vga, s, 0, &st.font_b);
+    st.font_key = font_key;
+  }
+  const bool colours_changed = !st.have_frame || s.colours != st.setup.colours ||
                                s.blink_enabled != st.setup.blink_enabled;
-  bool changed = !st.have_frame || s.border != st.setup.border;
   if (colours_changed)
-    for (int i = 0; i < 16; ++i) st.colours[i] = RepeatColour(s.rgb[i]);
-  uint8_t wrapped[kRowBytes];
-  uint8_t wrapped_before[kRowBytes];
-  for (int y = 0; y < kHeight; ++y) {
-    const int row = y / s.char_height;
-    const int glyph_line = y % s.char_height;
-    const size_t offset = (start + static_cast<size_t>(row) * kRowBytes) & kTextMask;
-    const uint8_t* cells = RowCells(text, offset, wrapped);
-    int cursor_column = -1;
-    if (s.cursor_on && glyph_line >= s.cursor_first && glyph_line <= s.cursor_last) {
-      const unsigned row_word = (s.start_word + static_cast<unsigned>(row) * kColumns) & kWordMask;
-      const unsigned distance = (s.cursor_word - row_word) & kWordMask;
-      if (distance < kColumns) cursor_column = static_cast<int>(distance);
-    }
+    for (int i = 0; i < 16; ++i) st.colours[i] = RepeatColour(s.colours[i]);
+  const bool redraw_all = geometry_changed || font_changed || colours_changed;
 
+  st.rows.resize(static_cast<size_t>(s.rows) * row_cells);
+  for (int row = 0; row < s.rows; ++row)
+    VgaScanOut::RowCells(vga, s, row, &st.rows[static_cast<size_t>(row) * row_cells]);
+
+  const int drawn_cells = s.pan_dots > 0 ? row_cells : s.columns;
+  const size_t line_bytes = static_cast<size_t>(s.width) * 3;
+  const size_t pan_bytes = static_cast<size_t>(s.pan_dots) * 3;
+  for (int y = 0; y < s.height; ++y) {
+    const emu::ScanLine line = VgaScanOut::Line(s, y);
+    const TextCell* cells = &st.rows[static_cast<size_t>(line.row) * row_cells];
     LineKey& key = st.lines[y];
     const bool same =
-        key.valid && !colours_changed && key.glyph_line == glyph_line &&
-        key.cursor_column == cursor_column &&
-        std::memcmp(RowCells(st.text.data(), key.offset, wrapped_before), cells, kRowBytes) == 0 &&
-        (key.blink_shows == s.blink_shows || !s.blink_enabled || !RowHasBlink(cells));
-    key.offset = offset;
+        key.valid && !redraw_all && key.glyph_line == line.glyph_line &&
+        key.cursor_column == line.cursor_column &&
+        std::memcmp(&st.last_rows[static_cast<size_t>(key.row) * row_cells], cells,
+                    sizeof(TextCell) * row_cells) == 0 &&
+        (key.blink_shows == s.blink_shows || !s.blink_enabled || !RowHasBlink(cells, row_cells));
+    key.row = line.row;
     if (same) continue;
-    key.glyph_line = glyph_line;
-    key.cursor_column = cursor_column;
+    key.glyph_line = line.glyph_line;
+    key.cursor_column = line.cursor_column;
     key.blink_shows = s.blink_shows;
     key.valid = true;
 
-    DrawLine(st.scratch.data(), cells, glyph_line, cursor_column, s, st.colours);
-    uint8_t* target = st.image.rgb.data() + static_cast<size_t>(y) * kLineBytes;
-    if (std::memcmp(target, st.scratch.data(), kLineBytes) != 0) {
-      std::memcpy(target, st.scratch.data(), kLineBytes);
+    DrawLine(st.scratch.data(), cells, drawn_cells, line.glyph_line, line.cursor_column, s,
+             st.font_a, st.font_b, st.colours);
+    uint8_t* target = st.image.rgb.data() + static_cast<size_t>(y) * line_bytes;
+    const uint8_t* source = st.scratch.data() + pan_bytes;
+    if (std::memcmp(target, source, line_bytes) != 0) {
+      std::memcpy(target, source, line_bytes);
       changed = true;
     }
   }
@@ -266,8 +230,7 @@ const Image& VgaRenderer::Render(const emu::EmulatedPc& pc, uint64_t frame) {
   st.changed = changed;
   st.setup = s;
   st.have_frame = true;
-  std::memcpy(st.text.data() + start, text + start, first_part);
-  std::memcpy(st.text.data(), text, visible - first_part);
+  st.rows.swap(st.last_rows);
   return st.image;
 }
 

@@ -1,13 +1,15 @@
-// Turns the emulated PC's VGA state into the 720x400 picture a monitor shows
-// in mode 3, scan line by scan line.
+// Turns what the VGA's scan-out says a monitor shows into pixels, scan line
+// by scan line: 720x400 in mode 3, 640 dots wide with 8-dot cells.
 #ifndef ANSILOADER_HOST_RENDER_VGA_RENDERER_H
 #define ANSILOADER_HOST_RENDER_VGA_RENDERER_H
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "machine/emulated/emulated_pc.h"
+#include "machine/emulated/vga_scan_out.h"
 
 namespace render {
 
@@ -18,30 +20,16 @@ struct Image {
   std::vector<uint8_t> rgb;
 };
 
-struct Rgb {
-  uint8_t red = 0;
-  uint8_t green = 0;
-  uint8_t blue = 0;
-  bool operator==(const Rgb&) const = default;
-};
-
-// A 6-bit DAC component as the 8 bits a display gets.
-constexpr uint8_t ExpandDacComponent(uint8_t value) {
-  return static_cast<uint8_t>((value & 0x3F) << 2 | (value & 0x3F) >> 4);
-}
-constexpr Rgb ExpandDac(const emu::DacEntry& entry) {
-  return {ExpandDacComponent(entry.red), ExpandDacComponent(entry.green),
-          ExpandDacComponent(entry.blue)};
-}
-
-// Refreshes per blink phase: characters with the blink attribute show for 16
-// frames and hide for 16; the cursor shows for 8 and hides for 8. Frame 0
-// starts with both shown.
-constexpr bool CharacterBlinkShows(uint64_t frame) { return (frame / 16) % 2 == 0; }
-constexpr bool CursorBlinkShows(uint64_t frame) { return (frame / 8) % 2 == 0; }
+// Colours and blink phases as the VGA's scan-out defines them.
+using emu::CharacterBlinkShows;
+using emu::CursorBlinkShows;
+using emu::ExpandDac;
+using emu::ExpandDacComponent;
+using emu::Rgb;
 
 class VgaRenderer {
  public:
+  // The frame of mode 3 as the BIOS sets it up.
   static constexpr int kWidth = 720;
   static constexpr int kHeight = 400;
 
@@ -51,20 +39,21 @@ class VgaRenderer {
   VgaRenderer& operator=(const VgaRenderer&) = delete;
 
   // The frame shown during refresh number `frame` (which sets the blink
-  // phases). The reference stays valid until the next call.
+  // phases), as wide and high as the CRTC and sequencer make it. The
+  // reference stays valid until the next call.
   const Image& Render(const emu::EmulatedPc& pc, uint64_t frame);
   // True when the last Render gave other pixels than the one before it, or
   // another border colour. The first Render counts as changed.
   bool Changed() const;
   // The border (overscan) colour of the last Render: the DAC entry that the
   // overscan register selects (entry 0 in mode 3), so it fades with the
-  // palette. The 720x400 frame holds no border; a display that letterboxes
+  // palette. The frame holds no border; a display that letterboxes
   // fills its margins with this colour.
   Rgb BorderColour() const;
 
  private:
   struct State;
-  State* state_;
+  std::unique_ptr<State> state_;
 };
 
 // 720x400 to 720x540 (4:3), filtered: each output row is the area-weighted

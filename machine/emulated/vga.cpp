@@ -7,12 +7,15 @@ namespace emu {
 namespace {
 
 // CRTC and Input Status 1 ports of the monochrome I/O address.
-enum : uint16_t {
-  kMonoCrtcIndex = 0x3B4,
-  kMonoCrtcData = 0x3B5,
-  kMonoInputStatus1 = 0x3BA,
-  kDacPelMask = 0x3C6,
-};
+constexpr uint16_t kMonoCrtcIndex = 0x3B4;
+constexpr uint16_t kMonoCrtcData = 0x3B5;
+constexpr uint16_t kMonoInputStatus1 = 0x3BA;
+constexpr uint16_t kDacPelMask = 0x3C6;
+
+// A port of the colour or the monochrome I/O address.
+constexpr uint16_t At(bool colour, uint16_t colour_port, uint16_t mono_port) {
+  return colour ? colour_port : mono_port;
+}
 
 }  // namespace
 
@@ -28,9 +31,9 @@ void Vga::LoadModeThreeRegisters() {
 uint8_t Vga::PortIn(uint16_t port, bool in_retrace) {
   // The CRTC answers at 0x3Dx or 0x3Bx, as the miscellaneous output says.
   const bool colour = misc.ColourIoAddress();
-  if (port == (colour ? PortCrtcIndex : kMonoCrtcIndex)) return crtc.ReadIndex();
-  if (port == (colour ? PortCrtcData : kMonoCrtcData)) return crtc.ReadData();
-  if (port == (colour ? PortInputStatus1 : kMonoInputStatus1)) {
+  if (port == At(colour, PortCrtcIndex, kMonoCrtcIndex)) return crtc.ReadIndex();
+  if (port == At(colour, PortCrtcData, kMonoCrtcData)) return crtc.ReadData();
+  if (port == At(colour, PortInputStatus1, kMonoInputStatus1)) {
     attribute.ResetFlipFlop();
     // Bit 3: vertical retrace. Bit 0: display disabled (set in retrace and
     // in horizontal blanking; modelled for the vertical part only).
@@ -54,8 +57,8 @@ uint8_t Vga::PortIn(uint16_t port, bool in_retrace) {
 
 void Vga::PortOut(uint16_t port, uint8_t value) {
   const bool colour = misc.ColourIoAddress();
-  if (port == (colour ? PortCrtcIndex : kMonoCrtcIndex)) return crtc.WriteIndex(value);
-  if (port == (colour ? PortCrtcData : kMonoCrtcData)) return crtc.WriteData(value);
+  if (port == At(colour, PortCrtcIndex, kMonoCrtcIndex)) return crtc.WriteIndex(value);
+  if (port == At(colour, PortCrtcData, kMonoCrtcData)) return crtc.WriteData(value);
   switch (port) {
     case PortAttributeAddress: attribute.Write(value); break;
     case PortMiscOutputWrite: misc.value = value; break;

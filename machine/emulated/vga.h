@@ -20,7 +20,7 @@ namespace emu {
 class Vga {
  public:
   static constexpr uint32_t kColourTextWindow = 0xB8000;
-  static constexpr size_t kColourTextWindowSize = 0x8000;
+  static constexpr uint32_t kColourTextWindowSize = 0x8000;
 
   // The registers as a mode 3 set leaves them (memory is left alone).
   void LoadModeThreeRegisters();

@@ -38,6 +38,9 @@ class VgaAttributeController {
   void Set(uint8_t reg, uint8_t value);
 
   bool BlinkEnabled() const { return (mode_control & kBlinkEnable) != 0; }
+  void SetBlinkEnabled(bool on) {
+    mode_control = static_cast<uint8_t>(on ? mode_control | kBlinkEnable : mode_control & ~kBlinkEnable);
+  }
   bool LineGraphicsEnabled() const { return (mode_control & kLineGraphicsEnable) != 0; }
   // The DAC entry that attribute colour 0-15 selects, through the palette,
   // colour plane enable, colour select and mode control bit 7.

@@ -16,7 +16,7 @@ class VgaMemory {
   static constexpr size_t kPlaneSize = 0x10000;
   static constexpr int kPlaneCount = 4;
   static constexpr int kFontPlane = 2;
-  static constexpr size_t kGlyphBytes = 32;
+  static constexpr uint32_t kGlyphBytes = 32;
 
   uint8_t Read(int plane, size_t address) const { return planes_[plane][address & (kPlaneSize - 1)]; }
   void Write(int plane, size_t address, uint8_t value) {

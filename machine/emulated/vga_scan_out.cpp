@@ -37,7 +37,6 @@ ScreenSetup VgaScanOut::Setup(const Vga& vga, uint64_t frame) {
   s.cursor_enabled = !crtc.CursorDisabled() && s.cursor_first <= s.cursor_last;
   s.cursor_shows = s.cursor_enabled && CursorBlinkShows(frame);
   s.cursor_location = static_cast<uint16_t>((crtc.CursorLocation() + crtc.CursorSkew()) & kCellMask);
-  if (!s.cursor_enabled) s.cursor_first = s.cursor_last = s.cursor_location = 0;
   s.start_address = static_cast<uint16_t>(crtc.StartAddress() & kCellMask);
   s.row_stride = crtc.RowStride();
   s.font_a = vga.sequencer.CharacterMapA();
@@ -52,10 +51,8 @@ int ScreenSetup::CursorColumn(int row, int line) const {
   return distance < static_cast<unsigned>(columns) ? static_cast<int>(distance) : -1;
 }
 
-int ScreenSetup::CursorCell(int cells) const {
-  if (!cursor_enabled) return -1;
-  const unsigned distance = (cursor_location - start_address) & kCellMask;
-  return distance < static_cast<unsigned>(cells) ? static_cast<int>(distance) : -1;
+int ScreenSetup::CursorDistance() const {
+  return static_cast<int>((cursor_location - start_address) & kCellMask);
 }
 
 ScanLine VgaScanOut::Line(const ScreenSetup& setup, int y) {

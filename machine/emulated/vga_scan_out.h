@@ -97,9 +97,9 @@ struct ScreenSetup {
   // The column of text row `row` where the cursor shows on glyph line
   // `line` in this refresh, or -1.
   int CursorColumn(int row, int line) const;
-  // Cells from the screen start to the cursor, when the cursor is enabled
-  // and among the first `cells` cells; else -1. (Its blink phase aside.)
-  int CursorCell(int cells) const;
+  // Cells from the screen start to the cursor location (skew included),
+  // whether or not the cursor is enabled.
+  int CursorDistance() const;
 };
 
 // One scan line: the row it shows and the line of the glyphs.

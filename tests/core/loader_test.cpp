@@ -63,10 +63,10 @@ void ExpectCreditPage(const EmulatedPc& pc) {
   for (int i = 0; i < 4000; ++i) {
     const int cell = i / 2;
     if (cell < 70) {
-      if (i % 2 == 0) EXPECT_EQ(pc.colour_text[i], CreditLine[1 + cell]) << "cell " << cell;
-      else EXPECT_EQ(pc.colour_text[i], 0x0A) << "cell " << cell;
+      if (i % 2 == 0) EXPECT_EQ(pc.ColourTextByte(i), CreditLine[1 + cell]) << "cell " << cell;
+      else EXPECT_EQ(pc.ColourTextByte(i), 0x0A) << "cell " << cell;
     } else {
-      ASSERT_EQ(pc.colour_text[i], 0) << "byte " << i;
+      ASSERT_EQ(pc.ColourTextByte(i), 0) << "byte " << i;
     }
   }
 }
@@ -82,8 +82,8 @@ TEST(LoaderEndState, RedirectedToAFile) {
   EXPECT_EQ(cursor.shape, 0x0506);
   EXPECT_EQ(cursor.row, 0);
   EXPECT_EQ(cursor.col, 0);
-  EXPECT_EQ(pc.crtc.Get(emu::VgaCrtc::kMaximumScanLine), 0x4F);
-  for (int i = 0; i < 256; ++i) EXPECT_EQ(pc.dac.Entry(i), emu::VgaDac::EgaColour(i < 64 ? i : 0) ) << i;
+  EXPECT_EQ(pc.vga.crtc.Get(emu::VgaCrtc::kMaximumScanLine), 0x4F);
+  for (int i = 0; i < 256; ++i) EXPECT_EQ(pc.vga.dac.Entry(i), emu::VgaDac::EgaColour(i < 64 ? i : 0) ) << i;
   EXPECT_EQ(pc.HeapBlocks(), 0u) << "both buffers released";
 }
 
@@ -249,11 +249,11 @@ TEST(LoaderStages, TheShowWaitsForTheKeyWithThePictureUp) {
 TEST(LoaderStages, ShowPictureWithoutClearKeepsTheRestAndTheCursor) {
   EmulatedPc pc;
   pc.SetCursorPosition(0, 7, 9);
-  const auto before = pc.colour_text;
+  const auto before = pc.ColourText();
   pc.Run([] { ShowPicture(Picture, 2, 24, false); });
   for (int i = 0; i < 4000; ++i) {
     const uint8_t want = i >= 23 * 160 ? Picture[i - 23 * 160] : before[i];
-    ASSERT_EQ(pc.colour_text[i], want) << i;
+    ASSERT_EQ(pc.ColourTextByte(i), want) << i;
   }
   EXPECT_EQ(CursorOf(pc).row, 7);
   EXPECT_EQ(CursorOf(pc).col, 9);

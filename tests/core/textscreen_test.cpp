@@ -56,7 +56,7 @@ TEST(CursorShape, HideAndShowSetTheBiosShape) {
   EmulatedPc pc;
   pc.Run(HideCursor);
   EXPECT_EQ(CursorOf(pc).shape, 0x2607);
-  EXPECT_TRUE(pc.crtc.Get(emu::VgaCrtc::kCursorStart) & 0x20);
+  EXPECT_TRUE(pc.vga.crtc.Get(emu::VgaCrtc::kCursorStart) & 0x20);
   pc.Run(ShowCursor);
   EXPECT_EQ(CursorOf(pc).shape, 0x0506);
 }
@@ -79,8 +79,8 @@ TEST(CursorShape, TheBiosScalesEightLineShapesIntoTheSixteenLineCell) {
     end = c.end;
     pc.Run([] { BiosSetCursorShape(start, end); });
     EXPECT_EQ(CursorOf(pc).shape, c.start << 8 | c.end);
-    EXPECT_EQ(pc.crtc.Get(emu::VgaCrtc::kCursorStart), c.crtc_start) << int(c.start);
-    EXPECT_EQ(pc.crtc.Get(emu::VgaCrtc::kCursorEnd), c.crtc_end) << int(c.start);
+    EXPECT_EQ(pc.vga.crtc.Get(emu::VgaCrtc::kCursorStart), c.crtc_start) << int(c.start);
+    EXPECT_EQ(pc.vga.crtc.Get(emu::VgaCrtc::kCursorEnd), c.crtc_end) << int(c.start);
   }
 }
 
@@ -91,7 +91,7 @@ TEST(WriteXY, WritesCharactersAndAttributeWithoutMovingTheCursor) {
   const CursorState before = CursorOf(pc);
   pc.Run(CallWriteXY);
   const uint8_t want[] = {'H', 0x0A, 'i', 0x0A, '!', 0x0A, ' ', 0x07};
-  EXPECT_TRUE(std::equal(std::begin(want), std::end(want), pc.colour_text.begin()));
+  EXPECT_TRUE(std::equal(std::begin(want), std::end(want), pc.ColourText().begin()));
   const CursorState after = CursorOf(pc);
   EXPECT_EQ(after.row, before.row);
   EXPECT_EQ(after.col, before.col);
@@ -106,18 +106,18 @@ TEST(WriteXY, AttributeIsBackgroundTimesSixteenPlusForegroundInEightBits) {
     g_column = 5, g_row = 3, g_fg = c.fg, g_bg = c.bg;
     g_text = LengthPrefixed("x");
     pc.Run(CallWriteXY);
-    EXPECT_EQ(pc.colour_text[(2 * 80 + 4) * 2 + 1], c.attribute)
+    EXPECT_EQ(pc.ColourTextByte((2 * 80 + 4) * 2 + 1), c.attribute)
         << int(c.fg) << " on " << int(c.bg);
   }
 }
 
 TEST(WriteXY, EmptyStringChangesNothing) {
   EmulatedPc pc;
-  const auto before = pc.colour_text;
+  const auto before = pc.ColourText();
   g_column = 1, g_row = 1, g_fg = 10, g_bg = 0;
   g_text = LengthPrefixed("");
   pc.Run(CallWriteXY);
-  EXPECT_EQ(pc.colour_text, before);
+  EXPECT_EQ(pc.ColourText(), before);
 }
 
 TEST(WriteXY, RunsPastColumn80IntoTheNextRow) {
@@ -125,19 +125,19 @@ TEST(WriteXY, RunsPastColumn80IntoTheNextRow) {
   g_column = 79, g_row = 2, g_fg = 7, g_bg = 0;
   g_text = LengthPrefixed("abc");
   pc.Run(CallWriteXY);
-  EXPECT_EQ(pc.colour_text[(1 * 80 + 78) * 2], 'a');
-  EXPECT_EQ(pc.colour_text[(1 * 80 + 79) * 2], 'b');
-  EXPECT_EQ(pc.colour_text[(2 * 80 + 0) * 2], 'c');
+  EXPECT_EQ(pc.ColourTextByte((1 * 80 + 78) * 2), 'a');
+  EXPECT_EQ(pc.ColourTextByte((1 * 80 + 79) * 2), 'b');
+  EXPECT_EQ(pc.ColourTextByte((2 * 80 + 0) * 2), 'c');
 }
 
 TEST(WriteXY, ModeSevenWritesMonochromeMemoryOnly) {
   EmulatedPc pc;
   pc.SetVideoModeByte(7);
-  const auto colour_before = pc.colour_text;
+  const auto colour_before = pc.ColourText();
   g_column = 2, g_row = 1, g_fg = 15, g_bg = 0;
   g_text = LengthPrefixed("M");
   pc.Run(CallWriteXY);
-  EXPECT_EQ(pc.colour_text, colour_before);
+  EXPECT_EQ(pc.ColourText(), colour_before);
   EXPECT_EQ(pc.mono_text[2], 'M');
   EXPECT_EQ(pc.mono_text[3], 0x0F);
 }
@@ -148,7 +148,7 @@ TEST(WriteXY, UsesTheColumnsByteOfTheBiosDataArea) {
   g_column = 1, g_row = 2, g_fg = 7, g_bg = 0;
   g_text = LengthPrefixed("w");
   pc.Run(CallWriteXY);
-  EXPECT_EQ(pc.colour_text[40 * 2], 'w');
+  EXPECT_EQ(pc.ColourTextByte(40 * 2), 'w');
 }
 
 TEST(WaitRetrace, ReturnsAtTheStartOfTheNextRetrace) {

@@ -111,7 +111,7 @@ class StreamCheck : public emu::MachineObserver {
       }
     if (!first_failure.empty()) return;
     std::string diff = Difference(term, frames_.picture(), depth_);
-    const TerminalCursor cursor = EmulatedCursor(pc);
+    const TerminalCursor cursor = EmulatedCursor(emu::VgaScanOut::Setup(pc.vga, frame));
     const VTermPos pos = term.Cursor();
     if (diff.empty() && (pos.row != cursor.row || pos.col != cursor.column)) diff = "cursor";
     if (!diff.empty()) first_failure = "frame " + std::to_string(frame) + ": " + diff;

@@ -103,7 +103,7 @@ TEST_P(TerminalShow, ShowsThePictureAtTheKeyWaitAndHandsBackTheTerminalBelowTheC
   emu::EmulatedPc at_wait;
   const uint64_t frame = RunToKeyWait(&at_wait);
   display::TerminalPicture expected;
-  display::ComposeTextCells(at_wait, frame, depth, &expected);
+  display::ComposeTextCells(at_wait, emu::VgaScanOut::Setup(at_wait.vga, frame), depth, &expected);
 
   PaneRun::Setup setup;
   setup.arguments = {"--display=terminal"};

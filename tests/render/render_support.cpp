@@ -15,22 +15,22 @@ VgaSnapshot TakeSnapshot(const emu::EmulatedPc& pc, uint64_t frame, uint64_t tim
   VgaSnapshot s;
   s.frame = frame;
   s.time_ns = time_ns;
-  s.text = pc.colour_text;
-  s.dac = pc.dac.Entries();
-  for (uint8_t r = 0; r < emu::VgaCrtc::kRegisterCount; ++r) s.crtc[r] = pc.crtc.Get(r);
-  s.attribute_palette = pc.attribute_palette;
-  s.overscan = pc.overscan_colour;
-  s.blink_enabled = pc.blink_enabled;
+  s.text = pc.ColourText();
+  s.dac = pc.vga.dac.Entries();
+  for (uint8_t r = 0; r < emu::VgaCrtc::kRegisterCount; ++r) s.crtc[r] = pc.vga.crtc.Get(r);
+  s.attribute_palette = pc.vga.attribute.palette;
+  s.overscan = pc.vga.attribute.overscan_colour;
+  s.blink_enabled = pc.vga.attribute.BlinkEnabled();
   return s;
 }
 
 void LoadSnapshot(const VgaSnapshot& s, emu::EmulatedPc* pc) {
-  pc->colour_text = s.text;
-  for (int i = 0; i < 256; ++i) pc->dac.SetEntry(i, s.dac[i]);
-  for (uint8_t r = 0; r < emu::VgaCrtc::kRegisterCount; ++r) pc->crtc.Set(r, s.crtc[r]);
-  pc->attribute_palette = s.attribute_palette;
-  pc->overscan_colour = s.overscan;
-  pc->blink_enabled = s.blink_enabled;
+  pc->SetColourText(s.text);
+  for (int i = 0; i < 256; ++i) pc->vga.dac.SetEntry(i, s.dac[i]);
+  for (uint8_t r = 0; r < emu::VgaCrtc::kRegisterCount; ++r) pc->vga.crtc.Set(r, s.crtc[r]);
+  pc->vga.attribute.palette = s.attribute_palette;
+  pc->vga.attribute.overscan_colour = s.overscan;
+  pc->vga.attribute.SetBlinkEnabled(s.blink_enabled);
 }
 
 const std::vector<uint8_t>& ConsoleFont() {
@@ -113,7 +113,7 @@ class HookObserver : public emu::MachineObserver {
 
 bool PaletteFullyLit(const emu::EmulatedPc& pc) {
   for (int i = 0; i < 64; ++i)
-    if (!(pc.dac.Entry(i) == emu::VgaDac::EgaColour(i))) return false;
+    if (!(pc.vga.dac.Entry(i) == emu::VgaDac::EgaColour(i))) return false;
   return true;
 }
 
@@ -145,7 +145,7 @@ const ShowMoments& Moments() {
     const uint64_t light_green = 0x3A;  // DAC entry of attribute colour 10
     ShowHooks hooks;
     hooks.on_retrace = [&](emu::EmulatedPc& pc, const emu::RetraceEvent& e) {
-      const int height = pc.crtc.CharacterHeight();
+      const int height = pc.vga.crtc.CharacterHeight();
       auto keep = [&](std::optional<VgaSnapshot>& slot) {
         if (!slot) slot = TakeSnapshot(pc, e.frame, e.time_ns);
       };
@@ -155,8 +155,8 @@ const ShowMoments& Moments() {
         if (e.time_ns >= full_picture_at) keep(m.full_picture);
       } else {
         if (e.time_ns >= wave_at) keep(m.wave);
-        const uint8_t green = pc.dac.Entry(light_green).green;
-        if (pc.colour_text[0] != 0 && green >= 20 && green <= 44) keep(m.credit_fading);
+        const uint8_t green = pc.vga.dac.Entry(light_green).green;
+        if (pc.ColourTextByte(0) != 0 && green >= 20 && green <= 44) keep(m.credit_fading);
       }
     };
     hooks.on_end = [&](emu::EmulatedPc& pc) {

@@ -19,7 +19,7 @@ Rgb PixelAt(const render::Image& image, int x, int y) {
 }
 
 Rgb Colour(const emu::EmulatedPc& pc, int attribute_colour) {
-  return render::ExpandDac(pc.dac.Entry(pc.attribute_palette[attribute_colour]));
+  return render::ExpandDac(pc.vga.dac.Entry(pc.vga.attribute.palette[attribute_colour]));
 }
 
 // A machine after a mode 3 set with every cell black on black and the
@@ -28,12 +28,12 @@ struct Screen {
   emu::EmulatedPc pc;
   render::VgaRenderer renderer;
   Screen() {
-    pc.colour_text.fill(0);
-    pc.crtc.Set(emu::VgaCrtc::kCursorStart, 0x20);
+    pc.SetColourText({});
+    pc.vga.crtc.Set(emu::VgaCrtc::kCursorStart, 0x20);
   }
   void Put(int row, int column, uint8_t ch, uint8_t attribute) {
-    pc.colour_text[row * 160 + column * 2] = ch;
-    pc.colour_text[row * 160 + column * 2 + 1] = attribute;
+    pc.SetColourTextByte(row * 160 + column * 2, ch);
+    pc.SetColourTextByte(row * 160 + column * 2 + 1, attribute);
   }
   const render::Image& Render(uint64_t frame = 0) { return renderer.Render(pc, frame); }
 };
@@ -61,7 +61,7 @@ TEST(VgaRules, DacComponentsExpandToEightBits) {
   for (const auto& [six, eight] : cases) {
     Screen screen;
     screen.Put(0, 0, kFullBlock, 0x01);
-    screen.pc.dac.SetEntry(1, {six, static_cast<uint8_t>(63 - six), six});
+    screen.pc.vga.dac.SetEntry(1, {six, static_cast<uint8_t>(63 - six), six});
     const Rgb pixel = PixelAt(screen.Render(), 4, 4);
     EXPECT_EQ(pixel.red, eight) << int{six};
     EXPECT_EQ(pixel.green, render::ExpandDacComponent(static_cast<uint8_t>(63 - six)));
@@ -72,12 +72,12 @@ TEST(VgaRules, DacComponentsExpandToEightBits) {
 TEST(VgaRules, AttributeColoursGoThroughThePaletteRegisters) {
   // Mode 3 maps colour 6 to DAC entry 20 and colour 8 to entry 56.
   Screen screen;
-  screen.pc.blink_enabled = false;  // so that background colour 8 exists
+  screen.pc.vga.attribute.SetBlinkEnabled(false);  // so that background colour 8 exists
   screen.Put(0, 0, kFullBlock, 0x86);
-  screen.pc.dac.SetEntry(6, {63, 0, 0});
-  screen.pc.dac.SetEntry(20, {0, 63, 0});
-  screen.pc.dac.SetEntry(8, {63, 63, 0});
-  screen.pc.dac.SetEntry(56, {0, 0, 63});
+  screen.pc.vga.dac.SetEntry(6, {63, 0, 0});
+  screen.pc.vga.dac.SetEntry(20, {0, 63, 0});
+  screen.pc.vga.dac.SetEntry(8, {63, 63, 0});
+  screen.pc.vga.dac.SetEntry(56, {0, 0, 63});
   screen.Put(0, 1, ' ', 0x86);
   const render::Image& image = screen.Render();
   EXPECT_EQ(PixelAt(image, 3, 3), (Rgb{0, 255, 0}));   // foreground 6 -> entry 20
@@ -96,7 +96,7 @@ TEST(VgaRules, BlinkAttributeHidesTheForegroundEverySixteenFrames) {
   };
   for (const Case& c : cases) {
     Screen screen;
-    screen.pc.blink_enabled = c.blink_enabled;
+    screen.pc.vga.attribute.SetBlinkEnabled(c.blink_enabled);
     screen.Put(0, 0, kFullBlock, 0x9E);
     screen.Put(0, 1, ' ', 0x9E);
     const render::Image& image = screen.Render(c.frame);
@@ -132,17 +132,17 @@ TEST(VgaRules, CursorFollowsShapeLocationAndBlink) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Screen screen;
-    for (int i = 0; i < 32768; i += 2) screen.pc.colour_text[i + 1] = 0x1C;  // red on blue
-    screen.pc.crtc.Set(emu::VgaCrtc::kCursorStart, c.start);
-    screen.pc.crtc.Set(emu::VgaCrtc::kCursorEnd, c.end);
-    screen.pc.crtc.Set(emu::VgaCrtc::kMaximumScanLine, static_cast<uint8_t>(0x40 | (c.char_height - 1)));
-    screen.pc.crtc.Set(emu::VgaCrtc::kStartAddressHigh, static_cast<uint8_t>(c.start_address >> 8));
-    screen.pc.crtc.Set(emu::VgaCrtc::kStartAddressLow, static_cast<uint8_t>(c.start_address));
+    for (int i = 0; i < 32768; i += 2) screen.pc.SetColourTextByte(i + 1, 0x1C);  // red on blue
+    screen.pc.vga.crtc.Set(emu::VgaCrtc::kCursorStart, c.start);
+    screen.pc.vga.crtc.Set(emu::VgaCrtc::kCursorEnd, c.end);
+    screen.pc.vga.crtc.Set(emu::VgaCrtc::kMaximumScanLine, static_cast<uint8_t>(0x40 | (c.char_height - 1)));
+    screen.pc.vga.crtc.Set(emu::VgaCrtc::kStartAddressHigh, static_cast<uint8_t>(c.start_address >> 8));
+    screen.pc.vga.crtc.Set(emu::VgaCrtc::kStartAddressLow, static_cast<uint8_t>(c.start_address));
     // The cursor location is a memory address: screen row 3 when the screen
     // starts at start_address.
     const uint16_t location = static_cast<uint16_t>(c.start_address + 3 * 80 + 7);
-    screen.pc.crtc.Set(emu::VgaCrtc::kCursorLocationHigh, static_cast<uint8_t>(location >> 8));
-    screen.pc.crtc.Set(emu::VgaCrtc::kCursorLocationLow, static_cast<uint8_t>(location));
+    screen.pc.vga.crtc.Set(emu::VgaCrtc::kCursorLocationHigh, static_cast<uint8_t>(location >> 8));
+    screen.pc.vga.crtc.Set(emu::VgaCrtc::kCursorLocationLow, static_cast<uint8_t>(location));
     const render::Image& image = screen.Render(c.frame);
     for (int y = 0; y < 400; ++y)
       for (int x = 0; x < 720; ++x) {
@@ -159,16 +159,16 @@ TEST(VgaRules, RowsComeFromTheStartAddressAndWrapAt32KiB) {
   // Row r of memory holds character 'A' + r in colour r % 15 + 1.
   for (int offset = 0; offset < 32768; offset += 2) {
     const int row = offset / 160;
-    screen.pc.colour_text[offset] = kFullBlock;
-    screen.pc.colour_text[offset + 1] = static_cast<uint8_t>(row % 15 + 1);
+    screen.pc.SetColourTextByte(offset, kFullBlock);
+    screen.pc.SetColourTextByte(offset + 1, static_cast<uint8_t>(row % 15 + 1));
   }
   const std::vector<uint8_t>& font = render_test::ConsoleFont();
   ASSERT_EQ(font[kFullBlock * 16], 0xFF);
   // Start 4 cells before the end of the 32 KiB: the top row's first 4 cells
   // are memory's last, the rest come from offset 0.
   const uint16_t start = 16384 - 4;
-  screen.pc.crtc.Set(emu::VgaCrtc::kStartAddressHigh, static_cast<uint8_t>(start >> 8));
-  screen.pc.crtc.Set(emu::VgaCrtc::kStartAddressLow, static_cast<uint8_t>(start));
+  screen.pc.vga.crtc.Set(emu::VgaCrtc::kStartAddressHigh, static_cast<uint8_t>(start >> 8));
+  screen.pc.vga.crtc.Set(emu::VgaCrtc::kStartAddressLow, static_cast<uint8_t>(start));
   const render::Image& image = screen.Render();
   const int last_row_colour = (32767 / 160) % 15 + 1;
   EXPECT_EQ(PixelAt(image, 3 * 9, 0), Colour(screen.pc, last_row_colour));
@@ -181,10 +181,10 @@ TEST(VgaRules, RowsComeFromTheStartAddressAndWrapAt32KiB) {
 TEST(VgaRules, TallCellsShowBlankGlyphLinesAndAPartialLastRow) {
   Screen screen;
   for (int i = 0; i < 32768; i += 2) {
-    screen.pc.colour_text[i] = kFullBlock;
-    screen.pc.colour_text[i + 1] = static_cast<uint8_t>(i / 160 % 2 ? 0x1E : 0x2C);
+    screen.pc.SetColourTextByte(i, kFullBlock);
+    screen.pc.SetColourTextByte(i + 1, static_cast<uint8_t>(i / 160 % 2 ? 0x1E : 0x2C));
   }
-  screen.pc.crtc.Set(emu::VgaCrtc::kMaximumScanLine, 0x40 | 31);  // 32 lines: 12.5 rows
+  screen.pc.vga.crtc.Set(emu::VgaCrtc::kMaximumScanLine, 0x40 | 31);  // 32 lines: 12.5 rows
   const render::Image& image = screen.Render();
   for (int y = 0; y < 400; ++y) {
     const int row = y / 32;
@@ -198,10 +198,10 @@ TEST(VgaRules, BorderIsTheDacEntryOfTheOverscanRegister) {
   Screen screen;
   screen.Render();
   EXPECT_EQ(screen.renderer.BorderColour(), (Rgb{0, 0, 0}));
-  screen.pc.dac.SetEntry(0, {10, 20, 30});  // fading the palette fades the border
+  screen.pc.vga.dac.SetEntry(0, {10, 20, 30});  // fading the palette fades the border
   screen.Render();
   EXPECT_EQ(screen.renderer.BorderColour(), (Rgb{40, 81, 121}));
-  screen.pc.overscan_colour = 0x3F;
+  screen.pc.vga.attribute.overscan_colour = 0x3F;
   screen.Render();
   EXPECT_EQ(screen.renderer.BorderColour(), (Rgb{255, 255, 255}));
 }
@@ -216,11 +216,11 @@ TEST(VgaRules, ChangedTellsWhetherThePictureMoved) {
   EXPECT_TRUE(changed(0)) << "the first frame";
   EXPECT_FALSE(changed(0));
   EXPECT_FALSE(changed(16)) << "a blink phase with nothing blinking";
-  screen.pc.dac.SetEntry(7, screen.pc.dac.Entry(7));
+  screen.pc.vga.dac.SetEntry(7, screen.pc.vga.dac.Entry(7));
   EXPECT_FALSE(changed(16)) << "a DAC write of the same colour";
-  screen.pc.dac.SetEntry(0x30, {1, 2, 3});
+  screen.pc.vga.dac.SetEntry(0x30, {1, 2, 3});
   EXPECT_FALSE(changed(16)) << "a DAC entry no attribute colour uses";
-  screen.pc.colour_text[20000] = 'Z';
+  screen.pc.SetColourTextByte(20000, 'Z');
   EXPECT_FALSE(changed(16)) << "text memory below the screen";
   screen.Put(5, 6, ' ', 0x07);
   EXPECT_FALSE(changed(16)) << "a space on black where black was";
@@ -229,16 +229,16 @@ TEST(VgaRules, ChangedTellsWhetherThePictureMoved) {
   EXPECT_TRUE(changed(16)) << "the blinking character hides";
   EXPECT_FALSE(changed(20));
   EXPECT_TRUE(changed(32)) << "the blinking character comes back";
-  screen.pc.overscan_colour = 7;
+  screen.pc.vga.attribute.overscan_colour = 7;
   EXPECT_TRUE(changed(32)) << "another border colour";
-  screen.pc.crtc.Set(emu::VgaCrtc::kCursorStart, 0x0E);
-  screen.pc.crtc.Set(emu::VgaCrtc::kCursorEnd, 0x0F);
+  screen.pc.vga.crtc.Set(emu::VgaCrtc::kCursorStart, 0x0E);
+  screen.pc.vga.crtc.Set(emu::VgaCrtc::kCursorEnd, 0x0F);
   constexpr int kUnderA = 5 * 80 + 5;
-  screen.pc.crtc.Set(emu::VgaCrtc::kCursorLocationHigh, kUnderA >> 8);
-  screen.pc.crtc.Set(emu::VgaCrtc::kCursorLocationLow, kUnderA & 0xFF);
+  screen.pc.vga.crtc.Set(emu::VgaCrtc::kCursorLocationHigh, kUnderA >> 8);
+  screen.pc.vga.crtc.Set(emu::VgaCrtc::kCursorLocationLow, kUnderA & 0xFF);
   EXPECT_FALSE(changed(40)) << "a cursor in its hidden phase";
   EXPECT_TRUE(changed(64)) << "the cursor shows";
-  screen.pc.dac.SetEntry(7, {1, 1, 1});
+  screen.pc.vga.dac.SetEntry(7, {1, 1, 1});
   EXPECT_TRUE(changed(64)) << "a colour on screen";
 }
 
@@ -247,34 +247,35 @@ TEST(VgaRules, ChangedTellsWhetherThePictureMoved) {
 TEST(VgaRules, RandomStatesMatchTheReference) {
   std::mt19937 random(20240611);
   emu::EmulatedPc pc;
-  for (auto& byte : pc.colour_text) byte = static_cast<uint8_t>(random());
+  for (size_t i = 0; i < emu::EmulatedPc::kTextMemorySize; ++i)
+    pc.SetColourTextByte(i, static_cast<uint8_t>(random()));
   render::VgaRenderer renderer;
   uint64_t frame = 0;
   for (int step = 0; step < 40; ++step) {
     switch (random() % 6) {
       case 0:
-        pc.crtc.Set(emu::VgaCrtc::kMaximumScanLine, static_cast<uint8_t>(random() % 32));
+        pc.vga.crtc.Set(emu::VgaCrtc::kMaximumScanLine, static_cast<uint8_t>(random() % 32));
         break;
       case 1:
-        pc.crtc.Set(emu::VgaCrtc::kStartAddressHigh, static_cast<uint8_t>(random()));
-        pc.crtc.Set(emu::VgaCrtc::kStartAddressLow, static_cast<uint8_t>(random()));
+        pc.vga.crtc.Set(emu::VgaCrtc::kStartAddressHigh, static_cast<uint8_t>(random()));
+        pc.vga.crtc.Set(emu::VgaCrtc::kStartAddressLow, static_cast<uint8_t>(random()));
         break;
       case 2:
         for (uint8_t reg : {emu::VgaCrtc::kCursorStart, emu::VgaCrtc::kCursorEnd,
                             emu::VgaCrtc::kCursorLocationLow})
-          pc.crtc.Set(reg, static_cast<uint8_t>(random() % 64));
-        pc.crtc.Set(emu::VgaCrtc::kCursorLocationHigh, static_cast<uint8_t>(random() % 8));
+          pc.vga.crtc.Set(reg, static_cast<uint8_t>(random() % 64));
+        pc.vga.crtc.Set(emu::VgaCrtc::kCursorLocationHigh, static_cast<uint8_t>(random() % 8));
         break;
       case 3:
-        pc.dac.SetEntry(static_cast<int>(random() % 64),
+        pc.vga.dac.SetEntry(static_cast<int>(random() % 64),
                         {static_cast<uint8_t>(random() % 64), static_cast<uint8_t>(random() % 64),
                          static_cast<uint8_t>(random() % 64)});
         break;
       case 4:
-        for (int i = 0; i < 50; ++i) pc.colour_text[random() % 32768] = static_cast<uint8_t>(random());
+        for (int i = 0; i < 50; ++i) pc.SetColourTextByte(random() % 32768, static_cast<uint8_t>(random()));
         break;
       default:
-        pc.blink_enabled = !pc.blink_enabled;
+        pc.vga.attribute.SetBlinkEnabled(!pc.vga.attribute.BlinkEnabled());
         break;
     }
     frame += random() % 20;

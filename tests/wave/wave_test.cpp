@@ -47,10 +47,10 @@ class Wave : public ::testing::Test {
  protected:
   void SetUp() override {
     pc.Run([] { ShowPicture(Picture, 19, 2, true); });
-    std::copy(pc.colour_text.begin(), pc.colour_text.begin() + 4000, pristine.begin());
+    pc.TextRead(ColourTextMemory, 0, pristine.data(), 4000);
     // Something on screen row 25, which the wave must leave alone.
-    for (int i = 24 * 160; i < 4000; ++i) pc.colour_text[i] = static_cast<uint8_t>(i);
-    std::copy(pc.colour_text.begin(), pc.colour_text.begin() + 4000, pristine.begin());
+    for (int i = 24 * 160; i < 4000; ++i) pc.SetColourTextByte(i, static_cast<uint8_t>(i));
+    pc.TextRead(ColourTextMemory, 0, pristine.data(), 4000);
     pc.AddObserver(&capture);
     start_ns = pc.NowNs();
     pc.Run([] {
@@ -58,7 +58,7 @@ class Wave : public ::testing::Test {
       RowWave();
       SlideOut();
     });
-    std::copy(pc.colour_text.begin(), pc.colour_text.begin() + 4000, last.begin());
+    pc.TextRead(ColourTextMemory, 0, last.data(), 4000);
   }
 
   EmulatedPc pc;
