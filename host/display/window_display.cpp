@@ -154,6 +154,8 @@ void WindowDisplay::HandleEvents(emu::EmulatedPc& pc) {
 }
 
 void WindowDisplay::Upload(const render::Image& frame) {
+  // The texture is made for mode 3's frame; another size is not shown.
+  if (frame.width != kFrameWidth || frame.height != kFrameHeight) return;
   // Only the rows that read frame rows that changed are made again.
   constexpr size_t kRowBytes = static_cast<size_t>(kFrameWidth) * 3;
   int first = -1, last = -1;

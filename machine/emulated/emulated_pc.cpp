@@ -62,7 +62,11 @@ void EmulatedPc::ScheduleKey(uint64_t time_ns, uint16_t code) {
   scheduled_keys_.insert(at, {time_ns, code});
 }
 
-int EmulatedPc::Run(void (*routine)()) {
+int EmulatedPc::Run() { return RunRoutine(LoaderMain, true); }
+
+int EmulatedPc::Run(const std::function<void()>& routine) { return RunRoutine(routine, false); }
+
+int EmulatedPc::RunRoutine(const std::function<void()>& routine, bool must_end) {
   current_ = this;
   running_ = true;
   wall_start_ns_ = WallNs() - now_ns_;
@@ -70,7 +74,7 @@ int EmulatedPc::Run(void (*routine)()) {
     DeliverDueKeys();
     routine();
     exit_code_ = -1;
-    if (routine == LoaderMain) {
+    if (must_end) {
       // The loader always ends through ProgramEnd; returning is a fault.
       host_fault_ = "the loader returned without ending the program";
       exit_code_ = kExitHostFault;

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -110,10 +111,11 @@ class EmulatedPc {
   // --- Running ---
   // Runs the loader to its end and returns its exit code (or kExitHostFault
   // with HostFault() set when the emulation cannot go on).
-  int Run() { return Run(LoaderMain); }
-  // Runs one routine of the loader on this machine (tests, benchmarks).
-  // Returns -1 when it returned, else the exit code it ended with.
-  int Run(void (*routine)());
+  int Run();
+  // Runs one routine on this machine (tests, benchmarks): a function of the
+  // loader or any callable that calls machine operations. Returns -1 when
+  // it returned, else the exit code it ended with.
+  int Run(const std::function<void()>& routine);
   // Async-signal-safe: a break request, honoured at the next operation.
   void RequestBreak() { break_requested_ = 1; }
   const std::string& HostFault() const { return host_fault_; }
@@ -179,6 +181,7 @@ class EmulatedPc {
   static EmulatedPc* Current() { return current_; }
 
  private:
+  int RunRoutine(const std::function<void()>& routine, bool must_end);
   // Stops the run here on a recorded fault or a break request.
   void CheckBreak();
   void NotifyRetrace(uint64_t frame, uint64_t time_ns);

@@ -9,6 +9,7 @@ namespace emu {
 namespace {
 
 constexpr uint8_t kBlinkSelect = 0x20;  // 0040:0065 bit 5
+constexpr int kModeThreeScanLines = 400;
 
 // Opens plane 2 to the CPU at A0000h, as the BIOS does around font loads,
 // and restores the text mode's mapping afterwards.
@@ -156,7 +157,8 @@ void VideoBios::TeletypeOutput(uint8_t ch) {
 }
 
 void VideoBios::SetPaletteRegister(uint8_t reg, uint8_t value) {
-  if (reg < 16) vga_.attribute.Set(reg, value);
+  // A VGA BIOS sets any attribute register up to colour select (14h) here.
+  if (reg <= VgaAttributeController::kColourSelect) vga_.attribute.Set(reg, value);
 }
 
 void VideoBios::SetOverscan(uint8_t value) {
@@ -220,20 +222,19 @@ void VideoBios::RecalculateForHeight(uint8_t height) {
   VgaCrtc& crtc = vga_.crtc;
   crtc.Set(VgaCrtc::kMaximumScanLine,
            static_cast<uint8_t>((crtc.Get(VgaCrtc::kMaximumScanLine) & 0xE0) | (height - 1)));
-  // The rows that fit in the 400 scan lines, and the display end at their last line.
-  const int rows = 400 / height;
-  const int display_end = rows * height - 1;
-  crtc.Set(VgaCrtc::kVerticalDisplayEnd, static_cast<uint8_t>(display_end));
-  crtc.Set(VgaCrtc::kUnderlineLocation,
-           static_cast<uint8_t>((crtc.Get(VgaCrtc::kUnderlineLocation) & 0xE0) | (height - 1)));
+  // The rows that fit in mode 3's 400 scan lines; the display ends after
+  // their last line (the overflow bits are left as they are).
+  const int rows = kModeThreeScanLines / height;
+  crtc.Set(VgaCrtc::kVerticalDisplayEnd, static_cast<uint8_t>(rows * height - 1));
   bios_.SetByte(BiosDataArea::kRowsMinusOne, static_cast<uint8_t>(rows - 1));
   bios_.SetWord(BiosDataArea::kCharacterHeight, height);
+  // The page size of the new rows, and 256 bytes more, as the BIOS keeps it.
   bios_.SetWord(BiosDataArea::kPageSize,
-                static_cast<uint16_t>(rows * bios_.Word(BiosDataArea::kScreenColumns) * 2));
-  // The cursor on the cell's last two lines (one line up from 14 lines on).
-  const uint8_t bottom = static_cast<uint8_t>(height >= 14 ? height - 1 : height);
-  crtc.Set(VgaCrtc::kCursorStart, static_cast<uint8_t>(bottom - 2));
-  crtc.Set(VgaCrtc::kCursorEnd, static_cast<uint8_t>(bottom - 1));
+                static_cast<uint16_t>(rows * bios_.Word(BiosDataArea::kScreenColumns) * 2 + 0x100));
+  // The cursor on the cell's last two lines, one line up from 14 lines on,
+  // set as AH=01h would.
+  const int bottom = height >= 14 ? height - 1 : height;
+  SetCursorShape(static_cast<uint8_t>(bottom - 2), static_cast<uint8_t>(bottom - 1));
 }
 
 }  // namespace emu

@@ -29,7 +29,7 @@ class VideoBios {
   // AH=0Eh on page 0.
   void TeletypeOutput(uint8_t ch);
 
-  // AX=1000h: palette register BL = BH.
+  // AX=1000h: attribute register BL (palette 00h-0Fh, or up to 14h) = BH.
   void SetPaletteRegister(uint8_t reg, uint8_t value);
   // AX=1001h: overscan (border) register = BH.
   void SetOverscan(uint8_t value);
@@ -46,7 +46,9 @@ class VideoBios {
   // AX=1100h (AX=1110h with `recalculate`): `count` glyphs of
   // `bytes_per_glyph` lines from `table` into font block `block` (0-7),
   // from character `first`. 1110h then sets the character height to
-  // `bytes_per_glyph` and the rows, cursor and BIOS data that follow it.
+  // `bytes_per_glyph` and what follows from it: the CRTC's maximum scan line
+  // and vertical display end, the rows, page size and height in the BIOS
+  // data area, and the cursor on the cell's last lines.
   void LoadUserFont(const uint8_t* table, uint16_t count, uint16_t first, uint8_t block,
                     uint8_t bytes_per_glyph, bool recalculate);
   // AX=1104h (AX=1114h with `recalculate`): the ROM 8 x 16 font into

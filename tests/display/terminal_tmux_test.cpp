@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/display/cp437.h"
 #include "host/display/terminal_frames.h"
 #include "host/display/terminal_picture.h"
 #include "tests/display/key_wait_moment.h"
@@ -96,14 +97,41 @@ int Mismatches(const std::vector<ShownCell>& shown, const display::TerminalPictu
   return bad;
 }
 
+// The picture the pane should show, from text memory and the palette by the
+// VGA's own rules (not the display's code): each cell's character, its
+// colours through the attribute palette and the 6-bit DAC, and a blinking
+// character hidden in the hidden phase while blink is on.
+display::TerminalPicture ExpectedPicture(const emu::EmulatedPc& pc, uint64_t frame,
+                                         ColourDepth depth) {
+  const auto colour = [&](int attribute_colour) {
+    const emu::DacEntry& e = pc.vga.dac.Entry(pc.vga.attribute.palette[attribute_colour] & 0x3F);
+    const auto eight = [](uint8_t v) { return static_cast<uint8_t>(v * 4 + v / 16); };
+    return display::ToTerminalColour({eight(e.red), eight(e.green), eight(e.blue)}, depth);
+  };
+  const bool blink = pc.vga.attribute.BlinkEnabled();
+  const bool hidden_phase = (frame / 16) % 2 == 1;
+  const int start = pc.vga.crtc.StartAddress();
+  display::TerminalPicture picture;
+  for (int i = 0; i < 80 * 25; ++i) {
+    const size_t at = static_cast<size_t>((start + i) % 16384) * 2;
+    const uint8_t ch = pc.ColourTextByte(at);
+    const uint8_t attribute = pc.ColourTextByte(at + 1);
+    const int background = blink ? (attribute >> 4) & 7 : attribute >> 4;
+    const bool shown = !(blink && (attribute & 0x80) && hidden_phase);
+    picture[i].character = display::Cp437ToUnicode(ch);
+    picture[i].background = colour(background);
+    picture[i].foreground = colour(shown ? attribute & 0x0F : background);
+  }
+  return picture;
+}
+
 class TerminalShow : public testing::TestWithParam<ColourDepth> {};
 
 TEST_P(TerminalShow, ShowsThePictureAtTheKeyWaitAndHandsBackTheTerminalBelowTheCredit) {
   const ColourDepth depth = GetParam();
   emu::EmulatedPc at_wait;
   const uint64_t frame = RunToKeyWait(&at_wait);
-  display::TerminalPicture expected;
-  display::ComposeTextCells(at_wait, emu::VgaScanOut::Setup(at_wait.vga, frame), depth, &expected);
+  const display::TerminalPicture expected = ExpectedPicture(at_wait, frame, depth);
 
   PaneRun::Setup setup;
   setup.arguments = {"--display=terminal"};

@@ -1,0 +1,108 @@
+// The terminal display and the pixel renderer show every cell as one table
+// written from the VGA's rules says: colours of mode 3's palette, bright
+// backgrounds only with blink off, blinking characters hidden in the hidden
+// phase (the terminal's blink-hide path), and the rest shown.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "host/display/terminal_frames.h"
+#include "host/render/vga_renderer.h"
+#include "machine/emulated/emulated_pc.h"
+
+namespace {
+
+using display::ColourDepth;
+using render::Rgb;
+
+constexpr std::array<Rgb, 16> kModeThreeColours = {{
+    {0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},
+    {170, 0, 0},     {170, 0, 170},   {170, 85, 0},    {170, 170, 170},
+    {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
+    {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255}}};
+
+constexpr uint8_t kFullBlock = 0xDB;
+
+struct CellCase {
+  uint8_t attribute;
+  bool blink_enabled;
+  uint64_t frame;
+  int foreground;  // mode 3 colour the glyph shows in; -1: glyph hidden
+  int background;
+};
+
+const CellCase kCases[] = {
+    {0x1E, true, 0, 14, 1},    {0x1E, true, 16, 14, 1},  {0x9E, true, 0, 14, 1},
+    {0x9E, true, 16, -1, 1},   {0x9E, false, 16, 14, 9}, {0xF0, false, 0, 0, 15},
+    {0xF0, true, 16, -1, 7},   {0x4F, true, 16, 15, 4},  {0x06, true, 0, 6, 0},
+    {0xC7, false, 20, 7, 12},  {0x87, true, 31, -1, 0},  {0x87, true, 32, 7, 0},
+};
+
+Rgb PixelAt(const render::Image& image, int x, int y) {
+  const uint8_t* p = &image.rgb[(static_cast<size_t>(y) * image.width + x) * 3];
+  return {p[0], p[1], p[2]};
+}
+
+TEST(CellAgreement, TerminalAndRendererShowEachCellAsTheVgaRulesSay) {
+  for (const CellCase& c : kCases) {
+    emu::EmulatedPc pc;
+    pc.vga.attribute.SetBlinkEnabled(c.blink_enabled);
+    // A full block at (3, 10) and a space beside it, both with the attribute.
+    const size_t at = (3 * 80 + 10) * 2;
+    pc.SetColourTextByte(at, kFullBlock);
+    pc.SetColourTextByte(at + 1, c.attribute);
+    pc.SetColourTextByte(at + 2, ' ');
+    pc.SetColourTextByte(at + 3, c.attribute);
+    const std::string label = "attribute " + std::to_string(c.attribute) + " blink " +
+                              std::to_string(c.blink_enabled) + " frame " + std::to_string(c.frame);
+    const Rgb glyph = kModeThreeColours[c.foreground < 0 ? c.background : c.foreground];
+    const Rgb background = kModeThreeColours[c.background];
+
+    render::VgaRenderer renderer;
+    const render::Image& image = renderer.Render(pc, c.frame);
+    EXPECT_EQ(PixelAt(image, 10 * 9 + 4, 3 * 16 + 7), glyph) << label;
+    EXPECT_EQ(PixelAt(image, 10 * 9 + 8, 3 * 16 + 7), glyph) << label << " (ninth dot)";
+    EXPECT_EQ(PixelAt(image, 11 * 9 + 4, 3 * 16 + 7), background) << label;
+
+    display::TerminalFrames frames(ColourDepth::kTrueColour);
+    std::string bytes;
+    frames.Frame(pc, c.frame, &bytes);
+    const display::TerminalCell& block = frames.picture()[3 * 80 + 10];
+    const display::TerminalCell& space = frames.picture()[3 * 80 + 11];
+    EXPECT_EQ(block.character, U'\u2588') << label;
+    EXPECT_EQ(block.foreground, display::ToTerminalColour(glyph, ColourDepth::kTrueColour)) << label;
+    EXPECT_EQ(block.background, display::ToTerminalColour(background, ColourDepth::kTrueColour))
+        << label;
+    EXPECT_EQ(space.background, display::ToTerminalColour(background, ColourDepth::kTrueColour))
+        << label;
+  }
+}
+
+TEST(CellAgreement, TheTerminalCursorFollowsTheCrtcLocationAndSkew) {
+  struct Case {
+    uint16_t location;
+    uint8_t cursor_end;  // bits 5-6: skew
+    int row, column;
+  };
+  const Case cases[] = {{0, 0x0E, 0, 0}, {81, 0x0E, 1, 1}, {81, 0x2E, 1, 2}, {81, 0x6E, 1, 4}};
+  for (const Case& c : cases) {
+    emu::EmulatedPc pc;
+    pc.vga.crtc.Set(emu::VgaCrtc::kCursorLocationHigh, static_cast<uint8_t>(c.location >> 8));
+    pc.vga.crtc.Set(emu::VgaCrtc::kCursorLocationLow, static_cast<uint8_t>(c.location));
+    pc.vga.crtc.Set(emu::VgaCrtc::kCursorEnd, c.cursor_end);
+    const display::TerminalCursor cursor =
+        display::EmulatedCursor(emu::VgaScanOut::Setup(pc.vga, 0));
+    EXPECT_TRUE(cursor.visible);
+    EXPECT_EQ(cursor.row, c.row) << c.location << " skew " << (c.cursor_end >> 5);
+    EXPECT_EQ(cursor.column, c.column) << c.location << " skew " << (c.cursor_end >> 5);
+
+    // The renderer draws the cursor in the same cell.
+    render::VgaRenderer renderer;
+    const render::Image& image = renderer.Render(pc, 0);
+    EXPECT_EQ(PixelAt(image, c.column * 9 + 4, c.row * 16 + 14), kModeThreeColours[7]);
+  }
+}
+
+}  // namespace
