@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <vector>
 
 #include "presentation/data/data.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -60,10 +59,7 @@ TEST(PictureLayout, HoldsNineteenRowsOfEightyCellPairs) {
 }
 
 TEST(PictureLayout, EmbedsThePictureFileByteForByte) {
-  std::ifstream file(PICTURE_BIN_PATH, std::ios::binary);
-  ASSERT_TRUE(file) << "cannot open " << PICTURE_BIN_PATH;
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file),
-                                   std::istreambuf_iterator<char>()};
+  const std::vector<uint8_t> bytes = testing_support::ReadBytes(PICTURE_BIN_PATH);
   ASSERT_EQ(bytes.size(), sizeof(Picture));
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     ASSERT_EQ(bytes[i], Picture[i]) << "byte " << i;
