@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   host::Options options;
   if (const int code = host::ParseOptions(argc, argv, &options); code >= 0) return code;
-  if (!options.sauce.empty()) return sauce::PrintRecordOf(options.sauce);
+  if (!options.sauce.empty()) return sauce::PrintRecordOf(options.sauce, sauce::Form::kText);
+  if (!options.sauce_json.empty()) return sauce::PrintRecordOf(options.sauce_json, sauce::Form::kJson);
   if (!options.make_exe.empty()) return MakeExe(options);
 
   emu::EmulatedPc pc;

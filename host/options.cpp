@@ -180,6 +180,9 @@ int ParseOptions(int argc, char** argv, Options* options) {
   app.add_option("--sauce", options->sauce,
                  "Print the SAUCE record of FILE and exit")
       ->type_name("FILE");
+  app.add_option("--sauce-json", options->sauce_json,
+                 "Print the SAUCE record of FILE as JSON and exit")
+      ->type_name("FILE");
   auto* make_exe =
       app.add_option("--make-exe", options->make_exe,
                      "Write a DOS program that presents the show to "
@@ -199,7 +202,7 @@ int ParseOptions(int argc, char** argv, Options* options) {
   for (const char* shown :
        {"--display", "--key-at", "--start-screen", "--dump-state", "--dump-frames",
         "--heap-limit", "--screenshot", "--square-pixels", "--aspect", "--record", "--hold",
-        "--scale", "--gif-delay", "--fullscreen", "--no-hold", "--colors", "--sauce"})
+        "--scale", "--gif-delay", "--fullscreen", "--no-hold", "--colors", "--sauce", "--sauce-json"})
     make_exe->excludes(shown);
 
   if (const std::string error = EmptyValueIn(argc, argv); !error.empty()) {
@@ -227,7 +230,8 @@ int ParseOptions(int argc, char** argv, Options* options) {
   for (const auto& [option, name] : {std::pair{"--dump-state", &options->dump_state},
                                      std::pair{"--dump-frames", &options->dump_frames},
                                      std::pair{"--record", &options->record},
-                                     std::pair{"--sauce", &options->sauce}}) {
+                                     std::pair{"--sauce", &options->sauce},
+                                     std::pair{"--sauce-json", &options->sauce_json}}) {
     if (error.empty() && app.count(option) > 0) error = CheckFileName(option, *name);
   }
   if (!error.empty()) {

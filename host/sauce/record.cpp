@@ -107,22 +107,34 @@ bool Decode(const uint8_t* bytes, Record* record) {
   return true;
 }
 
-bool FindTrailer(const std::vector<uint8_t>& file, Record* record,
-                 size_t* trailer_start) {
+bool FindTrailer(std::span<const uint8_t> file, Trailer* trailer) {
+  *trailer = Trailer{};
+  Record* record = &trailer->record;
   if (file.size() < kRecordSize || !Decode(file.data() + file.size() - kRecordSize, record))
     return false;
   size_t start = file.size() - kRecordSize;
-  // The comment block counts only when it is really there.
   const size_t block = 5 + kCommentLineSize * record->comment_lines;
-  if (record->comment_lines > 0 && start >= block &&
-      std::memcmp(file.data() + start - block, kCommentId, 5) == 0) {
-    start -= block;
-    for (size_t i = 0; i < record->comment_lines; ++i)
-      record->comments.push_back(GetText(file.data() + start + 5 + i * kCommentLineSize,
-                                         kCommentLineSize));
+  if (record->comment_lines > 0) {
+    if (start >= block && std::memcmp(file.data() + start - block, kCommentId, 5) == 0) {
+      start -= block;
+      for (size_t i = 0; i < record->comment_lines; ++i)
+        record->comments.push_back(GetText(file.data() + start + 5 + i * kCommentLineSize,
+                                           kCommentLineSize));
+    } else {
+      trailer->comments_missing = true;
+    }
   }
   if (start > 0 && file[start - 1] == kEndOfFile) --start;
-  *trailer_start = start;
+  trailer->start = start;
+  return true;
+}
+
+bool FindTrailer(const std::vector<uint8_t>& file, Record* record,
+                 size_t* trailer_start) {
+  Trailer trailer;
+  if (!FindTrailer(std::span<const uint8_t>(file), &trailer)) return false;
+  *record = std::move(trailer.record);
+  *trailer_start = trailer.start;
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,21 @@ bool Encode(const Record& record, std::array<uint8_t, kRecordSize>* bytes,
 // Decodes 128 bytes; false when they do not start with "SAUCE". Text fields
 // lose their trailing spaces and NULs.
 bool Decode(const uint8_t* bytes, Record* record);
+
+// A file's trailer: where it begins in the bytes (the 0x1A byte when there
+// is one, else the comment block or the record) and its record with the
+// comment lines. The comment block counts only when it is really there.
+struct Trailer {
+  Record record;
+  size_t start = 0;
+  bool comments_missing = false;  // lines claimed, no "COMNT" block before the record
+};
+// False when the bytes do not end in a record.
+bool FindTrailer(std::span<const uint8_t> bytes, Trailer* trailer);
+
+// The most bytes a trailer takes: 0x1A, a comment block of 255 lines and
+// the record.
+inline constexpr size_t kMaxTrailerSize = 1 + 5 + 255 * kCommentLineSize + kRecordSize;
 
 // Where the trailer of a file's bytes begins (the 0x1A byte when there is
 // one, else the comment block or the record), and its record with comment

@@ -5,7 +5,8 @@
 #include <sstream>
 
 #include "host/display/cp437.h"
-#include "host/files/read_file.h"
+#include "host/sauce/fields.h"
+#include "host/sauce/regular_file.h"
 
 namespace sauce {
 
@@ -17,11 +18,21 @@ std::string Utf8(const std::string& cp437) {
   return out;
 }
 
-const char* DataTypeName(uint8_t type) {
-  static const char* const kNames[] = {"None", "Character", "Bitmap", "Vector",
-                                       "Audio", "BinaryText", "XBin", "Archive",
-                                       "Executable"};
-  return type < sizeof kNames / sizeof kNames[0] ? kNames[type] : "unknown";
+std::string Json(const std::string& utf8) {
+  std::string out = "\"";
+  for (const char c : utf8) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
 }
 
 std::string Hex(const uint8_t* bytes, size_t count) {
@@ -34,41 +45,145 @@ std::string Hex(const uint8_t* bytes, size_t count) {
   return out;
 }
 
+bool AllZero(const uint8_t* bytes, size_t count) {
+  for (size_t i = 0; i < count; ++i)
+    if (bytes[i] != 0) return false;
+  return true;
+}
+
+std::string Numbered(uint8_t value, const std::string& name) {
+  return std::to_string(value) + " (" + (name.empty() ? "not defined" : name) + ")";
+}
+
+const char* AspectText(AnsiFlags::Aspect aspect) {
+  switch (aspect) {
+    case AnsiFlags::kLegacy: return "legacy (stretched to 4:3 as on a 1990s monitor)";
+    case AnsiFlags::kSquare: return "square pixels";
+    case AnsiFlags::kInvalid: return "invalid (11b)";
+    default: return "no preference";
+  }
+}
+
+void Line(std::ostringstream& out, const std::string& label, const std::string& value) {
+  out << label << std::string(label.size() < 16 ? 16 - label.size() : 1, ' ') << value << "\n";
+}
+
 }  // namespace
 
-std::string Describe(const Record& record) {
+std::string Describe(const Record& r) {
   std::ostringstream out;
-  out << "Version:    " << Utf8(record.version) << "\n"
-      << "Title:      " << Utf8(record.title) << "\n"
-      << "Author:     " << Utf8(record.author) << "\n"
-      << "Group:      " << Utf8(record.group) << "\n"
-      << "Date:       " << Utf8(record.date) << "\n"
-      << "File size:  " << record.file_size << "\n"
-      << "Data type:  " << int{record.data_type} << " (" << DataTypeName(record.data_type) << ")\n"
-      << "File type:  " << int{record.file_type} << "\n"
-      << "Type info:  " << record.type_info[0] << ", " << record.type_info[1] << ", "
-      << record.type_info[2] << ", " << record.type_info[3] << "\n"
-      << "Comments:   " << int{record.comment_lines} << "\n"
-      << "Flags:      " << int{record.flags} << "\n"
-      << "Filler:     " << Hex(record.filler.data(), record.filler.size()) << "\n";
-  for (const std::string& line : record.comments) out << "Comment:    " << Utf8(line) << "\n";
+  Line(out, "Version:", Utf8(r.version));
+  Line(out, "Title:", Utf8(r.title));
+  Line(out, "Author:", Utf8(r.author));
+  Line(out, "Group:", Utf8(r.group));
+  const std::string date = IsoDate(r.date);
+  Line(out, "Date:", date.empty() ? Utf8(r.date) + " (not a date)" : date);
+  Line(out, "File size:", std::to_string(r.file_size) + " bytes (as the record says)");
+  Line(out, "Data type:", Numbered(r.data_type, DataTypeName(r.data_type)));
+  if (r.data_type == kBinaryText)
+    Line(out, "File type:", std::to_string(r.file_type) + " (half the width)");
+  else
+    Line(out, "File type:", Numbered(r.file_type, FileTypeName(r.data_type, r.file_type)));
+  const std::vector<TypeInfo> infos = TypeInfoMeanings(r);
+  for (const TypeInfo& info : infos)
+    Line(out, std::string(info.label) + ":",
+         std::to_string(info.value) + (*info.unit ? std::string(" ") + info.unit : std::string()));
+  if (infos.empty() && r.type_info != std::array<uint16_t, 4>{})
+    Line(out, "Type info:",
+         std::to_string(r.type_info[0]) + ", " + std::to_string(r.type_info[1]) + ", " +
+             std::to_string(r.type_info[2]) + ", " + std::to_string(r.type_info[3]) +
+             " (not defined for this type)");
+  if (HasAnsiFlags(r)) {
+    const AnsiFlags flags = DecodeFlags(r.flags);
+    Line(out, "iCE colours:", flags.non_blink ? "yes (non-blink mode: 16 background colours)"
+                                              : "no (attribute bit 7 blinks)");
+    Line(out, "Letter spacing:", flags.letter_spacing == 8   ? "8 dots"
+                                 : flags.letter_spacing == 9 ? "9 dots"
+                                 : flags.letter_spacing < 0  ? "invalid (11b)"
+                                                             : "no preference");
+    Line(out, "Aspect ratio:", AspectText(flags.aspect));
+    if (flags.other_bits != 0) Line(out, "Other flags:", Hex(&flags.other_bits, 1) + " (not defined)");
+    const std::string font = FontName(r);
+    Line(out, "Font:", font.empty() ? "(none named)" : Utf8(font));
+  } else {
+    if (r.flags != 0) Line(out, "Flags:", std::to_string(r.flags) + " (not defined for this type)");
+    if (!AllZero(r.filler.data(), r.filler.size()))
+      Line(out, "TInfoS:", Hex(r.filler.data(), r.filler.size()) + " (not defined for this type)");
+  }
+  Line(out, "Comments:", std::to_string(r.comment_lines) + (r.comment_lines == 1 ? " line" : " lines"));
+  for (const std::string& line : r.comments) out << "  " << Utf8(line) << "\n";
   return out.str();
 }
 
-int PrintRecordOf(const std::string& path) {
-  std::vector<uint8_t> file;
+std::string DescribeJson(const std::string& path, const Record& r, const std::vector<std::string>& warnings) {
+  std::ostringstream out;
+  const std::string date = IsoDate(r.date);
+  out << "{\n"
+      << "  \"file\": " << Json(path) << ",\n"
+      << "  \"version\": " << Json(Utf8(r.version)) << ",\n"
+      << "  \"title\": " << Json(Utf8(r.title)) << ",\n"
+      << "  \"author\": " << Json(Utf8(r.author)) << ",\n"
+      << "  \"group\": " << Json(Utf8(r.group)) << ",\n"
+      << "  \"date\": " << (date.empty() ? "null" : Json(date)) << ",\n"
+      << "  \"date_raw\": " << Json(Utf8(r.date)) << ",\n"
+      << "  \"file_size\": " << r.file_size << ",\n"
+      << "  \"data_type\": " << int{r.data_type} << ",\n"
+      << "  \"data_type_name\": " << Json(DataTypeName(r.data_type)) << ",\n"
+      << "  \"file_type\": " << int{r.file_type} << ",\n"
+      << "  \"file_type_name\": " << Json(FileTypeName(r.data_type, r.file_type)) << ",\n"
+      << "  \"type_info\": [" << r.type_info[0] << ", " << r.type_info[1] << ", " << r.type_info[2]
+      << ", " << r.type_info[3] << "],\n";
+  for (const TypeInfo& info : TypeInfoMeanings(r)) out << "  \"" << info.key << "\": " << info.value << ",\n";
+  out << "  \"flags\": " << int{r.flags} << ",\n";
+  if (HasAnsiFlags(r)) {
+    const AnsiFlags flags = DecodeFlags(r.flags);
+    const char* aspect = flags.aspect == AnsiFlags::kLegacy   ? "\"legacy\""
+                         : flags.aspect == AnsiFlags::kSquare ? "\"square\""
+                                                              : "null";
+    out << "  \"ice_colors\": " << (flags.non_blink ? "true" : "false") << ",\n"
+        << "  \"letter_spacing\": "
+        << (flags.letter_spacing > 0 ? std::to_string(flags.letter_spacing) : std::string("null")) << ",\n"
+        << "  \"aspect\": " << aspect << ",\n"
+        << "  \"font\": " << (FontName(r).empty() ? std::string("null") : Json(Utf8(FontName(r)))) << ",\n";
+  }
+  out << "  \"comment_lines\": " << int{r.comment_lines} << ",\n  \"comments\": [";
+  for (size_t i = 0; i < r.comments.size(); ++i) out << (i ? ", " : "") << Json(Utf8(r.comments[i]));
+  out << "],\n  \"warnings\": [";
+  for (size_t i = 0; i < warnings.size(); ++i) out << (i ? ", " : "") << Json(warnings[i]);
+  out << "]\n}\n";
+  return out.str();
+}
+
+std::vector<std::string> WarningsOf(const Trailer& trailer) {
+  std::vector<std::string> warnings;
+  if (trailer.comments_missing)
+    warnings.push_back("the record claims " + std::to_string(trailer.record.comment_lines) +
+                       " comment lines, but no comment block precedes it");
+  if (trailer.record.version != "00")
+    warnings.push_back("the record's version is \"" + Utf8(trailer.record.version) + "\", not \"00\"");
+  return warnings;
+}
+
+int PrintRecordOf(const std::string& path, Form form) {
+  std::vector<uint8_t> tail;
+  uint64_t size = 0;
   std::string error;
-  if (!files::ReadFile(path, &file, &error)) {
+  if (!ReadRegularFileTail(path, kMaxTrailerSize, &tail, &size, &error)) {
     std::cerr << "ansiloader: " << error << "\n";
     return 2;
   }
-  Record record;
-  size_t start = 0;
-  if (!FindTrailer(file, &record, &start)) {
+  Trailer trailer;
+  if (!FindTrailer(std::span<const uint8_t>(tail), &trailer)) {
     std::cerr << "ansiloader: " << path << " has no SAUCE record\n";
     return 2;
   }
-  std::cout << Describe(record);
+  const std::vector<std::string> warnings = WarningsOf(trailer);
+  if (form == Form::kJson) {
+    std::cout << DescribeJson(path, trailer.record, warnings);
+  } else {
+    for (const std::string& warning : warnings) std::cerr << "ansiloader: " << path << ": " << warning << "\n";
+    std::cout << Describe(trailer.record);
+  }
   std::cout.flush();
   if (!std::cout) {
     std::cerr << "ansiloader: cannot write the record to standard output\n";

@@ -1,0 +1,30 @@
+// BinaryText (.BIN): the bytes of text memory, character and attribute for
+// each cell, row after row, without a header. The width comes from SAUCE,
+// else 80 columns (160 bytes a row).
+#include "host/art/readers.h"
+
+namespace art {
+
+bool ReadBin(const Source& source, Canvas* canvas, std::string* error) {
+  const std::span<const uint8_t> data = source.data;
+  const int width = SauceWidth(source, 80, canvas);
+  const size_t count = data.size() / 2;
+  if (count == 0) {
+    *error = AtOffset(data.size(), "no cells at all: BinaryText needs 2 bytes a cell");
+    return false;
+  }
+  if (count > kMaxCells) {
+    *error = AtOffset(0, "more than " + std::to_string(kMaxCells) + " cells");
+    return false;
+  }
+  if (data.size() % 2 != 0)
+    canvas->warnings.push_back(AtOffset(data.size() - 1, "a last byte without its pair is left out"));
+  canvas->format = Format::kBin;
+  canvas->width = width;
+  canvas->height = static_cast<int>((count + width - 1) / width);
+  canvas->cells.assign(static_cast<size_t>(canvas->height) * width, Cell{});
+  for (size_t i = 0; i < count; ++i) canvas->cells[i] = {data[2 * i], data[2 * i + 1]};
+  return true;
+}
+
+}  // namespace art

@@ -1,0 +1,51 @@
+// One reader per art format. Each takes the file's data (its SAUCE trailer
+// already taken off) and fills a canvas, or fails with "offset N: what is
+// wrong". Readers set what their format says; ReadArt (art_file.h) adds what
+// the SAUCE record says.
+#ifndef ANSILOADER_HOST_ART_READERS_H
+#define ANSILOADER_HOST_ART_READERS_H
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "host/art/canvas.h"
+#include "host/sauce/record.h"
+
+namespace art {
+
+struct Source {
+  std::span<const uint8_t> data;        // the file up to its SAUCE trailer
+  const sauce::Record* sauce = nullptr;  // the file's record, when it has one
+};
+
+bool ReadAnsi(const Source& source, Canvas* canvas, std::string* error);
+bool ReadBin(const Source& source, Canvas* canvas, std::string* error);
+bool ReadXBin(const Source& source, Canvas* canvas, std::string* error);
+bool ReadAdf(const Source& source, Canvas* canvas, std::string* error);
+bool ReadIdf(const Source& source, Canvas* canvas, std::string* error);
+bool ReadPcb(const Source& source, Canvas* canvas, std::string* error);
+bool ReadTnd(const Source& source, Canvas* canvas, std::string* error);
+bool ReadText(const Source& source, Canvas* canvas, std::string* error);
+
+// Shared by the readers.
+
+// "offset N: what" (the form of every reader's error).
+std::string AtOffset(size_t offset, const std::string& what);
+
+// The width the SAUCE record gives for character files (TInfo1) and
+// BinaryText (file type × 2), or fallback. A width past max_width is a
+// warning on the canvas, and fallback is used.
+int SauceWidth(const Source& source, int fallback, Canvas* canvas);
+
+// Little-endian 16-bit word at data[at].
+inline uint16_t Word(std::span<const uint8_t> data, size_t at) {
+  return static_cast<uint16_t>(data[at] | data[at + 1] << 8);
+}
+
+// Widest canvas a file may ask for.
+inline constexpr int kMaxWidth = 4096;
+
+}  // namespace art
+
+#endif

@@ -1,0 +1,39 @@
+// Plain text: code page 437 characters in light grey on black (attribute
+// 07h), lines ended by CR LF or LF, up to the first 1Ah.
+#include "host/art/readers.h"
+#include "host/art/screen_writer.h"
+
+namespace art {
+
+bool ReadText(const Source& source, Canvas* canvas, std::string* error) {
+  const std::span<const uint8_t> data = source.data;
+  ScreenWriter screen(SauceWidth(source, 80, canvas));
+  size_t i = 0;
+  for (; i < data.size(); ++i) {
+    const uint8_t b = data[i];
+    bool ok = true;
+    if (b == 0x1A) break;
+    if (b == '\r') {
+      screen.CarriageReturn();
+    } else if (b == '\n') {
+      screen.LineFeed();
+    } else if (b == '\t') {
+      ok = screen.Tab();
+    } else {
+      ok = screen.Print(b);
+    }
+    if (!ok) {
+      *error = AtOffset(i, screen.error());
+      return false;
+    }
+  }
+  if (screen.height() == 0) {
+    *error = AtOffset(i, "no cells at all: the file holds no character");
+    return false;
+  }
+  canvas->format = Format::kText;
+  screen.MoveCellsTo(canvas);
+  return true;
+}
+
+}  // namespace art
