@@ -32,7 +32,7 @@ bool ReadAdf(const Source& source, Canvas* canvas, std::string* error) {
     return false;
   }
   if (count > kMaxCells) {
-    *error = AtOffset(kCellsAt, "more than " + std::to_string(kMaxCells) + " cells");
+    *error = AtOffset(kCellsAt + 2 * kMaxCells, "more than " + std::to_string(kMaxCells) + " cells");
     return false;
   }
   if ((data.size() - kCellsAt) % 2 != 0)

@@ -174,14 +174,14 @@ bool Interpreter::Apply(const Sequence& s) {
     case 'J': {
       const int mode = s.Get(0, 0);
       if (mode == 2) {
-        screen_.EraseAll();
-        screen_.MoveTo(0, 0);
+        screen_.Restart();
       } else if (mode == 0) {
         if (!screen_.EraseRow(y, static_cast<int>(x), screen_.width() - 1)) return false;
         for (int64_t row = y + 1; row < screen_.height(); ++row)
-          screen_.EraseRow(row, 0, screen_.width() - 1);
+          if (!screen_.EraseRow(row, 0, screen_.width() - 1)) return false;
       } else if (mode == 1) {
-        for (int64_t row = 0; row < y; ++row) screen_.EraseRow(row, 0, screen_.width() - 1);
+        for (int64_t row = 0; row < y; ++row)
+          if (!screen_.EraseRow(row, 0, screen_.width() - 1)) return false;
         if (!screen_.EraseRow(y, 0, static_cast<int>(x))) return false;
       }
       break;

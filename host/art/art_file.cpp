@@ -68,7 +68,8 @@ bool ReadArt(std::span<const uint8_t> bytes, const std::string& name, std::optio
     source.sauce = &*canvas->sauce;
     if (trailer.comments_missing)
       canvas->warnings.push_back("the SAUCE record claims " + std::to_string(trailer.record.comment_lines) +
-                                 " comment lines, but no comment block precedes it");
+                                 (trailer.record.comment_lines == 1 ? " comment line" : " comment lines") +
+                                 ", but no comment block precedes it");
     ApplyFlags(trailer.record, canvas);
   }
   const Format chosen = format ? *format : DetectFormat(source.data, source.sauce, name);

@@ -14,7 +14,7 @@ bool ReadBin(const Source& source, Canvas* canvas, std::string* error) {
     return false;
   }
   if (count > kMaxCells) {
-    *error = AtOffset(0, "more than " + std::to_string(kMaxCells) + " cells");
+    *error = AtOffset(2 * kMaxCells, "more than " + std::to_string(kMaxCells) + " cells");
     return false;
   }
   if (data.size() % 2 != 0)

@@ -64,8 +64,9 @@ struct Canvas {
 // The VGA's 16 colours after a mode set (black, blue, ..., white).
 const Palette& StandardPalette();
 
-// Most cells one picture may have (two bytes each).
-inline constexpr size_t kMaxCells = size_t{1} << 24;
+// Most cells one picture may have: 52,428 rows of 80 columns, far more than
+// any art drawn, and little enough memory and time to read it.
+inline constexpr size_t kMaxCells = size_t{1} << 22;
 
 }  // namespace art
 

@@ -1,6 +1,6 @@
 // IceDraw (.IDF): a 12-byte header (04h "1.4", then the picture's corners
-// x1, y1, x2, y2), 16-bit cells where the word 0001h starts a run (count,
-// character, attribute), and at the end a font of 256 × 16 lines and a
+// x1, y1, x2, y2), 16-bit cells where the word 0001h starts a run (a count
+// word, character, attribute), and at the end a font of 256 × 16 lines and a
 // 48-byte palette.
 #include <cstring>
 
@@ -55,7 +55,9 @@ bool ReadIdf(const Source& source, Canvas* canvas, std::string* error) {
                                   std::to_string(end - at) + " left before the font");
         return false;
       }
-      const size_t count = Word(data, at + 2);
+      // The count's high byte is not read: IceDraw's runs are shorter than
+      // 256 cells, and the renderers agree on the low byte alone.
+      const size_t count = data[at + 2];
       if (cells.size() + count > kMaxCells) {
         *error = AtOffset(at, "a run of " + std::to_string(count) + " cells makes the picture larger than " +
                                   std::to_string(kMaxCells) + " cells");

@@ -33,8 +33,7 @@ bool ReadPcb(const Source& source, Canvas* canvas, std::string* error) {
       screen.attribute = static_cast<uint8_t>(HexDigit(data[at + 2]) << 4 | HexDigit(data[at + 3]));
       i = at + 4;
     } else if (b == '@' && data.size() - at >= 5 && std::memcmp(data.data() + at, "@CLS@", 5) == 0) {
-      screen.EraseAll();
-      screen.MoveTo(0, 0);
+      screen.Restart();
       i = at + 5;
     } else if (b == '\r') {
       screen.CarriageReturn();

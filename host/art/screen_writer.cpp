@@ -5,7 +5,9 @@
 namespace art {
 
 ScreenWriter::ScreenWriter(int width)
-    : width_(width), max_rows_(static_cast<int64_t>(kMaxCells / static_cast<size_t>(width))) {}
+    : width_(width),
+      max_rows_(static_cast<int64_t>(kMaxCells / static_cast<size_t>(width))),
+      erase_budget_(kEraseBudget) {}
 
 bool ScreenWriter::Reach(int64_t y) {
   if (y < rows_) return true;
@@ -53,7 +55,16 @@ void ScreenWriter::MoveTo(int64_t x, int64_t y) {
 
 bool ScreenWriter::EraseRow(int64_t y, int x0, int x1) {
   if (!Reach(y)) return false;
-  for (int x = std::max(x0, 0); x <= std::min(x1, width_ - 1); ++x) {
+  x0 = std::max(x0, 0);
+  x1 = std::min(x1, width_ - 1);
+  if (x1 < x0) return true;
+  const size_t count = static_cast<size_t>(x1 - x0 + 1);
+  if (count > erase_budget_) {
+    error_ = "erasing blanks more than " + std::to_string(kEraseBudget) + " cells in all";
+    return false;
+  }
+  erase_budget_ -= count;
+  for (int x = x0; x <= x1; ++x) {
     const size_t at = static_cast<size_t>(y) * width_ + x;
     cells_[at] = {' ', attribute};
     Set(at);
@@ -61,8 +72,12 @@ bool ScreenWriter::EraseRow(int64_t y, int x0, int x1) {
   return true;
 }
 
-void ScreenWriter::EraseAll() {
-  for (int64_t y = 0; y < rows_; ++y) EraseRow(y, 0, width_ - 1);
+void ScreenWriter::Restart() {
+  cells_.clear();
+  inks_.clear();
+  rows_ = 0;
+  x_ = 0;
+  y_ = 0;
 }
 
 void ScreenWriter::MoveCellsTo(Canvas* canvas) {

@@ -13,6 +13,10 @@
 
 namespace art {
 
+// Most cells erasing may blank while one file is read: four pictures of the
+// largest size.
+inline constexpr size_t kEraseBudget = 4 * kMaxCells;
+
 class ScreenWriter {
  public:
   explicit ScreenWriter(int width);
@@ -41,10 +45,13 @@ class ScreenWriter {
   }
   // Columns are kept within the canvas, rows at 0 and below.
   void MoveTo(int64_t x, int64_t y);
-  // Blanks cells x0..x1 of row y (inclusive) with the pen.
+  // Blanks cells x0..x1 of row y (inclusive) with the pen. Erasing is
+  // limited to kEraseBudget cells in all, so that no file can make reading
+  // it slow.
   bool EraseRow(int64_t y, int x0, int x1);
-  // Blanks every row written so far with the pen.
-  void EraseAll();
+  // Drops every row written so far and puts the cursor at the top left: a
+  // cleared screen starts the picture again.
+  void Restart();
   const std::string& error() const { return error_; }
 
   // The written rows as a canvas (24-bit colours resolved afterwards by the
@@ -61,6 +68,7 @@ class ScreenWriter {
   int x_ = 0;
   int64_t y_ = 0;
   int64_t rows_ = 0;
+  size_t erase_budget_;
   std::vector<Cell> cells_;
   std::vector<Ink> inks_;  // empty until a 24-bit colour is written
   std::string error_;

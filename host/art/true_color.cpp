@@ -7,6 +7,10 @@ namespace art {
 
 namespace {
 
+// A DAC colour as one 18-bit number, to index tables by colour.
+constexpr size_t kKeys = size_t{1} << 18;
+uint32_t Key(const Rgb& c) { return static_cast<uint32_t>(c.r) << 12 | c.g << 6 | c.b; }
+
 Rgb FromRgb24(uint32_t rgb) {
   return {SixBits(rgb >> 16 & 0xFF), SixBits(rgb >> 8 & 0xFF), SixBits(rgb & 0xFF)};
 }
@@ -24,33 +28,41 @@ int Nearest(const Rgb& colour, int entries) {
   return best;
 }
 
+// What one cell shows: its 24-bit colours, else its attribute's.
+struct CellColours {
+  Rgb foreground, background;
+};
+CellColours ColoursOf(uint8_t attribute, const Ink& ink, int background_mask) {
+  const Palette& standard = StandardPalette();
+  return {ink.foreground != kNoColor ? FromRgb24(ink.foreground) : standard[attribute & 15],
+          ink.background != kNoColor ? FromRgb24(ink.background) : standard[attribute >> 4 & background_mask]};
+}
+
 struct Used {
   Rgb colour;
   bool background = false;
   int entry = -1;
 };
 
-// The colours the cells show; false when there are more than 16.
+// The distinct colours the cells show, each with its place in *used found
+// through slot (indexed by Key); false when there are more than 16.
 bool CollectColours(const Canvas& canvas, const std::vector<Ink>& inks, int background_mask,
-                    std::vector<Used>* used) {
-  const Palette& standard = StandardPalette();
-  auto add = [used](const Rgb& colour, bool background) {
-    for (Used& u : *used)
-      if (u.colour == colour) {
-        u.background = u.background || background;
-        return true;
-      }
-    if (used->size() == 16) return false;
-    used->push_back({colour, background, -1});
+                    std::vector<int8_t>* slot, std::vector<Used>* used) {
+  auto add = [&](const Rgb& colour, bool background) {
+    int8_t& s = (*slot)[Key(colour)];
+    if (s < 0) {
+      if (used->size() == 16) return false;
+      s = static_cast<int8_t>(used->size());
+      used->push_back({colour, false, -1});
+    }
+    (*used)[static_cast<size_t>(s)].background |= background;
     return true;
   };
   for (size_t i = 0; i < canvas.cells.size(); ++i) {
-    const uint8_t attribute = canvas.cells[i].attribute;
-    const Ink& ink = inks[i];
-    const Rgb fg = ink.foreground != kNoColor ? FromRgb24(ink.foreground) : standard[attribute & 15];
-    const Rgb bg = ink.background != kNoColor ? FromRgb24(ink.background)
-                                              : standard[attribute >> 4 & background_mask];
-    if (!add(fg, false) || !add(bg, true)) return false;
+    // Runs of cells in the same colours are the rule.
+    if (i > 0 && canvas.cells[i].attribute == canvas.cells[i - 1].attribute && inks[i] == inks[i - 1]) continue;
+    const CellColours c = ColoursOf(canvas.cells[i].attribute, inks[i], background_mask);
+    if (!add(c.foreground, false) || !add(c.background, true)) return false;
   }
   return true;
 }
@@ -81,12 +93,6 @@ bool AssignEntries(std::vector<Used>* used, int background_entries) {
   return true;
 }
 
-int EntryOf(const std::vector<Used>& used, const Rgb& colour) {
-  for (const Used& u : used)
-    if (u.colour == colour) return u.entry;
-  return 0;
-}
-
 }  // namespace
 
 uint8_t SixBits(uint32_t component) { return static_cast<uint8_t>((component * 63 + 127) / 255); }
@@ -99,30 +105,46 @@ void ResolveTrueColors(const std::vector<Ink>& inks, Canvas* canvas) {
   const int background_mask = canvas->ice_colors ? 15 : 7;
   const uint8_t keep = canvas->ice_colors ? 0 : 0x80;  // the blink bit
 
+  std::vector<int8_t> slot(kKeys, -1);
   std::vector<Used> used;
-  if (CollectColours(*canvas, inks, background_mask, &used) &&
+  if (CollectColours(*canvas, inks, background_mask, &slot, &used) &&
       AssignEntries(&used, background_mask + 1)) {
     Palette palette = standard;
     for (const Used& u : used) palette[u.entry] = u.colour;
+    auto entry = [&](const Rgb& c) { return used[static_cast<size_t>(slot[Key(c)])].entry; };
+    uint8_t last_in = 0, last_out = 0;
     for (size_t i = 0; i < canvas->cells.size(); ++i) {
       uint8_t& attribute = canvas->cells[i].attribute;
-      const Ink& ink = inks[i];
-      const Rgb fg = ink.foreground != kNoColor ? FromRgb24(ink.foreground) : standard[attribute & 15];
-      const Rgb bg = ink.background != kNoColor ? FromRgb24(ink.background)
-                                                : standard[attribute >> 4 & background_mask];
-      attribute = static_cast<uint8_t>((attribute & keep) | EntryOf(used, bg) << 4 | EntryOf(used, fg));
+      if (i > 0 && attribute == last_in && inks[i] == inks[i - 1]) {
+        attribute = last_out;
+        continue;
+      }
+      last_in = attribute;
+      const CellColours c = ColoursOf(attribute, inks[i], background_mask);
+      attribute = static_cast<uint8_t>((attribute & keep) | entry(c.background) << 4 | entry(c.foreground));
+      last_out = attribute;
     }
     if (palette != standard) canvas->palette = palette;
     return;
   }
+  // Nearest standard colours, remembered by colour: foregrounds reach 16
+  // entries, backgrounds 8 or 16.
+  std::vector<int8_t> nearest_foreground(kKeys, -1), nearest_background(kKeys, -1);
+  auto nearest = [](std::vector<int8_t>& memo, const Rgb& c, int entries) {
+    int8_t& n = memo[Key(c)];
+    if (n < 0) n = static_cast<int8_t>(Nearest(c, entries));
+    return n;
+  };
   for (size_t i = 0; i < canvas->cells.size(); ++i) {
     uint8_t& attribute = canvas->cells[i].attribute;
     const Ink& ink = inks[i];
     if (ink.foreground != kNoColor)
-      attribute = static_cast<uint8_t>((attribute & 0xF0) | Nearest(FromRgb24(ink.foreground), 16));
+      attribute = static_cast<uint8_t>((attribute & 0xF0) |
+                                       nearest(nearest_foreground, FromRgb24(ink.foreground), 16));
     if (ink.background != kNoColor)
-      attribute = static_cast<uint8_t>((attribute & (keep | 0x0F)) |
-                                       Nearest(FromRgb24(ink.background), background_mask + 1) << 4);
+      attribute = static_cast<uint8_t>(
+          (attribute & (keep | 0x0F)) |
+          nearest(nearest_background, FromRgb24(ink.background), background_mask + 1) << 4);
   }
   canvas->warnings.push_back(
       "the 24-bit colours do not fit a 16-colour palette" +

@@ -49,7 +49,8 @@ bool Decompress(std::span<const uint8_t> data, size_t at, std::vector<Cell>* cel
     if (done + length > cells->size()) {
       *error = AtOffset(run_at, "a " + std::string(RunName(kind)) + " run of " +
                                     std::to_string(length) + " cells goes past the picture's end (" +
-                                    std::to_string(cells->size() - done) + " cells left)");
+                                    std::to_string(cells->size() - done) +
+                                    (cells->size() - done == 1 ? " cell left)" : " cells left)"));
       return false;
     }
     const size_t needed = kind == kLiteral ? 2 * length : kind == kSameCell ? 2 : 1 + length;
