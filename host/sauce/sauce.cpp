@@ -158,7 +158,8 @@ std::vector<std::string> WarningsOf(const Trailer& trailer) {
   std::vector<std::string> warnings;
   if (trailer.comments_missing)
     warnings.push_back("the record claims " + std::to_string(trailer.record.comment_lines) +
-                       " comment lines, but no comment block precedes it");
+                       (trailer.record.comment_lines == 1 ? " comment line" : " comment lines") +
+                                 ", but no comment block precedes it");
   if (trailer.record.version != "00")
     warnings.push_back("the record's version is \"" + Utf8(trailer.record.version) + "\", not \"00\"");
   return warnings;

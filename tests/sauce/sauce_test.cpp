@@ -1,6 +1,8 @@
 // SAUCE records: the trailers of both executables, the --sauce printer of
 // the host program, and the reader and writer on files of every shape.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -85,37 +87,198 @@ TEST(SauceOption, PrintsTheRecordOfAnyFileReadably) {
   const ProgramRun run = RunProgram({ANSILOADER_BINARY, "--sauce=" ANSILOADER_BINARY});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out,
-            "Version:    00\n"
-            "Title:      ansi loader for dRUSk!\n"
-            "Author:     Z\u00e4H\u00e4B\u00e4W\n"
-            "Group:      fRIZt\n"
-            "Date:       19960510\n"
-            "File size:  6671\n"
-            "Data type:  0 (None)\n"
-            "File type:  0\n"
-            "Type info:  80, 25, 0, 0\n"
-            "Comments:   0\n"
-            "Flags:      0\n"
-            "Filler:     00000000000000000000000000000000000000000000\n");
+            "Version:        00\n"
+            "Title:          ansi loader for dRUSk!\n"
+            "Author:         Z\u00e4H\u00e4B\u00e4W\n"
+            "Group:          fRIZt\n"
+            "Date:           1996-05-10\n"
+            "File size:      6671 bytes (as the record says)\n"
+            "Data type:      0 (None)\n"
+            "File type:      0 (None)\n"
+            "Type info:      80, 25, 0, 0 (not defined for this type)\n"
+            "Comments:       0 lines\n");
   EXPECT_EQ(run.err, "");
+}
 
-  // A text-art file with a comment block.
-  sauce::Record art;
-  art.title = "Tea";
-  art.date = "19961231";
-  art.data_type = 1;
-  art.comments = {"first line", "second"};
-  std::vector<uint8_t> bytes;
-  std::string error;
-  ASSERT_TRUE(sauce::WithTrailer({'h', 'i'}, art, &bytes, &error)) << error;
-  const std::string path = TempPath("art.ans");
-  WriteBytes(path, bytes);
-  const ProgramRun art_run = RunProgram({ANSILOADER_BINARY, "--sauce=" + path});
+// The record's bytes as a file's end: 1Ah, the comment block, the record.
+std::string RawTrailer(uint8_t data_type, uint8_t file_type, uint16_t width, uint8_t flags,
+                       const std::string& font, const std::vector<std::string>& comments,
+                       int comment_lines, const std::string& date = "19961231") {
+  std::string out = "\x1a";
+  if (!comments.empty()) out += "COMNT";
+  for (const std::string& line : comments) out += line + std::string(64 - line.size(), ' ');
+  std::string record = "SAUCE00" + std::string("Tea") + std::string(32, ' ') + "Ana" + std::string(17, ' ') +
+                       std::string(20, ' ') + date + std::string(4, '\0');
+  record += static_cast<char>(data_type);
+  record += static_cast<char>(file_type);
+  record += static_cast<char>(width & 0xFF);
+  record += static_cast<char>(width >> 8);
+  record += std::string("\x11\x00", 2) + std::string(4, '\0');  // 17 lines
+  record += static_cast<char>(comment_lines);
+  record += static_cast<char>(flags);
+  record += font + std::string(22 - font.size(), '\0');
+  return out + record;
+}
+
+std::string WriteArt(const std::string& name, const std::string& bytes) {
+  const std::string path = TempPath(name);
+  WriteBytes(path, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  return path;
+}
+
+TEST(SauceOption, DecodesEveryFieldByDataType) {
+  struct Case {
+    const char* what;
+    std::string trailer;
+    std::vector<std::string> lines;  // each must be in the output
+    std::string warning;             // on stderr ("" for none)
+  };
+  const Case cases[] = {
+      {"ANSi with comments, iCE colours, 8 dots, legacy aspect",
+       RawTrailer(1, 1, 132, 0x0B, "IBM VGA 437", {"first line", "second"}, 2),
+       {"Data type:      1 (Character)\n", "File type:      1 (ANSi)\n", "Width:          132 characters\n",
+        "Lines:          17\n", "iCE colours:    yes", "Letter spacing: 8 dots\n",
+        "Aspect ratio:   legacy", "Font:           IBM VGA 437\n", "Date:           1996-12-31\n",
+        "Comments:       2 lines\n  first line\n  second\n"},
+       ""},
+      {"ASCII, 9 dots, square pixels, no font",
+       RawTrailer(1, 0, 80, 0x14, "", {}, 0),
+       {"File type:      0 (ASCII)\n", "iCE colours:    no", "Letter spacing: 9 dots\n",
+        "Aspect ratio:   square pixels\n", "Font:           (none named)\n"},
+       ""},
+      {"BinaryText: width from the file type",
+       RawTrailer(5, 80, 0, 0x01, "IBM VGA", {}, 0),
+       {"Data type:      5 (BinaryText)\n", "File type:      80 (half the width)\n",
+        "Width:          160 characters (file type x 2)\n", "iCE colours:    yes"},
+       ""},
+      {"Bitmap: pixels, no ANSI flags", RawTrailer(2, 10, 640, 0, "", {}, 0),
+       {"Data type:      2 (Bitmap)\n", "File type:      10 (PNG)\n", "Width:          640 pixels\n"},
+       ""},
+      {"comment lines claimed without their block", RawTrailer(1, 1, 80, 0, "", {}, 3),
+       {"Comments:       3 lines\n"}, "claims 3 comment lines, but no comment block precedes it"},
+      {"a date that is none", RawTrailer(1, 1, 80, 0, "", {}, 0, "1996XX31"),
+       {"Date:           1996XX31 (not a date)\n"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = WriteArt("fields.ans", "art" + c.trailer);
+    const ProgramRun run = RunProgram({ANSILOADER_BINARY, "--sauce=" + path});
+    unlink(path.c_str());
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    for (const std::string& line : c.lines) EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
+    if (c.warning.empty())
+      EXPECT_EQ(run.err, "");
+    else
+      EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
+  }
+}
+
+TEST(SauceOption, JsonFormForScripts) {
+  const std::string path = WriteArt(
+      "json.ans", "art" + RawTrailer(1, 1, 132, 0x0B, "IBM VGA", {"say \"hi\"\\"}, 1));
+  const ProgramRun run = RunProgram({ANSILOADER_BINARY, "--sauce-json=" + path});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "{\n"
+            "  \"file\": \"" + path + "\",\n"
+            "  \"version\": \"00\",\n"
+            "  \"title\": \"Tea\",\n"
+            "  \"author\": \"Ana\",\n"
+            "  \"group\": \"\",\n"
+            "  \"date\": \"1996-12-31\",\n"
+            "  \"date_raw\": \"19961231\",\n"
+            "  \"file_size\": 0,\n"
+            "  \"data_type\": 1,\n"
+            "  \"data_type_name\": \"Character\",\n"
+            "  \"file_type\": 1,\n"
+            "  \"file_type_name\": \"ANSi\",\n"
+            "  \"type_info\": [132, 17, 0, 0],\n"
+            "  \"width\": 132,\n"
+            "  \"lines\": 17,\n"
+            "  \"flags\": 11,\n"
+            "  \"ice_colors\": true,\n"
+            "  \"letter_spacing\": 8,\n"
+            "  \"aspect\": \"legacy\",\n"
+            "  \"font\": \"IBM VGA\",\n"
+            "  \"comment_lines\": 1,\n"
+            "  \"comments\": [\"say \\\"hi\\\"\\\\\"],\n"
+            "  \"warnings\": []\n"
+            "}\n");
+  EXPECT_EQ(run.err, "");
   unlink(path.c_str());
-  EXPECT_EQ(art_run.exit_code, 0);
-  EXPECT_NE(art_run.out.find("Data type:  1 (Character)\n"), std::string::npos) << art_run.out;
-  EXPECT_NE(art_run.out.find("Comments:   2\nFlags:      0\n"), std::string::npos);
-  EXPECT_NE(art_run.out.find("Comment:    first line\nComment:    second\n"), std::string::npos);
+}
+
+// The text-art examples Debian's ansilove package installs (BSD-2-Clause,
+// each folder with its LICENSE), read where they are installed.
+TEST(SauceOption, DecodesTheAnsiloveExamples) {
+  const std::string dir = "/usr/share/doc/ansilove/examples/";
+  struct Case {
+    std::string file;
+    std::string expected;  // from Title: on; "" for a file without a record
+  };
+  const auto fields = [](const char* author, const char* group, const char* date, int size, int lines,
+                         const char* ice, const char* spacing) {
+    return std::string("Author:         ") + author + "\nGroup:          " + group + "\nDate:           " +
+           date + "\nFile size:      " + std::to_string(size) +
+           " bytes (as the record says)\nData type:      1 (Character)\nFile type:      1 (ANSi)\n"
+           "Width:          80 characters\nLines:          " + std::to_string(lines) +
+           "\niCE colours:    " + ice + "\nLetter spacing: " + spacing +
+           "\nAspect ratio:   square pixels\nFont:           IBM VGA\nComments:       0 lines\n";
+  };
+  const Case cases[] = {
+      {"burps/bs-alove.ans", "ansilove\n" + fields("burps", "fuel", "2017-10-19", 8934, 59,
+                                                  "no (attribute bit 7 blinks)", "8 dots")},
+      {"burps/bs-ansilove.ans", "ansilove\n" + fields("burps", "fuel", "2017-07-20", 4600, 23,
+                                                     "yes (non-blink mode: 16 background colours)", "8 dots")},
+      {"cleaner/cl!-al05.ans", "Ansilove - September 207\n" +
+                                   fields("Cleaner", "Fuel", "2017-09-21", 6699, 25,
+                                          "no (attribute bit 7 blinks)", "8 dots")},
+      {"nail/n-silove.ans", "ansilove\n" + fields("nail", "blocktronics", "2018-12-09", 6427, 34,
+                                                 "no (attribute bit 7 blinks)", "9 dots")},
+      {"cleaner/cl!-al02.ans", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const ProgramRun run = RunProgram({ANSILOADER_BINARY, "--sauce=" + dir + c.file});
+    if (c.expected.empty()) {
+      EXPECT_EQ(run.exit_code, 2);
+      EXPECT_NE(run.err.find("has no SAUCE record"), std::string::npos) << run.err;
+      continue;
+    }
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, "Version:        00\nTitle:          " + c.expected);
+  }
+}
+
+TEST(SauceOption, ReadsOnlyTheTailOfRegularFiles) {
+  // 64 GiB, sparse: reading it whole would run out of memory.
+  const std::string huge = TempPath("huge.ans");
+  {
+    const std::string trailer = RawTrailer(1, 1, 80, 0, "", {"far away"}, 1);
+    const int fd = open(huge.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, trailer.data(), trailer.size(), off_t{64} << 30),
+              static_cast<ssize_t>(trailer.size()));
+    close(fd);
+  }
+  ProgramRun run = RunProgram({ANSILOADER_BINARY, "--sauce=" + huge});
+  unlink(huge.c_str());
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("  far away\n"), std::string::npos) << run.out;
+
+  const std::string fifo = TempPath("fifo.ans");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const auto& [path, what] : {std::pair<std::string, std::string>{fifo, "a FIFO"},
+                                   {"/dev/zero", "a character device"}}) {
+    for (const char* option : {"--sauce=", "--sauce-json="}) {
+      // Refused at once: nothing written to the FIFO, nothing read from the device.
+      run = RunProgram({ANSILOADER_BINARY, option + path});
+      EXPECT_EQ(run.exit_code, 2) << option << path;
+      EXPECT_EQ(run.out, "");
+      EXPECT_NE(run.err.find(path + ": it is " + what + ", not a regular file"), std::string::npos) << run.err;
+    }
+  }
+  unlink(fifo.c_str());
 }
 
 TEST(SauceOption, FailsWithExitCode2WithoutARecordOrAFile) {
@@ -126,7 +289,7 @@ TEST(SauceOption, FailsWithExitCode2WithoutARecordOrAFile) {
   };
   for (const Case& c : {Case{plain, "has no SAUCE record"},
                         Case{TempPath("missing"), "cannot read"},
-                        Case{"/", "cannot read"}}) {
+                        Case{"/", "a directory"}}) {
     const ProgramRun run = RunProgram({ANSILOADER_BINARY, "--sauce=" + c.path});
     EXPECT_EQ(run.exit_code, 2) << c.path;
     EXPECT_EQ(run.out, "") << c.path;
