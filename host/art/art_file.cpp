@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "host/art/readers.h"
+#include "host/files/regular_file.h"
 #include "host/sauce/fields.h"
-#include "host/sauce/regular_file.h"
 
 namespace art {
 
@@ -86,7 +86,7 @@ bool ReadArt(std::span<const uint8_t> bytes, const std::string& name, std::optio
 bool ReadArtFile(const std::string& path, std::optional<Format> format, Canvas* canvas,
                  std::string* error) {
   std::vector<uint8_t> bytes;
-  if (!sauce::ReadRegularFile(path, kMaxFileSize, &bytes, error)) return false;
+  if (!files::ReadRegularFile(path, kMaxFileSize, &bytes, error)) return false;
   return ReadArt(bytes, path, format, canvas, error);
 }
 

@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "host/display/cp437.h"
+#include "host/files/regular_file.h"
 #include "host/sauce/fields.h"
-#include "host/sauce/regular_file.h"
 
 namespace sauce {
 
@@ -169,7 +169,7 @@ int PrintRecordOf(const std::string& path, Form form) {
   std::vector<uint8_t> tail;
   uint64_t size = 0;
   std::string error;
-  if (!ReadRegularFileTail(path, kMaxTrailerSize, &tail, &size, &error)) {
+  if (!files::ReadRegularFileTail(path, kMaxTrailerSize, &tail, &size, &error)) {
     std::cerr << "ansiloader: " << error << "\n";
     return 2;
   }

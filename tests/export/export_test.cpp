@@ -34,14 +34,14 @@ class ExportTest : public ::testing::Test {
   testing_support::TempDir dir_;
 };
 
-// Today's date as the user's clock has it, before and after a run (a run
-// across midnight may carry either).
+// Today's date as the user's clock has it and --sauce prints it (YYYY-MM-DD),
+// before and after a run (a run across midnight may carry either).
 std::string LocalDate() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   char text[16];
-  std::strftime(text, sizeof text, "%Y%m%d", &local);
+  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
   return text;
 }
 
@@ -86,11 +86,12 @@ TEST_F(ExportTest, WritesAnMzProgramWhoseSauceRecordSauceReadsBack) {
   EXPECT_EQ(Field(read.out, "Group"), "Tiny Group");
   const std::string date = Field(read.out, "Date");
   EXPECT_TRUE(date == before || date == after) << date;
-  EXPECT_EQ(Field(read.out, "File size"), std::to_string(file.size() - 129));
+  EXPECT_EQ(Field(read.out, "File size"), std::to_string(file.size() - 129) + " bytes (as the record says)");
   EXPECT_EQ(Field(read.out, "Data type"), "0 (None)");
-  EXPECT_EQ(Field(read.out, "File type"), "0");
-  EXPECT_EQ(Field(read.out, "Type info"), "80, 25, 0, 0");
-  EXPECT_EQ(Field(read.out, "Flags"), "0");
+  EXPECT_EQ(Field(read.out, "File type"), "0 (None)");
+  EXPECT_EQ(Field(read.out, "Type info"), "80, 25, 0, 0 (not defined for this type)");
+  // Flags are listed for this data type only when any is set.
+  EXPECT_EQ(Field(read.out, "Flags"), "(no Flags line)");
 }
 
 TEST_F(ExportTest, WithoutNamesTheBuiltInShowsProgramCarriesTheLoadersNames) {

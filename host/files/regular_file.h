@@ -1,14 +1,14 @@
 // Reading files that come from users: only regular files (a FIFO or a device
 // could block or never end), with a size limit, or only their tail.
-#ifndef ANSILOADER_HOST_SAUCE_REGULAR_FILE_H
-#define ANSILOADER_HOST_SAUCE_REGULAR_FILE_H
+#ifndef ANSILOADER_HOST_FILES_REGULAR_FILE_H
+#define ANSILOADER_HOST_FILES_REGULAR_FILE_H
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace sauce {
+namespace files {
 
 // The whole file; false with a message naming the path when it cannot be
 // opened, is not a regular file, or is larger than limit bytes.
@@ -20,6 +20,6 @@ bool ReadRegularFile(const std::string& path, size_t limit, std::vector<uint8_t>
 bool ReadRegularFileTail(const std::string& path, size_t tail, std::vector<uint8_t>* bytes,
                          uint64_t* file_size, std::string* error);
 
-}  // namespace sauce
+}  // namespace files
 
 #endif

@@ -1,4 +1,4 @@
-#include "host/sauce/regular_file.h"
+#include "host/files/regular_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace sauce {
+namespace files {
 
 namespace {
 
@@ -104,4 +104,4 @@ bool ReadRegularFileTail(const std::string& path, size_t tail, std::vector<uint8
   return ok;
 }
 
-}  // namespace sauce
+}  // namespace files
