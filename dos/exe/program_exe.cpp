@@ -26,8 +26,8 @@ bool BuildProgramExe(const ProgramExeRequest& request, std::vector<uint8_t>* fil
       *error = "a packed program must start at offset 0";
       return false;
     }
-    if (!BuildPackedImage(request.stub, request.image, &exe.memory_end, &exe.stack_top,
-                          &exe.image, error))
+    if (!BuildPackedImage(request.stub, request.image, &exe.memory_end, &exe.stack_top, &exe.image,
+                          error))
       return false;
   }
   return BuildExe(exe, file, error);

@@ -12,11 +12,11 @@
 namespace exe {
 
 struct ProgramExeRequest {
-  std::vector<uint8_t> elf;    // the linked program: entry and memory it uses
-  std::vector<uint8_t> image;  // its flat image (objcopy -O binary), or the
-                               // start of it when the rest is never read
-  std::vector<uint8_t> stub;   // the unpacker; empty: stored unpacked
-  bool minimum_memory = false; // ask DOS for no memory beyond the program's
+  std::vector<uint8_t> elf;     // the linked program: entry and memory it uses
+  std::vector<uint8_t> image;   // its flat image (objcopy -O binary), or the
+                                // start of it when the rest is never read
+  std::vector<uint8_t> stub;    // the unpacker; empty: stored unpacked
+  bool minimum_memory = false;  // ask DOS for no memory beyond the program's
 };
 
 // The EXE file; false with a message when the parts do not fit together.

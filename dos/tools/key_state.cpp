@@ -74,8 +74,8 @@ void DosMain() {
   FarPointerOf(0x3516, &OldKeyVector[1], &OldKeyVector[0]);
   dos::SetVector(0x16, KeyHook);
   // Resident: the PSP and the whole program, stack included.
-  const uint16_t paragraphs = static_cast<uint16_t>(
-      PspParagraphs + (reinterpret_cast<uintptr_t>(__heap_start) + 15) / 16);
+  const uint16_t paragraphs =
+      static_cast<uint16_t>(PspParagraphs + (reinterpret_cast<uintptr_t>(__heap_start) + 15) / 16);
   asm volatile("int $0x21" : : "a"(uint16_t{0x3100}), "d"(paragraphs) : "memory");
   __builtin_unreachable();
 }

@@ -37,11 +37,10 @@ bool BuildArtProgram(const ArtBlock& art, sauce::Record record, std::vector<uint
 
   // The block is the image's last part; its signature appears once.
   const auto signature_end = kSignature + ArtSignatureBytes;
-  const auto at = std::search(request.image.begin(), request.image.end(), kSignature,
-                              signature_end);
+  const auto at =
+      std::search(request.image.begin(), request.image.end(), kSignature, signature_end);
   if (at == request.image.end() ||
-      std::search(at + 1, request.image.end(), kSignature, signature_end) !=
-          request.image.end() ||
+      std::search(at + 1, request.image.end(), kSignature, signature_end) != request.image.end() ||
       request.image.end() - at != static_cast<std::ptrdiff_t>(sizeof(ArtBlock))) {
     *error = "the embedded DOS program has no art block at its end";
     return false;

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host/record/staged_output.h"
 #include "host/files/write_fully.h"
+#include "host/record/staged_output.h"
 
 namespace dos_export {
 

@@ -29,8 +29,8 @@ bool ChooseName(const std::optional<std::string>& given, const char* option, siz
 
 }  // namespace
 
-bool MakeProgramRecord(const RecordNames& names, const sauce::Record* art,
-                       const std::string& today, sauce::Record* record, std::string* error) {
+bool MakeProgramRecord(const RecordNames& names, const sauce::Record* art, const std::string& today,
+                       sauce::Record* record, std::string* error) {
   sauce::Record made = sauce::LoaderRecord();
   made.date = today;
   made.file_size = 0;

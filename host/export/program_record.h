@@ -23,8 +23,8 @@ struct RecordNames {
 // file's record, or null. today: CCYYMMDD. False with a message naming the
 // option when a name is not UTF-8, holds a character code page 437 lacks or
 // is longer than its field.
-bool MakeProgramRecord(const RecordNames& names, const sauce::Record* art,
-                       const std::string& today, sauce::Record* record, std::string* error);
+bool MakeProgramRecord(const RecordNames& names, const sauce::Record* art, const std::string& today,
+                       sauce::Record* record, std::string* error);
 
 // Today's local date as CCYYMMDD.
 std::string TodayDate();

@@ -3,13 +3,14 @@
 // request) and at the end, against what the art asks for and what the
 // machine held before the program ran. The expectations come from the art
 // block and the state before, never from the program's code.
+#include "host/export/art_program.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "host/export/art_program.h"
 #include "host/sauce/record.h"
 #include "presentation/data/art_block.h"
 #include "tests/dos/dosbox_session.h"
@@ -21,10 +22,10 @@ namespace {
 using dos_test::DosBoxSession;
 using namespace dos_test;
 
-const uint8_t kBlinkEnable = 0x08;     // attribute mode control bit 3
-const uint8_t kBiosBlinkBit = 0x20;    // 0040:0065 bit 5
-const uint8_t kEightDotClock = 0x01;   // sequencer clocking mode bit 0
-const uint8_t kClockSelect = 0x0C;     // miscellaneous output bits 2-3
+const uint8_t kBlinkEnable = 0x08;      // attribute mode control bit 3
+const uint8_t kBiosBlinkBit = 0x20;     // 0040:0065 bit 5
+const uint8_t kEightDotClock = 0x01;    // sequencer clocking mode bit 0
+const uint8_t kClockSelect = 0x0C;      // miscellaneous output bits 2-3
 const uint8_t kCreditAttribute = 0x0A;  // light green on black
 
 struct ArtCase {
@@ -65,12 +66,12 @@ std::string Hex(uint8_t value) {
 }
 
 // "" when [at, at + count) of a equals expected, else the first difference.
-std::string Compare(const std::vector<uint8_t>& a, size_t at, const std::vector<uint8_t>& expected) {
+std::string Compare(const std::vector<uint8_t>& a, size_t at,
+                    const std::vector<uint8_t>& expected) {
   if (a.size() < at + expected.size()) return "the dump is cut short";
   for (size_t i = 0; i < expected.size(); ++i)
     if (a[at + i] != expected[i])
-      return "byte " + std::to_string(i) + ": " + Hex(a[at + i]) + ", expected " +
-             Hex(expected[i]);
+      return "byte " + std::to_string(i) + ": " + Hex(a[at + i]) + ", expected " + Hex(expected[i]);
   return "";
 }
 
@@ -131,11 +132,11 @@ TEST_P(ArtProgramInDosBox, ShowsTheArtAsItAsksAtTheKeyWaitAndHandsBackWhatItFoun
   EXPECT_EQ(Compare(key, kDacAt, dac), "") << "DAC at the key wait";
 
   const bool ice = art.flags & ArtIceColours;
-  EXPECT_EQ(key[kModeControlAt], ice ? before[kModeControlAt] & ~kBlinkEnable
-                                     : before[kModeControlAt])
+  EXPECT_EQ(key[kModeControlAt],
+            ice ? before[kModeControlAt] & ~kBlinkEnable : before[kModeControlAt])
       << "attribute mode control at the key wait";
-  EXPECT_EQ(key[kBiosModeSelectAt], ice ? before[kBiosModeSelectAt] & ~kBiosBlinkBit
-                                        : before[kBiosModeSelectAt])
+  EXPECT_EQ(key[kBiosModeSelectAt],
+            ice ? before[kBiosModeSelectAt] & ~kBiosBlinkBit : before[kBiosModeSelectAt])
       << "BIOS mode select at the key wait";
 
   const std::vector<uint8_t> font = (art.flags & ArtFont)
@@ -144,11 +145,11 @@ TEST_P(ArtProgramInDosBox, ShowsTheArtAsItAsksAtTheKeyWaitAndHandsBackWhatItFoun
   EXPECT_EQ(Compare(key, kFontAt, font), "") << "font in plane 2 at the key wait";
 
   const bool eight = art.flags & ArtEightDot;
-  EXPECT_EQ(key[kClockingModeAt], eight ? before[kClockingModeAt] | kEightDotClock
-                                        : before[kClockingModeAt])
+  EXPECT_EQ(key[kClockingModeAt],
+            eight ? before[kClockingModeAt] | kEightDotClock : before[kClockingModeAt])
       << "clocking mode at the key wait";
-  EXPECT_EQ(key[kMiscOutputAt], eight ? before[kMiscOutputAt] & ~kClockSelect
-                                      : before[kMiscOutputAt])
+  EXPECT_EQ(key[kMiscOutputAt],
+            eight ? before[kMiscOutputAt] & ~kClockSelect : before[kMiscOutputAt])
       << "miscellaneous output at the key wait";
   EXPECT_EQ(key[kPelPanningAt], eight ? 0 : before[kPelPanningAt]) << "pel panning";
 
@@ -175,11 +176,11 @@ TEST_P(ArtProgramInDosBox, ShowsTheArtAsItAsksAtTheKeyWaitAndHandsBackWhatItFoun
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, ArtProgramInDosBox,
-    ::testing::Values(
-        ArtCase{"PaletteFontAndIceColours", ArtPalette | ArtFont | ArtIceColours, true},
-        ArtCase{"IceColoursToAFile", ArtIceColours, false},
-        ArtCase{"EightDotCellsWithPalette", ArtEightDot | ArtPalette, true},
-        ArtCase{"NothingButCellsToAFile", 0, false}),
+    ::testing::Values(ArtCase{"PaletteFontAndIceColours", ArtPalette | ArtFont | ArtIceColours,
+                              true},
+                      ArtCase{"IceColoursToAFile", ArtIceColours, false},
+                      ArtCase{"EightDotCellsWithPalette", ArtEightDot | ArtPalette, true},
+                      ArtCase{"NothingButCellsToAFile", 0, false}),
     [](const ::testing::TestParamInfo<ArtCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -21,13 +21,13 @@ inline constexpr size_t kColumnsAt = kModeAt + 1;
 inline constexpr size_t kState1Size = kColumnsAt + 1;
 
 // ALSTATE2 only.
-inline constexpr size_t kModeControlAt = kState1Size;  // attribute register 10h
-inline constexpr size_t kPelPanningAt = kModeControlAt + 1;  // attribute register 13h
-inline constexpr size_t kPaletteRegistersAt = kPelPanningAt + 1;  // attribute 00h-0Fh
+inline constexpr size_t kModeControlAt = kState1Size;                // attribute register 10h
+inline constexpr size_t kPelPanningAt = kModeControlAt + 1;          // attribute register 13h
+inline constexpr size_t kPaletteRegistersAt = kPelPanningAt + 1;     // attribute 00h-0Fh
 inline constexpr size_t kClockingModeAt = kPaletteRegistersAt + 16;  // sequencer 01h
 inline constexpr size_t kMiscOutputAt = kClockingModeAt + 1;
 inline constexpr size_t kBiosModeSelectAt = kMiscOutputAt + 1;  // 0040:0065
-inline constexpr size_t kFontAt = kBiosModeSelectAt + 1;  // plane 2, 256 glyphs x 16 lines
+inline constexpr size_t kFontAt = kBiosModeSelectAt + 1;        // plane 2, 256 glyphs x 16 lines
 inline constexpr size_t kFontSize = 4096;
 inline constexpr size_t kState2Size = kFontAt + kFontSize;
 
