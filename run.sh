@@ -3,6 +3,7 @@
 #   ./run.sh --display=terminal
 #   ./run.sh --dos        (the real DOS program in DOSBox)
 #   ./run.sh --dos FILE   (the DOS program made for that art, in DOSBox)
+#   ./run.sh --web        (the web page, built into build/web/ and served)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -38,6 +39,20 @@ if [ "${1:-}" = "--dos" ]; then
   fi
   build loader_exe
   exec dos/run_dosbox.sh build/dos/LOADER.EXE "$@"
+fi
+
+if [ "${1:-}" = "--web" ]; then
+  shift
+  [ $# -eq 0 ] || { echo "run.sh: --web takes no further options" >&2; exit 2; }
+  scripts/setup.sh web
+  build embed_psf_font
+  if ! ANSILOADER_EMBED_PSF_FONT=build/machine/emulated/embed_psf_font ANSILOADER_WEB_WORK=build/web-work \
+       scripts/build_web.sh build/web >build/web-build.log 2>&1; then
+    cat build/web-build.log >&2
+    echo "run.sh: the web page's build failed (log: build/web-build.log)" >&2
+    exit 1
+  fi
+  exec node scripts/serve_web.js build/web
 fi
 
 scripts/setup.sh run

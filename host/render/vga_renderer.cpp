@@ -24,6 +24,7 @@ constexpr uint8_t kFontSelectBit = 0x08;  // attribute bit 3: font A or B
 constexpr size_t kCellWords = 4;
 constexpr size_t kCellStore = kCellWords * 8;
 constexpr int kMaxCellBytes = 27;
+static_assert(kMaxCellBytes <= static_cast<int>(kCellStore));
 using CellBytes = std::array<uint64_t, kCellWords>;
 
 // For every pattern of nine dots (bit 8 the leftmost): 0xFF in the bytes of

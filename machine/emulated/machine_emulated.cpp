@@ -2,7 +2,9 @@
 #include "machine/emulated/emulated_pc.h"
 #include "machine/machine.h"
 
+#ifndef __wasm__
 extern "C" const char __executable_start;  // the linker's image base
+#endif
 
 namespace {
 
@@ -82,9 +84,12 @@ void FaultPlace(const void* returnAddress, uint16_t* segment,
                 uint16_t* offset) {
   // No segments here: the high and low 16 bits of the offset from the
   // executable's load base.
-  const auto place = static_cast<uint32_t>(
-      reinterpret_cast<uintptr_t>(returnAddress) -
-      reinterpret_cast<uintptr_t>(&__executable_start));
+#ifdef __wasm__
+  const uintptr_t base = 0;  // WebAssembly code offsets start at 0
+#else
+  const auto base = reinterpret_cast<uintptr_t>(&__executable_start);
+#endif
+  const auto place = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(returnAddress) - base);
   *segment = static_cast<uint16_t>(place >> 16);
   *offset = static_cast<uint16_t>(place);
 }

@@ -1,0 +1,86 @@
+// The module's interface to the page (see docs/web.md): each call runs one
+// whole show on a fresh emulated PC. The page's JavaScript calls these
+// through ccall; al_play returns only when the paced show has ended.
+#include <emscripten.h>
+#include <fcntl.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "host/web/page_observers.h"
+#include "machine/emulated/emulated_pc.h"
+
+namespace {
+
+// When the one key press arrives if the page names no time: from the
+// page, or (as in every native run that nobody watches) a second after the
+// show begins waiting for it.
+enum class KeyDefault { kFromPage, kSecondAfterWait };
+
+struct LastRun {
+  double end_ms = 0;
+  std::string fault;
+};
+LastRun g_last;
+
+// The final screen at the end of a recording: 2 s (--hold's default) at
+// 70.087 frames a second.
+constexpr uint64_t kHoldFrames = 140;
+
+// The page has no standard output: DOS output goes to the console device
+// (so the cursor moves below the credit line, as in a DOS session) and
+// is written nowhere.
+int ConsoleDevice() {
+  static const int fd = open("/dev/null", O_WRONLY);
+  return fd;
+}
+
+int RunShow(emu::MachineObserver& observer, double key_at_seconds, KeyDefault key_default) {
+  emu::EmulatedPc pc;
+  pc.SetOutputDescriptor(ConsoleDevice());
+  // The key time as the command line takes it (--key-at), truncated to ns.
+  if (std::isfinite(key_at_seconds) && key_at_seconds >= 0) {
+    pc.ScheduleKey(static_cast<uint64_t>(key_at_seconds * 1e9), emu::EmulatedPc::kDefaultKey);
+  } else if (key_default == KeyDefault::kSecondAfterWait) {
+    pc.SetKeyDelayAfterWait(1'000'000'000);
+  }
+  pc.AddObserver(&observer);
+  const int exit_code = pc.Run();
+  g_last.end_ms = static_cast<double>(pc.NowNs()) / 1e6;
+  g_last.fault = pc.HostFault();
+  return exit_code;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Plays the show paced by the page; the key comes from the page unless
+// key_at_seconds is 0 or more. Returns the show's exit code.
+EMSCRIPTEN_KEEPALIVE int al_play(double key_at_seconds) {
+  web::PacedCanvas canvas;
+  return RunShow(canvas, key_at_seconds, KeyDefault::kFromPage);
+}
+
+// Draws the frame on screen at `seconds` of the show, run on the virtual
+// clock.
+EMSCRIPTEN_KEEPALIVE int al_still(double seconds, double key_at_seconds) {
+  web::StillFrame still(static_cast<uint64_t>(std::llround(seconds * 1e9)));
+  return RunShow(still, key_at_seconds, KeyDefault::kSecondAfterWait);
+}
+
+// Runs the show on the virtual clock and hands every frame to the page's
+// recorder, then the final screen held for two seconds.
+EMSCRIPTEN_KEEPALIVE int al_record(double key_at_seconds) {
+  web::FrameStream stream(kHoldFrames);
+  return RunShow(stream, key_at_seconds, KeyDefault::kSecondAfterWait);
+}
+
+// The virtual time at which the last show ended, in milliseconds.
+EMSCRIPTEN_KEEPALIVE double al_end_ms() { return g_last.end_ms; }
+
+// Why the last show could not go on, or "".
+EMSCRIPTEN_KEEPALIVE const char* al_fault() { return g_last.fault.c_str(); }
+
+}  // extern "C"

@@ -1,0 +1,26 @@
+// What the page's JavaScript provides to the module (web/page_library.js).
+#ifndef ANSILOADER_HOST_WEB_PAGE_IMPORTS_H
+#define ANSILOADER_HOST_WEB_PAGE_IMPORTS_H
+
+#include <cstdint>
+
+extern "C" {
+
+// Suspends the show until the page's clock reaches the retrace at `time_ms`
+// (virtual milliseconds since the show began); the page goes on meanwhile.
+// Returns kPageLate when the next retrace is due too (this frame is then
+// not drawn) plus, shifted by kPageKeyShift, the key presses since the last
+// call.
+int al_page_wait_retrace(double time_ms);
+// Draws a frame on the page's canvas: RGBA, rows top to bottom.
+void al_page_present(const uint8_t* rgba, int width, int height, uint32_t border_rgb);
+// A recording receives every emulated frame (number `frame`, 70.087 a
+// second); `changed` is 0 when it has the pixels of the frame before.
+void al_page_record_frame(const uint8_t* rgba, int width, int height, double frame,
+                          int changed);
+}
+
+inline constexpr int kPageLate = 1;
+inline constexpr int kPageKeyShift = 1;
+
+#endif

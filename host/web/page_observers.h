@@ -1,0 +1,75 @@
+// The page's views of the show: played paced on a canvas, one still frame,
+// and every frame for a recording.
+#ifndef ANSILOADER_HOST_WEB_PAGE_OBSERVERS_H
+#define ANSILOADER_HOST_WEB_PAGE_OBSERVERS_H
+
+#include <cstdint>
+#include <vector>
+
+#include "host/render/vga_renderer.h"
+#include "machine/emulated/emulated_pc.h"
+
+namespace web {
+
+// The frame in the canvas's pixel layout (RGBA), made from the renderer's.
+class CanvasFrame {
+ public:
+  const uint8_t* From(const render::Image& image);
+
+ private:
+  std::vector<uint8_t> rgba_;
+};
+
+// Plays the show at the page's pace: each retrace waits for the page's
+// clock (the wait suspends the module, see docs/web.md) and is drawn unless
+// it is already late; the page's key presses go to the BIOS buffer.
+class PacedCanvas : public emu::MachineObserver {
+ public:
+  void OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) override;
+  void OnProgramEnd(emu::EmulatedPc& pc, int exit_code) override;
+  bool ProvidesKeys() const override { return true; }
+
+ private:
+  void Present(const emu::EmulatedPc& pc, uint64_t frame);
+  render::VgaRenderer renderer_;
+  CanvasFrame canvas_;
+  bool presented_ = false;
+};
+
+// Draws the frame on screen at one virtual moment, as a screenshot of that
+// moment shows it: the frame of retrace k is on screen until retrace k + 1,
+// and a moment after the end shows the screen as the program left it.
+class StillFrame : public emu::MachineObserver {
+ public:
+  explicit StillFrame(uint64_t time_ns) : time_ns_(time_ns) {}
+  void OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) override;
+  void OnProgramEnd(emu::EmulatedPc& pc, int exit_code) override;
+
+ private:
+  void Present(const emu::EmulatedPc& pc, uint64_t frame);
+  uint64_t time_ns_;
+  bool done_ = false;
+  render::VgaRenderer renderer_;
+  CanvasFrame canvas_;
+};
+
+// Hands every emulated frame to the page's recorder, then the final screen
+// for `hold_frames` more, as the native recorder holds it: rendered once in
+// a phase where the cursor and blinking characters show.
+class FrameStream : public emu::MachineObserver {
+ public:
+  explicit FrameStream(uint64_t hold_frames) : hold_frames_(hold_frames) {}
+  void OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) override;
+  void OnProgramEnd(emu::EmulatedPc& pc, int exit_code) override;
+
+ private:
+  void Send(const render::Image& image, bool changed);
+  uint64_t hold_frames_;
+  render::VgaRenderer renderer_;
+  CanvasFrame canvas_;
+  uint64_t frames_ = 0;
+};
+
+}  // namespace web
+
+#endif

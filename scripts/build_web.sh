@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Builds the web page into OUTDIR: index.html and its files (the module with
+# its WebAssembly embedded, so the page also works opened from disk).
+#   scripts/build_web.sh OUTDIR
+# Environment: ANSILOADER_EMBED_PSF_FONT, a native build's font tool (else
+# one is built); ANSILOADER_WEB_WORK, the build directories (else OUTDIR.work).
+set -euo pipefail
+if [ $# -ne 1 ] || [ -z "$1" ]; then
+  echo "usage: $0 OUTDIR" >&2
+  exit 2
+fi
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+mkdir -p "$1"
+out=$(cd "$1" && pwd)
+work=${ANSILOADER_WEB_WORK:-$out.work}
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+# A build of its own, also when a make of the native build runs it.
+unset MAKEFLAGS MFLAGS MAKELEVEL
+jobs=$(nproc)
+[ "$jobs" -gt 4 ] && jobs=4
+
+# Debian's emscripten runs its tools on the machine's node, which finds
+# Debian's acorn module only here.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+for tool in emcmake emcc node; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "build_web.sh: $tool is missing (scripts/setup.sh web installs it)" >&2
+    exit 1
+  fi
+done
+
+# The font is embedded by a tool that runs on this machine.
+font_tool=${ANSILOADER_EMBED_PSF_FONT:-}
+if [ -n "$font_tool" ]; then
+  font_tool=$(realpath "$font_tool")
+else
+  cmake -S "$source_dir" -B "$work/native" -DCMAKE_BUILD_TYPE=Release \
+        -DANSILOADER_TESTS=OFF -DANSILOADER_BENCHMARKS=OFF >/dev/null
+  cmake --build "$work/native" -j"$jobs" --target embed_psf_font >/dev/null
+  font_tool=$work/native/machine/emulated/embed_psf_font
+fi
+
+if ! emcmake cmake -S "$source_dir" -B "$work/wasm" -DANSILOADER_WEB=ON \
+       -DCMAKE_BUILD_TYPE=Release -DANSILOADER_WERROR=ON \
+       -DANSILOADER_EMBED_PSF_FONT="$font_tool" >"$work/configure.log" 2>&1; then
+  cat "$work/configure.log" >&2
+  echo "build_web.sh: configuring the WebAssembly build failed" >&2
+  exit 1
+fi
+cmake --build "$work/wasm" -j"$jobs" --target ansiloader_web
+
+# The page: its own files, the module and the GIF encoder from npm.
+gif_encoder=$source_dir/node_modules/omggif/omggif.js
+if [ ! -f "$gif_encoder" ]; then
+  echo "build_web.sh: $gif_encoder is missing (run npm ci)" >&2
+  exit 1
+fi
+staging=$(mktemp -d "$out/.staging.XXXXXX")
+trap 'rm -rf "$staging"' EXIT
+cp "$source_dir"/web/index.html "$source_dir"/web/page.css "$source_dir"/web/page.js \
+   "$source_dir"/web/gif_recording.js "$work/wasm/host/web/ansiloader.js" "$staging/"
+# omggif is CommonJS; as a plain script it becomes a function that returns
+# its exports (the recording worker is made from its source text).
+{ echo "function omggifModule() { var exports = {};"
+  cat "$gif_encoder"
+  echo "return exports; }"; } >"$staging/omggif.js"
+for file in "$staging"/*; do mv -f "$file" "$out/"; done
+echo "build_web.sh: the page is in $out/index.html"

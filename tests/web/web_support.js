@@ -1,0 +1,189 @@
+// What the web page's tests share: Debian's Chromium driven by puppeteer-core,
+// the native program's screenshots as the reference, and a small PNG reader
+// (so the reference is decoded by neither the browser nor the code under test).
+'use strict';
+
+const assert = require('node:assert/strict');
+const childProcess = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const zlib = require('node:zlib');
+const puppeteer = require('puppeteer-core');
+
+const kChromium = '/usr/bin/chromium';
+const pageDir = requiredEnvironment('ANSILOADER_WEB_PAGE');
+const nativeProgram = requiredEnvironment('ANSILOADER_BINARY');
+
+function requiredEnvironment(name) {
+  const value = process.env[name];
+  if (!value) throw new Error(name + ' is not set (ctest sets it)');
+  return value;
+}
+
+async function launchBrowser() {
+  if (!fs.existsSync(kChromium)) throw new Error(kChromium + ' is missing (scripts/setup.sh test)');
+  return puppeteer.launch({
+    executablePath: kChromium,
+    headless: true,
+    // Root in a container: no sandbox. No first-run work, no network of its own.
+    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-extensions',
+           '--disable-background-networking', '--disable-component-update',
+           '--disable-sync', '--metrics-recording-only', '--mute-audio'],
+  });
+}
+
+// Serves the page as ./run.sh --web does; resolves to {url, stop()} once
+// the server has printed its URL.
+function servePage() {
+  const server = childProcess.spawn(
+      'node', [path.join(__dirname, '..', '..', 'scripts', 'serve_web.js'), pageDir],
+      {stdio: ['ignore', 'pipe', 'inherit']});
+  return new Promise((resolve, reject) => {
+    let output = '';
+    server.stdout.on('data', (chunk) => {
+      output += chunk;
+      const found = /http:\/\/127\.0\.0\.1:\d+\//.exec(output);
+      if (found) resolve({url: found[0], stop: () => server.kill('SIGTERM')});
+    });
+    server.on('exit', (code) => reject(new Error('serve_web.js ended (' + code + '): ' + output)));
+  });
+}
+
+// Opens the page (at `base`, the page's directory as a URL) with the URL
+// parameters `query`; collects console errors, page errors and every
+// request that is not one of the page's own files.
+async function openPage(browser, query = '', base = 'file://' + pageDir + '/') {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push('console: ' + message.text());
+  });
+  page.on('pageerror', (error) => problems.push('page error: ' + error.message));
+  page.on('request', (request) => {
+    const url = request.url();
+    const own = url.startsWith(base) || url.startsWith('data:') || url.startsWith('blob:');
+    if (!own) problems.push('request beyond the page: ' + url);
+  });
+  await page.setViewport({width: 1000, height: 800});
+  await page.goto(base + 'index.html' + query);
+  return {page, problems};
+}
+
+// Waits until the page's state is one of `states` (an array).
+async function waitForState(page, states, timeout = 30000) {
+  await page.waitForFunction((wanted) => wanted.includes(window.ansiloaderPage.state),
+                             {timeout, polling: 50}, states);
+  return page.evaluate(() => window.ansiloaderPage.state);
+}
+
+// The last frame drawn, 720x400 RGBA: the canvas's own pixels, which the
+// browser scales to the page.
+async function frameRgba(page) {
+  const data = await page.evaluate(() => {
+    const frame = document.getElementById('screen');
+    const pixels = frame.getContext('2d').getImageData(0, 0, frame.width, frame.height);
+    const bytes = new Uint8Array(pixels.data.buffer);
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000)
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return {width: frame.width, height: frame.height, base64: btoa(text)};
+  });
+  return {width: data.width, height: data.height, rgba: Buffer.from(data.base64, 'base64')};
+}
+
+// Runs the native program headless with `args`; standard output is
+// /dev/null, a character device as in the page.
+function runNative(args) {
+  const devNull = fs.openSync('/dev/null', 'w');
+  try {
+    return childProcess.spawnSync(nativeProgram, args,
+                                  {stdio: ['ignore', devNull, 'pipe'], encoding: 'utf8'});
+  } finally {
+    fs.closeSync(devNull);
+  }
+}
+
+// The native screenshot at `seconds` with square pixels and a blank start
+// screen (the frame as the page's renderer makes it), as RGBA.
+function nativeScreenshot(seconds, extraArgs = []) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'web-test-'));
+  try {
+    const file = path.join(dir, 'shot.png');
+    const run = runNative(['--display=none', '--square-pixels', '--start-screen=blank',
+                           ...extraArgs, '--screenshot=' + seconds + ':' + file]);
+    assert.equal(run.status, 0, 'native screenshot: ' + run.stderr);
+    return readPng(fs.readFileSync(file));
+  } finally {
+    fs.rmSync(dir, {recursive: true, force: true});
+  }
+}
+
+// An 8-bit RGB or RGBA PNG without interlacing, as RGBA.
+function readPng(bytes) {
+  assert.equal(bytes.subarray(0, 8).toString('hex'), '89504e470d0a1a0a', 'not a PNG');
+  let offset = 8, width = 0, height = 0, colourType = 0;
+  const compressed = [];
+  while (offset < bytes.length) {
+    const length = bytes.readUInt32BE(offset);
+    const type = bytes.toString('latin1', offset + 4, offset + 8);
+    const body = bytes.subarray(offset + 8, offset + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      assert.equal(body[8], 8, 'PNG bit depth');
+      colourType = body[9];
+      assert.ok(colourType === 2 || colourType === 6, 'PNG colour type ' + colourType);
+      assert.equal(body[12], 0, 'interlaced PNG');
+    } else if (type === 'IDAT') {
+      compressed.push(body);
+    }
+    offset += 12 + length;
+  }
+  const channels = colourType === 6 ? 4 : 3;
+  const raw = zlib.inflateSync(Buffer.concat(compressed));
+  const stride = width * channels;
+  const rows = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; ++x) {
+      const left = x >= channels ? rows[y * stride + x - channels] : 0;
+      const up = y > 0 ? rows[(y - 1) * stride + x] : 0;
+      const upLeft = y > 0 && x >= channels ? rows[(y - 1) * stride + x - channels] : 0;
+      let predicted = 0;
+      if (filter === 1) predicted = left;
+      else if (filter === 2) predicted = up;
+      else if (filter === 3) predicted = (left + up) >> 1;
+      else if (filter === 4) {
+        const p = left + up - upLeft;
+        const pa = Math.abs(p - left), pb = Math.abs(p - up), pc = Math.abs(p - upLeft);
+        predicted = pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
+      }
+      rows[y * stride + x] = (line[x] + predicted) & 0xFF;
+    }
+  }
+  const rgba = Buffer.alloc(width * height * 4);
+  for (let i = 0; i < width * height; ++i) {
+    rows.copy(rgba, i * 4, i * channels, i * channels + 3);
+    rgba[i * 4 + 3] = channels === 4 ? rows[i * channels + 3] : 0xFF;
+  }
+  return {width, height, rgba};
+}
+
+// Equal images, or a message naming the first pixel that differs.
+function assertSameImage(actual, expected, what) {
+  assert.equal(actual.width + 'x' + actual.height, expected.width + 'x' + expected.height,
+               what + ': size');
+  const index = actual.rgba.compare(expected.rgba) === 0 ? -1
+      : actual.rgba.findIndex((value, i) => value !== expected.rgba[i]);
+  if (index >= 0) {
+    const pixel = index >> 2;
+    const at = (image) => Array.from(image.rgba.subarray(pixel * 4, pixel * 4 + 4)).join(',');
+    assert.fail(what + ': pixel (' + pixel % actual.width + ', ' + Math.floor(pixel / actual.width) +
+                ') is ' + at(actual) + ', expected ' + at(expected));
+  }
+}
+
+module.exports = {launchBrowser, servePage, openPage, waitForState, frameRgba, runNative, nativeScreenshot,
+                  readPng, assertSameImage, pageDir};
