@@ -97,9 +97,11 @@ int main(int argc, char** argv) {
     if (!recorder) return Fail(error);
     observers.push_back(std::move(recorder));
   }
+  display::Display* shown_on = nullptr;
   if (!headless) {
     auto display = display::OpenDisplay(host::DisplaySettingsOf(options), &error);
     if (!display) return Fail(error);
+    shown_on = display.get();
     observers.push_back(std::move(display));
     pc.SetRealTime(true);
   }
@@ -110,6 +112,11 @@ int main(int argc, char** argv) {
   g_pc = &pc;
   InstallSignalHandlers();
   const int exit_code = pc.Run();
+  // The final screen stays up until the user is done with it; a break
+  // (Ctrl-C, the window closed) ends at once, and so does a host fault.
+  if (shown_on != nullptr && options.hold_window && !pc.BreakRequested() &&
+      pc.HostFault().empty())
+    shown_on->HoldFinalScreen(pc);
   g_pc = nullptr;
 
   int result = exit_code;

@@ -18,8 +18,7 @@ bool GraphicalDisplayNamed() {
 
 }  // namespace
 
-std::unique_ptr<emu::MachineObserver> OpenDisplay(const DisplaySettings& settings,
-                                                  std::string* error) {
+std::unique_ptr<Display> OpenDisplay(const DisplaySettings& settings, std::string* error) {
   switch (settings.kind) {
     case DisplayKind::kWindow:
       return WindowDisplay::Open(settings.window, error);

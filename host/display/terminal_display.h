@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "host/display/display.h"
 #include "host/display/terminal_frames.h"
 #include "host/display/terminal_keys.h"
 #include "host/display/terminal_session.h"
@@ -14,7 +15,7 @@
 
 namespace display {
 
-class TerminalDisplay : public emu::MachineObserver {
+class TerminalDisplay : public Display {
  public:
   // Opens /dev/tty and checks its size; null with an error message.
   // Nothing is drawn and no setting changed until the first retrace.

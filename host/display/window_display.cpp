@@ -3,12 +3,15 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "host/display/window_keys.h"
 #include "host/display/window_layout.h"
+#include "machine/emulated/vga_timing.h"
 
 namespace display {
 namespace {
@@ -187,12 +190,10 @@ void WindowDisplay::Present() {
   needs_present_ = false;
 }
 
-void WindowDisplay::OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) {
-  HandleEvents(pc);
-  if (event.late) return;
-  const render::Image& frame = vga_.Render(pc, event.frame);
+void WindowDisplay::Show(const emu::EmulatedPc& pc, uint64_t frame) {
+  const render::Image& image = vga_.Render(pc, frame);
   if (vga_.Changed()) {
-    Upload(frame);
+    Upload(image);
     border_ = vga_.BorderColour();
     have_frame_ = true;
     needs_present_ = true;
@@ -200,8 +201,58 @@ void WindowDisplay::OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& even
   // Also drawn again now and then while the picture stands still, in case
   // the window system lost what it showed without saying so.
   constexpr uint64_t kRefreshFrames = 32;
-  if (event.frame % kRefreshFrames == 0) needs_present_ = true;
+  if (frame % kRefreshFrames == 0) needs_present_ = true;
   if (needs_present_ && have_frame_) Present();
+}
+
+void WindowDisplay::OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) {
+  HandleEvents(pc);
+  if (event.late) return;
+  Show(pc, event.frame);
+}
+
+bool WindowDisplay::Dismissed() {
+  SDL_Event event;
+  bool dismissed = false;
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+      case SDL_QUIT:
+      case SDL_MOUSEBUTTONDOWN:
+        dismissed = true;
+        break;
+      case SDL_WINDOWEVENT:
+        needs_present_ = true;
+        break;
+      case SDL_KEYDOWN:
+        if (IsFullScreenToggle(event.key.keysym)) {
+          if (event.key.repeat) break;
+          const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+          SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+          needs_present_ = true;
+        } else if (!event.key.repeat && KeyPressOf(event.key.keysym)) {
+          dismissed = true;  // any key the PC would see, Ctrl-C too
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return dismissed;
+}
+
+void WindowDisplay::HoldFinalScreen(const emu::EmulatedPc& pc) {
+  // The machine's retraces go on at their own pace with nothing running,
+  // so the cursor and blinking characters blink as on the PC.
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  const uint64_t first = pc.RetracesStarted();
+  const uint64_t first_ns = emu::VgaTiming::RetraceStart(first);
+  for (uint64_t frame = first; !pc.BreakRequested(); ++frame) {
+    std::this_thread::sleep_until(
+        start + std::chrono::nanoseconds(emu::VgaTiming::RetraceStart(frame) - first_ns));
+    if (Dismissed()) return;
+    Show(pc, frame);
+  }
 }
 
 }  // namespace display

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/display/display.h"
 #include "host/display/display_settings.h"
 #include "host/display/window_scaling.h"
 #include "host/render/vga_renderer.h"
@@ -19,7 +20,7 @@ struct SDL_Texture;
 
 namespace display {
 
-class WindowDisplay : public emu::MachineObserver {
+class WindowDisplay : public Display {
  public:
   // Opens the window; null with an error message when no graphical display
   // can be reached.
@@ -28,10 +29,18 @@ class WindowDisplay : public emu::MachineObserver {
 
   void OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) override;
   bool ProvidesKeys() const override { return true; }
+  // The final screen until a key, a click, closing the window or a break.
+  void HoldFinalScreen(const emu::EmulatedPc& pc) override;
 
  private:
   WindowDisplay() = default;
   void HandleEvents(emu::EmulatedPc& pc);
+  // Handles the window's events while the final screen is held; true when
+  // one of them dismisses it.
+  bool Dismissed();
+  // Shows frame `frame` of the machine's state if it changed, or when the
+  // window needs drawing again.
+  void Show(const emu::EmulatedPc& pc, uint64_t frame);
   void Upload(const render::Image& frame);
   void Present();
 

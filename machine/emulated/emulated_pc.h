@@ -118,6 +118,7 @@ class EmulatedPc {
   int Run(const std::function<void()>& routine);
   // Async-signal-safe: a break request, honoured at the next operation.
   void RequestBreak() { break_requested_ = 1; }
+  bool BreakRequested() const { return break_requested_ != 0; }
   const std::string& HostFault() const { return host_fault_; }
 
   // --- The devices ---

@@ -48,6 +48,19 @@ const render::Image& FrameAtKeyWait() {
   return frame;
 }
 
+// The renderer's 720x400 frame of the screen the show leaves (its key typed
+// ahead), as a retrace after the end shows it.
+const render::Image& FinalFrame() {
+  static const render::Image frame = [] {
+    emu::EmulatedPc pc;
+    pc.ScheduleKey(0, emu::EmulatedPc::kDefaultKey);
+    pc.Run();
+    render::VgaRenderer renderer;
+    return renderer.Render(pc, pc.RetracesStarted());
+  }();
+  return frame;
+}
+
 // Pixels of `rect` in `shown` that lie outside the range of the source
 // pixels around the point they show, by more than `slack`. Any filter
 // whose output mixes only neighbouring source pixels (nearest, linear in
@@ -90,6 +103,24 @@ double MeanDifference(const render::Image& a, const render::Image& b) {
   double sum = 0;
   for (size_t i = 0; i < a.rgb.size(); ++i) sum += std::abs(a.rgb[i] - b.rgb[i]);
   return sum / static_cast<double>(a.rgb.size());
+}
+
+// The mean of all channels of all pixels: what scaling by any filter keeps.
+double MeanLevel(const render::Image& image) {
+  double sum = 0;
+  for (const uint8_t v : image.rgb) sum += v;
+  return image.rgb.empty() ? 0 : sum / static_cast<double>(image.rgb.size());
+}
+
+// The whole window shows `source` at 4:3: nothing outside the range of the
+// source pixels around each point (which a black or dimmer screen would
+// pass for a picture on black) and as bright overall, within 5 %.
+bool ShowsWhole(const render::Image& shot, const WindowOnScreen& window,
+                const render::Image& source) {
+  if (shot.width != window.width || shot.height != window.height) return false;
+  const display::PictureRect whole{0, 0, window.width, window.height};
+  return OutOfRange(shot, whole, source, 2) == 0 &&
+         std::abs(MeanLevel(shot) - MeanLevel(source)) < 0.05 * MeanLevel(source);
 }
 
 // Pixels of the window outside `rect` that are not `colour`.
@@ -157,7 +188,8 @@ TEST_P(WindowScale, ShowsTheRenderersFrameAtTheKeyWaitAndGoesOnAtAKey) {
   std::vector<std::string> environment;
   if (!c.renderer.empty()) environment.push_back("SDL_RENDER_DRIVER=" + c.renderer);
   WindowRun run(c.screen_width, c.screen_height,
-                {"--display=window", "--scale=" + std::to_string(c.scale)}, false, environment);
+                {"--display=window", "--no-hold", "--scale=" + std::to_string(c.scale)}, false,
+                environment);
   ASSERT_TRUE(run.started());
   const WindowOnScreen window = run.WaitForWindow(10);
   ASSERT_NE(window.id, 0u) << run.Stderr();
@@ -228,7 +260,7 @@ TEST(WindowResized, LetterboxesThePictureAndClosingIsABreak) {
 
 TEST(WindowFullScreen, FillsTheScreenAndAltEnterTogglesItWithoutTypingAKey) {
   ASSERT_TRUE(FileExists("/usr/bin/openbox")) << "openbox is missing; scripts/setup.sh installs it";
-  WindowRun run(1280, 720, {"--display=window", "--fullscreen"}, true);
+  WindowRun run(1280, 720, {"--display=window", "--fullscreen", "--no-hold"}, true);
   ASSERT_TRUE(run.started());
   WindowOnScreen window;
   EXPECT_EQ(WaitForLetterbox(&run, 1280, 720, &window), 0);
@@ -243,6 +275,30 @@ TEST(WindowFullScreen, FillsTheScreenAndAltEnterTogglesItWithoutTypingAKey) {
 
   EXPECT_TRUE(SendKeys(run.display(), window, {"Return"}));
   EXPECT_EQ(run.process().Wait(15), 0) << run.Stderr();
+  EXPECT_EQ(run.Stdout(), "\r\n");
+}
+
+// After the show the window stays on its final screen until a key (the
+// show's exit code kept); with --no-hold it closes by itself.
+TEST(WindowHold, KeepsTheFinalScreenUntilAKeyUnlessToldNotTo) {
+  {
+    WindowRun run(1024, 768, {"--display=window", "--scale=1", "--key-at=0"});
+    ASSERT_TRUE(run.started());
+    const WindowOnScreen window = run.WaitForWindow(10);
+    ASSERT_NE(window.id, 0u) << run.Stderr();
+    ASSERT_TRUE(WaitUntil([&] {
+      return ShowsWhole(CaptureWindow(run.display(), window), window, FinalFrame());
+    }, 30)) << "the final screen was not shown";
+    // The show closed 0.17 s after its last frame before it was held.
+    EXPECT_EQ(run.process().Wait(1.5), -1) << "the window closed without a key";
+    EXPECT_TRUE(ShowsWhole(CaptureWindow(run.display(), window), window, FinalFrame()));
+    EXPECT_TRUE(SendKeys(run.display(), window, {"x"}));
+    EXPECT_EQ(run.process().Wait(10), 0) << run.Stderr();
+    EXPECT_EQ(run.Stdout(), "\r\n");
+  }
+  WindowRun run(1024, 768, {"--display=window", "--scale=1", "--key-at=0", "--no-hold"});
+  ASSERT_TRUE(run.started());
+  EXPECT_EQ(run.process().Wait(30), 0) << run.Stderr();
   EXPECT_EQ(run.Stdout(), "\r\n");
 }
 
