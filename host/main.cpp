@@ -13,6 +13,7 @@
 #include "host/dump/machine_dump.h"
 #include "host/export/export_program.h"
 #include "host/options.h"
+#include "host/output_paths.h"
 #include "host/record/recorder.h"
 #include "host/render/screenshots.h"
 #include "host/sauce/sauce.h"
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
   // A closed pipe (standard output, or an encoder that has gone) is a
   // failed write that the writer reports, never a killed program.
   std::signal(SIGPIPE, SIG_IGN);
+  // The same for a write past the file size limit: it fails with EFBIG.
+  std::signal(SIGXFSZ, SIG_IGN);
   host::Options options;
   if (const int code = host::ParseOptions(argc, argv, &options); code >= 0) return code;
   if (!options.sauce.empty()) return sauce::PrintRecordOf(options.sauce, sauce::Form::kText);
@@ -77,15 +80,22 @@ int main(int argc, char** argv) {
 
   // Everything that can fail is opened before the show changes anything.
   std::vector<std::unique_ptr<emu::MachineObserver>> observers;
-  std::string error;
+  std::string error = host::SharedOutputIn(options);
+  if (!error.empty()) return Fail(error);
   if (!options.dump_frames.empty()) {
     auto frames = std::make_unique<host::FrameDumpWriter>();
     if (!frames->Open(options.dump_frames, &error)) return Fail(error);
     observers.push_back(std::move(frames));
   }
+  if (!options.dump_state.empty()) {
+    auto state = std::make_unique<host::StateDumpWriter>();
+    if (!state->Open(options.dump_state, &error)) return Fail(error);
+    observers.push_back(std::move(state));
+  }
   if (!options.screenshots.empty()) {
     auto shots = render::MakeScreenshots(options.screenshots,
-                                         host::ScreenshotsInFourToThree(options), &error);
+                                         host::ScreenshotsInFourToThree(options),
+                                         options.scale > 0 ? options.scale : 1, &error);
     if (!shots) return Fail(error);
     observers.push_back(std::move(shots));
   }
@@ -105,8 +115,6 @@ int main(int argc, char** argv) {
     observers.push_back(std::move(display));
     pc.SetRealTime(true);
   }
-  if (!options.dump_state.empty())
-    observers.push_back(std::make_unique<host::StateDumpWriter>(options.dump_state));
   for (auto& observer : observers) pc.AddObserver(observer.get());
 
   g_pc = &pc;

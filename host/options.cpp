@@ -1,11 +1,18 @@
 #include "host/options.h"
 
 #include <CLI/CLI.hpp>
+#include <strings.h>
+#include <unistd.h>
 
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <iostream>
 #include <map>
+#include <sstream>
 
+#include "host/files/write_fully.h"
 #include "host/option_values.h"
 
 namespace host {
@@ -79,6 +86,52 @@ std::string CheckValues(const CLI::App& app, const std::string& key_at,
   if (app.count("--gif-delay") > 0) {
     if (!ParseWhole(gif_delay, kGifDelayRule, &whole, &error)) return error;
     options->gif_delay_cs = static_cast<int>(whole);
+  }
+  return "";
+}
+
+// Options that only one way of running uses, refused where they cannot
+// work rather than ignored.
+std::string CheckCombinations(const CLI::App& app, const Options& options) {
+  const auto given = [&](const char* name) { return app.count(name) > 0; };
+  for (const char* printer : {"--sauce", "--sauce-json"}) {
+    if (!given(printer)) continue;
+    for (const CLI::Option* option : app.get_options()) {
+      if (option->count() > 0 && option->get_name() != printer)
+        return std::string(printer) + " prints a SAUCE record and exits; it takes no other " +
+               "options (" + option->get_name() + " was given)";
+    }
+  }
+  const bool recording = !options.record.empty();
+  if (recording && (options.display == DisplayChoice::kWindow ||
+                    options.display == DisplayChoice::kTerminal)) {
+    return std::string("--record runs the show without a display, faster than real time; "
+                       "it cannot also play it on --display=") +
+           (options.display == DisplayChoice::kWindow ? "window" : "terminal");
+  }
+  const bool window = !recording && (options.display == DisplayChoice::kAuto ||
+                                     options.display == DisplayChoice::kWindow);
+  const bool terminal = !recording && (options.display == DisplayChoice::kAuto ||
+                                       options.display == DisplayChoice::kTerminal);
+  const bool gif = recording && options.record.size() > 4 &&
+                   strcasecmp(options.record.c_str() + options.record.size() - 4, ".gif") == 0;
+  struct Rule {
+    const char* option;
+    bool works;
+    const char* where;
+  };
+  const Rule rules[] = {
+      {"--fullscreen", window, "the window (--display=window or auto, without --record)"},
+      {"--no-hold", window, "the window (--display=window or auto, without --record)"},
+      {"--colors", terminal, "the terminal (--display=terminal or auto, without --record)"},
+      {"--gif-delay", gif, "GIF recordings (--record=FILE.gif)"},
+      {"--scale", window || recording || !options.screenshots.empty(),
+       "the window, recordings and screenshots"},
+  };
+  for (const Rule& rule : rules) {
+    if (given(rule.option) && !rule.works)
+      return std::string(rule.option) + " applies to " + rule.where +
+             " only, and this run has none";
   }
   return "";
 }
@@ -212,7 +265,15 @@ int ParseOptions(int argc, char** argv, Options* options) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    const int code = app.exit(e, std::cout, std::cerr);
+    // --help and --version: their text goes out in full or the failure is
+    // reported (a closed pipe, a full disk), as coreutils programs do.
+    std::ostringstream out;
+    const int code = app.exit(e, out, std::cerr);
+    const std::string text = out.str();
+    if (!text.empty() && !files::WriteFully(STDOUT_FILENO, text.data(), text.size())) {
+      std::cerr << "ansiloader: write error: " << std::strerror(errno) << "\n";
+      return 2;
+    }
     return code == 0 ? 0 : 2;
   }
   options->display = displays.at(display);
@@ -234,6 +295,7 @@ int ParseOptions(int argc, char** argv, Options* options) {
                                      std::pair{"--sauce-json", &options->sauce_json}}) {
     if (error.empty() && app.count(option) > 0) error = CheckFileName(option, *name);
   }
+  if (error.empty()) error = CheckCombinations(app, *options);
   if (!error.empty()) {
     std::cerr << "ansiloader: " << error << "\n";
     return 2;

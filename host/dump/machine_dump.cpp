@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/files/write_fully.h"
+
 namespace host {
 
 namespace {
@@ -52,45 +54,56 @@ std::vector<uint8_t> EncodeFrameRecord(const emu::EmulatedPc& pc, uint64_t time_
   return out;
 }
 
-void StateDumpWriter::OnProgramEnd(emu::EmulatedPc& pc, int /*exit_code*/) {
-  const std::vector<uint8_t> state = EncodeState(pc);
-  std::FILE* f = std::fopen(path_.c_str(), "wb");
-  if (f == nullptr) {
-    error_ = "cannot write " + path_ + ": " + std::strerror(errno);
-    return;
-  }
-  const bool ok = std::fwrite(state.data(), 1, state.size(), f) == state.size();
-  const int saved = errno;
-  if (std::fclose(f) != 0 || !ok)
-    error_ = "cannot write " + path_ + ": " + std::strerror(ok ? errno : saved);
+namespace {
+
+std::string WriteError(const std::string& path, int number) {
+  return "cannot write '" + path + "': " + std::strerror(number);
 }
 
-FrameDumpWriter::~FrameDumpWriter() {
-  if (file_ != nullptr) std::fclose(file_);
+}  // namespace
+
+bool StateDumpWriter::Open(const std::string& path, std::string* error) {
+  path_ = path;
+  output_ = files::StagedOutput::CreateFile(path, "write", error);
+  return output_ != nullptr;
+}
+
+void StateDumpWriter::OnProgramEnd(emu::EmulatedPc& pc, int /*exit_code*/) {
+  if (!output_) return;
+  const std::vector<uint8_t> state = EncodeState(pc);
+  if (!files::WriteFully(output_->Descriptor(), state.data(), state.size())) {
+    error_ = WriteError(path_, errno);
+  } else {
+    output_->Commit(&error_);
+  }
+  output_.reset();
 }
 
 bool FrameDumpWriter::Open(const std::string& path, std::string* error) {
   path_ = path;
-  file_ = std::fopen(path.c_str(), "wb");
-  if (file_ == nullptr || std::fwrite(kFrameMagic, 1, 8, file_) != 8) {
-    *error = "cannot write " + path + ": " + std::strerror(errno);
+  output_ = files::StagedOutput::CreateFile(path, "write", error);
+  if (!output_) return false;
+  if (!files::WriteFully(output_->Descriptor(), kFrameMagic, 8)) {
+    *error = WriteError(path, errno);
+    output_.reset();
     return false;
   }
   return true;
 }
 
 void FrameDumpWriter::OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) {
-  if (file_ == nullptr || !error_.empty()) return;
+  if (!output_ || !error_.empty()) return;
   const std::vector<uint8_t> record = EncodeFrameRecord(pc, event.time_ns);
-  if (std::fwrite(record.data(), 1, record.size(), file_) != record.size())
-    error_ = "cannot write " + path_ + ": " + std::strerror(errno);
+  if (!files::WriteFully(output_->Descriptor(), record.data(), record.size())) {
+    error_ = WriteError(path_, errno);
+    output_.reset();  // no half a dump under its name
+  }
 }
 
 void FrameDumpWriter::OnProgramEnd(emu::EmulatedPc&, int) {
-  if (file_ == nullptr) return;
-  if (std::fclose(file_) != 0 && error_.empty())
-    error_ = "cannot write " + path_ + ": " + std::strerror(errno);
-  file_ = nullptr;
+  if (!output_) return;
+  output_->Commit(&error_);
+  output_.reset();
 }
 
 }  // namespace host

@@ -13,10 +13,11 @@
 #define ANSILOADER_HOST_DUMP_MACHINE_DUMP_H
 
 #include <cstdint>
-#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "host/files/staged_output.h"
 #include "machine/emulated/emulated_pc.h"
 
 namespace host {
@@ -30,31 +31,34 @@ std::vector<uint8_t> EncodeState(const emu::EmulatedPc& pc);
 std::vector<uint8_t> EncodeFrameRecord(const emu::EmulatedPc& pc,
                                        uint64_t time_ns);
 
-// Writes the state at program end.
+// Writes the state at program end. The file is made under a temporary name
+// when the writer opens, so a target that cannot be written stops the
+// program before the show, and an old file stays until the new one is whole.
 class StateDumpWriter : public emu::MachineObserver {
  public:
-  explicit StateDumpWriter(std::string path) : path_(std::move(path)) {}
+  // False with an error message.
+  bool Open(const std::string& path, std::string* error);
   void OnRetrace(emu::EmulatedPc&, const emu::RetraceEvent&) override {}
   void OnProgramEnd(emu::EmulatedPc& pc, int exit_code) override;
   std::string Failure() const override { return error_; }
 
  private:
+  std::unique_ptr<files::StagedOutput> output_;
   std::string path_;
   std::string error_;
 };
 
-// Appends one record per retrace.
+// Appends one record per retrace; the file is put in place at program end.
 class FrameDumpWriter : public emu::MachineObserver {
  public:
-  ~FrameDumpWriter() override;
-  // Opens the file and writes the magic; false with an error message.
+  // Makes the temporary file and writes the magic; false with an error.
   bool Open(const std::string& path, std::string* error);
   void OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) override;
   void OnProgramEnd(emu::EmulatedPc& pc, int exit_code) override;
   std::string Failure() const override { return error_; }
 
  private:
-  std::FILE* file_ = nullptr;
+  std::unique_ptr<files::StagedOutput> output_;
   std::string path_;
   std::string error_;
 };

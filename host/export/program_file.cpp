@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/files/staged_output.h"
 #include "host/files/write_fully.h"
-#include "host/record/staged_output.h"
 
 namespace dos_export {
 
@@ -17,7 +17,7 @@ bool WriteProgramFile(const std::string& path, const std::vector<uint8_t>& bytes
     *error = "cannot write '" + path + "': it is a directory";
     return false;
   }
-  auto staged = record::StagedOutput::CreateFile(path, error);
+  auto staged = files::StagedOutput::CreateFile(path, "write", error);
   if (!staged) return false;
   if (!files::WriteFully(staged->Descriptor(), bytes.data(), bytes.size())) {
     *error = "cannot write '" + path + "': " + std::strerror(errno);

@@ -19,7 +19,7 @@ constexpr char kFormatsHelp[] =
     "use .gif, .mp4, .webm, .mkv or .y4m, or a directory name ending in '/' for PNG frames";
 
 std::unique_ptr<FrameSink> MakeSink(RecordFormat format, const RecordingSettings& settings,
-                                    StagedOutput& output, int width, int height,
+                                    files::StagedOutput& output, int width, int height,
                                     std::string* error) {
   switch (format) {
     case RecordFormat::kGif:
@@ -90,10 +90,10 @@ std::unique_ptr<RecordingObserver> OpenRecording(const RecordingSettings& settin
   if (!format) return nullptr;
   int width = 0, height = 0;
   FrameSize(settings, &width, &height);
-  std::unique_ptr<StagedOutput> output =
+  std::unique_ptr<files::StagedOutput> output =
       *format == RecordFormat::kPngDirectory
-          ? StagedOutput::CreateDirectory(settings.path, error)
-          : StagedOutput::CreateFile(settings.path, error);
+          ? files::StagedOutput::CreateDirectory(settings.path, "write", error)
+          : files::StagedOutput::CreateFile(settings.path, "write", error);
   if (!output) return nullptr;
   std::unique_ptr<FrameSink> sink = MakeSink(*format, settings, *output, width, height, error);
   if (!sink) return nullptr;

@@ -5,7 +5,7 @@
 namespace record {
 
 RecordingObserver::RecordingObserver(const RecordingSettings& settings,
-                                     std::unique_ptr<StagedOutput> output,
+                                     std::unique_ptr<files::StagedOutput> output,
                                      std::unique_ptr<FrameSink> sink)
     : settings_(settings),
       output_(std::move(output)),

@@ -11,7 +11,7 @@
 #include "host/record/frame_sink.h"
 #include "host/record/progress_line.h"
 #include "host/record/recording_settings.h"
-#include "host/record/staged_output.h"
+#include "host/files/staged_output.h"
 #include "host/render/vga_renderer.h"
 #include "machine/emulated/emulated_pc.h"
 
@@ -19,7 +19,7 @@ namespace record {
 
 class RecordingObserver : public emu::MachineObserver {
  public:
-  RecordingObserver(const RecordingSettings& settings, std::unique_ptr<StagedOutput> output,
+  RecordingObserver(const RecordingSettings& settings, std::unique_ptr<files::StagedOutput> output,
                     std::unique_ptr<FrameSink> sink);
   ~RecordingObserver() override;  // throws away a recording not completed
 
@@ -43,7 +43,7 @@ class RecordingObserver : public emu::MachineObserver {
   uint64_t RecordedNs() const;
 
   RecordingSettings settings_;
-  std::unique_ptr<StagedOutput> output_;
+  std::unique_ptr<files::StagedOutput> output_;
   std::unique_ptr<FrameSink> sink_;
   render::VgaRenderer renderer_;
   render::Image scaled_;

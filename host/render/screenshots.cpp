@@ -9,7 +9,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "host/files/staged_output.h"
+#include "host/files/write_fully.h"
 #include "host/option_values.h"
+#include "host/render/png_writer.h"
 #include "host/render/vga_renderer.h"
 #include "machine/emulated/vga_timing.h"
 
@@ -19,6 +22,8 @@ namespace {
 struct Shot {
   uint64_t time_ns = 0;
   std::string path;
+  // Written under a temporary name and put in place once complete.
+  std::unique_ptr<files::StagedOutput> output;
 };
 
 // Writes each screenshot at the retrace after which its frame is on screen:
@@ -27,32 +32,42 @@ struct Shot {
 // screen as the program left it.
 class ScreenshotWriter : public emu::MachineObserver {
  public:
-  ScreenshotWriter(std::vector<Shot> shots, bool aspect)
-      : shots_(std::move(shots)), aspect_(aspect) {}
+  ScreenshotWriter(std::vector<Shot> shots, bool aspect, int scale)
+      : shots_(std::move(shots)), aspect_(aspect), scale_(scale) {}
 
   void OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) override {
     const uint64_t next_retrace = emu::VgaTiming::RetraceStart(event.frame + 1);
     while (next_ < shots_.size() && shots_[next_].time_ns < next_retrace)
-      Write(pc, event.frame, shots_[next_++].path);
+      Write(pc, event.frame, shots_[next_++]);
   }
 
   void OnProgramEnd(emu::EmulatedPc& pc, int /*exit_code*/) override {
-    while (next_ < shots_.size()) Write(pc, pc.RetracesStarted(), shots_[next_++].path);
+    while (next_ < shots_.size()) Write(pc, pc.RetracesStarted(), shots_[next_++]);
   }
 
   std::string Failure() const override { return failure_; }
 
  private:
-  void Write(const emu::EmulatedPc& pc, uint64_t frame, const std::string& path) {
+  void Write(const emu::EmulatedPc& pc, uint64_t frame, Shot& shot) {
     const Image& frame_image = renderer_.Render(pc, frame);
+    Image image = aspect_ ? ScaleToAspect(frame_image) : frame_image;
+    if (scale_ > 1) image = ScaleNearest(image, scale_);
+    std::vector<uint8_t> png;
     std::string error;
-    const bool ok = aspect_ ? WritePng(ScaleToAspect(frame_image), path, &error)
-                            : WritePng(frame_image, path, &error);
-    if (!ok && failure_.empty()) failure_ = "--screenshot: " + error;
+    if (!EncodePng(image, PngColours::kRgb, &png, &error)) {
+      error = "cannot write '" + shot.path + "': " + error;
+    } else if (!files::WriteFully(shot.output->Descriptor(), png.data(), png.size())) {
+      error = "cannot write '" + shot.path + "': " + std::strerror(errno);
+    } else {
+      shot.output->Commit(&error);
+    }
+    shot.output.reset();  // removes the temporary unless it was committed
+    if (!error.empty() && failure_.empty()) failure_ = "--screenshot: " + error;
   }
 
   std::vector<Shot> shots_;
   bool aspect_;
+  int scale_;
   size_t next_ = 0;
   VgaRenderer renderer_;
   std::string failure_;
@@ -62,27 +77,10 @@ bool EndsWithPng(const std::string& path) {
   return path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".png") == 0;
 }
 
-// Empty when `path` can be created or overwritten, else why not.
-std::string CheckWritable(const std::string& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return "is a directory";
-    if (access(path.c_str(), W_OK) != 0) return std::strerror(errno);
-    return {};
-  }
-  if (errno != ENOENT) return std::strerror(errno);
-  const size_t slash = path.find_last_of('/');
-  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  if (stat(dir.c_str(), &st) != 0) return "directory " + dir + ": " + std::strerror(errno);
-  if (!S_ISDIR(st.st_mode)) return dir + " is not a directory";
-  if (access(dir.c_str(), W_OK | X_OK) != 0) return "directory " + dir + ": " + std::strerror(errno);
-  return {};
-}
-
 }  // namespace
 
 std::unique_ptr<emu::MachineObserver> MakeScreenshots(
-    const std::vector<ScreenshotRequest>& requests, bool aspect,
+    const std::vector<ScreenshotRequest>& requests, bool aspect, int scale,
     std::string* error) {
   std::vector<Shot> shots;
   for (const ScreenshotRequest& request : requests) {
@@ -96,15 +94,21 @@ std::unique_ptr<emu::MachineObserver> MakeScreenshots(
       *error = what + ": the file name must end in .png";
       return nullptr;
     }
-    if (const std::string why = CheckWritable(request.path); !why.empty()) {
-      *error = what + ": cannot write: " + why;
+    Shot shot;
+    shot.time_ns = static_cast<uint64_t>(std::llround(request.seconds * 1e9));
+    shot.path = request.path;
+    // Created now, so a target that cannot be written stops the program
+    // before the show starts.
+    shot.output = files::StagedOutput::CreateFile(request.path, "write", error);
+    if (!shot.output) {
+      *error = "--screenshot: " + *error;
       return nullptr;
     }
-    shots.push_back({static_cast<uint64_t>(std::llround(request.seconds * 1e9)), request.path});
+    shots.push_back(std::move(shot));
   }
   std::stable_sort(shots.begin(), shots.end(),
                    [](const Shot& a, const Shot& b) { return a.time_ns < b.time_ns; });
-  return std::make_unique<ScreenshotWriter>(std::move(shots), aspect);
+  return std::make_unique<ScreenshotWriter>(std::move(shots), aspect, std::max(scale, 1));
 }
 
 }  // namespace render

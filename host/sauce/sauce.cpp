@@ -1,11 +1,16 @@
 #include "host/sauce/sauce.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 
 #include "host/display/cp437.h"
 #include "host/files/regular_file.h"
+#include "host/files/write_fully.h"
 #include "host/sauce/fields.h"
 
 namespace sauce {
@@ -179,15 +184,16 @@ int PrintRecordOf(const std::string& path, Form form) {
     return 2;
   }
   const std::vector<std::string> warnings = WarningsOf(trailer);
+  std::string text;
   if (form == Form::kJson) {
-    std::cout << DescribeJson(path, trailer.record, warnings);
+    text = DescribeJson(path, trailer.record, warnings);
   } else {
     for (const std::string& warning : warnings) std::cerr << "ansiloader: " << path << ": " << warning << "\n";
-    std::cout << Describe(trailer.record);
+    text = Describe(trailer.record);
   }
-  std::cout.flush();
-  if (!std::cout) {
-    std::cerr << "ansiloader: cannot write the record to standard output\n";
+  // Written in full or reported (a closed pipe, a full disk).
+  if (!files::WriteFully(STDOUT_FILENO, text.data(), text.size())) {
+    std::cerr << "ansiloader: write error: " << std::strerror(errno) << "\n";
     return 2;
   }
   return 0;

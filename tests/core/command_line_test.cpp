@@ -36,7 +36,8 @@ ProgramRun RunLoader(std::vector<std::string> args, const std::string& stdout_pa
   setup.stdout_path = stdout_path;
   if (file_size_limit != RLIM_INFINITY) {
     setup.in_child = [file_size_limit] {
-      signal(SIGXFSZ, SIG_IGN);
+      // At its default, as a shell leaves it: the program must not die of it.
+      signal(SIGXFSZ, SIG_DFL);
       const rlimit limit{file_size_limit, file_size_limit};
       setrlimit(RLIMIT_FSIZE, &limit);
     };

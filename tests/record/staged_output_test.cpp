@@ -1,5 +1,5 @@
 // Writing under a temporary name and putting the result in place.
-#include "host/record/staged_output.h"
+#include "host/files/staged_output.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -17,7 +17,7 @@ TEST(StagedOutput, CommitReplacesWhatALinkPointsToAndKeepsTheLink) {
   WriteFile(dir.File("real.gif"), "old");
   ASSERT_EQ(symlink("real.gif", (dir.File("link.gif")).c_str()), 0);
   std::string error;
-  auto out = record::StagedOutput::CreateFile(dir.File("link.gif"), &error);
+  auto out = files::StagedOutput::CreateFile(dir.File("link.gif"), "write", &error);
   ASSERT_NE(out, nullptr) << error;
   ASSERT_TRUE(files::WriteFully(out->Descriptor(), "new", 3));
   EXPECT_EQ(ReadFile(dir.File("real.gif")), "old") << "untouched until complete";
@@ -33,7 +33,7 @@ TEST(StagedOutput, NewFilesGetTheUsualPermissions) {
   TempDir dir;
   const mode_t old_mask = umask(022);
   std::string error;
-  auto out = record::StagedOutput::CreateFile(dir.File("show.y4m"), &error);
+  auto out = files::StagedOutput::CreateFile(dir.File("show.y4m"), "write", &error);
   umask(old_mask);
   ASSERT_NE(out, nullptr) << error;
   ASSERT_TRUE(out->Commit(&error)) << error;
@@ -46,9 +46,9 @@ TEST(StagedOutput, DroppedBeforeCommitLeavesNothing) {
   TempDir dir;
   std::string error;
   {
-    auto file = record::StagedOutput::CreateFile(dir.File("show.gif"), &error);
+    auto file = files::StagedOutput::CreateFile(dir.File("show.gif"), "write", &error);
     ASSERT_NE(file, nullptr) << error;
-    auto frames = record::StagedOutput::CreateDirectory(dir.File("frames/"), &error);
+    auto frames = files::StagedOutput::CreateDirectory(dir.File("frames/"), "write", &error);
     ASSERT_NE(frames, nullptr) << error;
     WriteFile(frames->TempPath() + "/frame_000001.png", "png");
     EXPECT_EQ(dir.Names().size(), 2u) << "both temporaries exist meanwhile";
@@ -60,7 +60,7 @@ TEST(StagedOutput, DirectoryTakesThePlaceOfAnEmptyOne) {
   TempDir dir;
   ASSERT_EQ(mkdir((dir.File("frames")).c_str(), 0755), 0);
   std::string error;
-  auto out = record::StagedOutput::CreateDirectory(dir.File("frames//"), &error);
+  auto out = files::StagedOutput::CreateDirectory(dir.File("frames//"), "write", &error);
   ASSERT_NE(out, nullptr) << error;
   WriteFile(out->TempPath() + "/frame_000001.png", "png");
   ASSERT_TRUE(out->Commit(&error)) << error;

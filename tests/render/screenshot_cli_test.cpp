@@ -94,11 +94,11 @@ TEST_F(ScreenshotCli, UnwritableTargetsStopBeforeTheShow) {
     std::string message;
   };
   const Case cases[] = {
-      {dir_ + "/missing/x.png", "No such file or directory"},
+      {dir_ + "/missing/x.png", "does not exist"},
       {dir_ + "/sub", ".png"},
       {dir_ + "/sub.png/", ".png"},
       {dir_ + "/x.gif", ".png"},
-      {dir_ + "/plain/x.png", "Not a directory"},
+      {dir_ + "/plain/x.png", "ot a directory"},
   };
   mkdir((dir_ + "/dir.png").c_str(), 0755);
   std::vector<Case> all(std::begin(cases), std::end(cases));
