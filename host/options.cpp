@@ -4,7 +4,6 @@
 #include <strings.h>
 #include <unistd.h>
 
-
 #include <cerrno>
 #include <cmath>
 #include <cstring>
