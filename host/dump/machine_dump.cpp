@@ -1,5 +1,6 @@
 #include "host/dump/machine_dump.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -40,6 +41,25 @@ std::vector<uint8_t> EncodeState(const emu::EmulatedPc& pc) {
   AppendCursorAndHeight(pc, &out);
   out.push_back(pc.bios.Byte(emu::BiosDataArea::kVideoMode));
   out.push_back(pc.bios.Byte(emu::BiosDataArea::kScreenColumns));
+  return out;
+}
+
+std::vector<uint8_t> EncodeState2(const emu::EmulatedPc& pc) {
+  std::vector<uint8_t> out = EncodeState(pc);
+  std::copy(kState2Magic, kState2Magic + 8, out.begin());
+  out.reserve(kState2Size);
+  const emu::VgaAttributeController& attribute = pc.vga.attribute;
+  out.push_back(attribute.Get(emu::VgaAttributeController::kModeControl));
+  out.push_back(attribute.Get(emu::VgaAttributeController::kHorizontalPelPanning));
+  for (uint8_t colour = 0; colour < 16; ++colour)
+    out.push_back(
+        attribute.Get(static_cast<uint8_t>(emu::VgaAttributeController::kPalette0 + colour)));
+  out.push_back(pc.vga.sequencer.clocking_mode);
+  out.push_back(pc.vga.misc.value);
+  out.push_back(pc.bios.Byte(emu::BiosDataArea::kModeSelect));
+  const uint8_t* font = pc.vga.memory.Plane(emu::VgaMemory::kFontPlane);
+  for (int glyph = 0; glyph < 256; ++glyph)
+    out.insert(out.end(), font + glyph * 32, font + glyph * 32 + 16);
   return out;
 }
 

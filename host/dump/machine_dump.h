@@ -5,6 +5,13 @@
 // start, cursor end, cursor row, cursor column (as INT 10h AH=03h reports
 // them), BIOS mode byte, BIOS columns byte.
 //
+// ALSTATE2 (8900 bytes), the format of the DOS tools' DUMPSTAT /2 and
+// KEYSTATE: "ALSTATE2", the fields of ALSTATE1, then attribute registers
+// 10h (mode control) and 13h (pel panning), attribute palette registers
+// 00h-0Fh, sequencer register 01h (clocking mode), the miscellaneous output
+// register, BIOS byte 0040:0065 (mode select, bit 5 blink), and font block 0
+// of plane 2: 256 glyphs of 16 lines (the first 16 of each glyph's 32 bytes).
+//
 // ALFRAME1: "ALFRAME1", then one 4201-byte record per vertical retrace:
 // virtual time in microseconds (uint32 little-endian), CRTC register 9,
 // cursor start, end, row, column, DAC entries 0-63 (192 bytes), colour text
@@ -25,9 +32,12 @@ namespace host {
 inline constexpr char kStateMagic[] = "ALSTATE1";
 inline constexpr char kFrameMagic[] = "ALFRAME1";
 inline constexpr size_t kStateSize = 4783;
+inline constexpr char kState2Magic[] = "ALSTATE2";
+inline constexpr size_t kState2Size = 8900;
 inline constexpr size_t kFrameRecordSize = 4201;
 
 std::vector<uint8_t> EncodeState(const emu::EmulatedPc& pc);
+std::vector<uint8_t> EncodeState2(const emu::EmulatedPc& pc);
 std::vector<uint8_t> EncodeFrameRecord(const emu::EmulatedPc& pc,
                                        uint64_t time_ns);
 

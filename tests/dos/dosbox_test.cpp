@@ -134,22 +134,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The emulated PC starts as DOSBox does, so that equal end states mean the
 // same show: the palette (all 256 entries), register 9, cursor shape, mode
-// and columns.
+// and columns, and (ALSTATE2) the attribute controller's mode control, pel
+// panning and palette registers, the clocking mode, the miscellaneous
+// output register and the BIOS blink bit. Their fonts differ in a few
+// glyphs (the emulated BIOS has console-data's 8 x 16 font), so fonts are
+// compared only where a program loads its own.
 TEST(DosBoxStart, IsTheEmulatedPcsStart) {
   DosBoxSession dosbox;
   dosbox.Put(DUMPSTAT_EXE, "DUMPSTAT.EXE");
   std::string error;
-  ASSERT_TRUE(dosbox.Run({"DUMPSTAT START.DAT"}, &error)) << error;
+  ASSERT_TRUE(dosbox.Run({"DUMPSTAT /2 START.DAT"}, &error)) << error;
   const std::vector<uint8_t> start = dosbox.Read("START.DAT");
-  ASSERT_EQ(start.size(), host::kStateSize);
+  ASSERT_EQ(start.size(), host::kState2Size);
 
   emu::EmulatedPc pc;
-  const std::vector<uint8_t> emulated = host::EncodeState(pc);
+  const std::vector<uint8_t> emulated = host::EncodeState2(pc);
   EXPECT_EQ(Difference(start, emulated, kDacAt, kDacSize), "") << "DAC";
   EXPECT_EQ(start[kRegister9At], emulated[kRegister9At]) << "CRTC register 9";
   EXPECT_EQ(Difference(start, emulated, kCursorShapeAt, 2), "") << "cursor shape";
   EXPECT_EQ(start[kModeAt], emulated[kModeAt]) << "video mode";
   EXPECT_EQ(start[kColumnsAt], emulated[kColumnsAt]) << "columns";
+  const size_t registers_at = host::kStateSize;
+  EXPECT_EQ(Difference(start, emulated, registers_at, 21), "")
+      << "attribute, sequencer, misc output registers and the BIOS mode select byte";
 }
 
 // Symbol name -> (address, size) of the linked loader.
