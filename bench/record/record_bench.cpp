@@ -132,8 +132,10 @@ void ConvertYuv420(benchmark::State& state) {
   const std::vector<render::Image> frames = WaveFrames();
   record::Yuv420Frame yuv(frames[0].width, frames[0].height);
   size_t next = 0;
+  render::DirtyLines all;
+  all.Reset(frames[0].height, true);
   for (auto _ : state) {
-    yuv.Convert(frames[next++ % 2]);
+    yuv.Convert(frames[next++ % 2], all);
     benchmark::DoNotOptimize(yuv.Planes().data());
   }
 }

@@ -23,8 +23,10 @@ void TerminalFrames::Frame(const emu::EmulatedPc& pc, uint64_t frame, std::strin
   } else {
     // The renderer keeps the last frame; it only draws again what changed.
     const render::Image& image = renderer_.Render(pc, frame);
-    if (renderer_.Changed() || !picture_is_half_blocks_)
-      ComposeHalfBlocks(image, depth_, &picture_);
+    if (!picture_is_half_blocks_)
+      ComposeHalfBlocks(image, nullptr, depth_, &picture_);
+    else if (renderer_.ChangedLines().Any())
+      ComposeHalfBlocks(image, &renderer_.ChangedLines(), depth_, &picture_);
     picture_is_half_blocks_ = true;
   }
   encoder_.Update(picture_, EmulatedCursor(setup), out);

@@ -53,9 +53,12 @@ void ComposeTextCells(const emu::EmulatedPc& pc, const emu::ScreenSetup& setup, 
   }
 }
 
-void ComposeHalfBlocks(const render::Image& frame, ColourDepth depth, TerminalPicture* picture) {
+void ComposeHalfBlocks(const render::Image& frame, const render::DirtyLines* changed,
+                       ColourDepth depth, TerminalPicture* picture) {
   const Block block{frame.width / kPictureColumns, frame.height / (kPictureRows * 2)};
-  for (int row = 0; row < kPictureRows; ++row)
+  for (int row = 0; row < kPictureRows; ++row) {
+    const int top = row * block.height * 2;
+    if (changed != nullptr && !changed->AnyIn(top, top + block.height * 2 - 1)) continue;
     for (int column = 0; column < kPictureColumns; ++column) {
       TerminalCell& cell = (*picture)[row * kPictureColumns + column];
       const int x = column * block.width, y = row * block.height * 2;
@@ -65,6 +68,7 @@ void ComposeHalfBlocks(const render::Image& frame, ColourDepth depth, TerminalPi
       // shorter to send.
       cell.character = cell.foreground == cell.background ? U' ' : kUpperHalfBlock;
     }
+  }
 }
 
 }  // namespace display

@@ -46,7 +46,10 @@ void ComposeTextCells(const emu::EmulatedPc& pc, const emu::ScreenSetup& setup, 
 // Two pixels per terminal cell, the upper half block in the top colour on
 // the bottom colour (a space when they are alike); each is the mean of the
 // 9 x 8 pixels of the 720 x 400 frame it covers (8 x 8 with 8-dot cells).
-void ComposeHalfBlocks(const render::Image& frame, ColourDepth depth, TerminalPicture* picture);
+// Only the terminal rows whose frame lines are in `changed` are made again
+// (all of them when `changed` is null).
+void ComposeHalfBlocks(const render::Image& frame, const render::DirtyLines* changed,
+                       ColourDepth depth, TerminalPicture* picture);
 
 }  // namespace display
 

@@ -115,7 +115,6 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(const WindowSettings& setting
     return nullptr;  // the destructor closes what was opened
   }
   SDL_SetWindowMinimumSize(display->window_, kPictureWidth / 4, kPictureHeight / 4);
-  display->uploaded_.assign(static_cast<size_t>(kFrameWidth) * kFrameHeight * 3, 0);
   display->band_.resize(static_cast<size_t>(AspectRows::kWidth) * AspectRows::kOutputRows);
   return display;
 }
@@ -156,21 +155,12 @@ void WindowDisplay::HandleEvents(emu::EmulatedPc& pc) {
   }
 }
 
-void WindowDisplay::Upload(const render::Image& frame) {
+void WindowDisplay::Upload(const render::Image& frame, const render::DirtyLines& changed) {
   // The texture is made for mode 3's frame; another size is not shown.
   if (frame.width != kFrameWidth || frame.height != kFrameHeight) return;
-  // Only the rows that read frame rows that changed are made again.
-  constexpr size_t kRowBytes = static_cast<size_t>(kFrameWidth) * 3;
-  int first = -1, last = -1;
-  for (int y = 0; y < kFrameHeight; ++y) {
-    const size_t at = static_cast<size_t>(y) * kRowBytes;
-    if (have_frame_ && std::memcmp(&frame.rgb[at], &uploaded_[at], kRowBytes) == 0) continue;
-    if (first < 0) first = y;
-    last = y;
-  }
-  if (first < 0) return;
-  std::memcpy(&uploaded_[first * kRowBytes], &frame.rgb[first * kRowBytes],
-              (last - first + 1) * kRowBytes);
+  // Only the texture rows that read frame rows that changed are made again.
+  if (!changed.Any()) return;
+  const int first = changed.First(), last = changed.Last();
   int out_first, out_last;
   scaling_.OutputRowsOf(first, last, &out_first, &out_last);
   scaling_.Blend(frame.rgb.data(), out_first, out_last, band_.data());
@@ -193,7 +183,7 @@ void WindowDisplay::Present() {
 void WindowDisplay::Show(const emu::EmulatedPc& pc, uint64_t frame) {
   const render::Image& image = vga_.Render(pc, frame);
   if (vga_.Changed()) {
-    Upload(image);
+    Upload(image, vga_.ChangedLines());
     border_ = vga_.BorderColour();
     have_frame_ = true;
     needs_present_ = true;

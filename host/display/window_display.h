@@ -41,7 +41,7 @@ class WindowDisplay : public Display {
   // Shows frame `frame` of the machine's state if it changed, or when the
   // window needs drawing again.
   void Show(const emu::EmulatedPc& pc, uint64_t frame);
-  void Upload(const render::Image& frame);
+  void Upload(const render::Image& frame, const render::DirtyLines& changed);
   void Present();
 
   SDL_Window* window_ = nullptr;
@@ -50,7 +50,6 @@ class WindowDisplay : public Display {
   render::VgaRenderer vga_;
   render::Rgb border_{};
   AspectRows scaling_;
-  std::vector<uint8_t> uploaded_;  // the frame the texture was made from
   std::vector<uint32_t> band_;     // rows on their way to the texture
   bool have_frame_ = false;
   bool needs_present_ = false;

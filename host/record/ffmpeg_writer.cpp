@@ -60,8 +60,9 @@ std::unique_ptr<FfmpegWriter> FfmpegWriter::Start(RecordFormat format, int width
   return writer;
 }
 
-bool FfmpegWriter::Write(const render::Image& frame, bool changed, std::string* error) {
-  if (changed || !have_frame_) yuv_.Convert(frame);
+bool FfmpegWriter::Write(const render::Image& frame, bool changed, const render::DirtyLines& changed_lines,
+             std::string* error) {
+  if (changed || !have_frame_) yuv_.Convert(frame, changed_lines);
   have_frame_ = true;
   std::string cause;
   switch (ffmpeg_.Write(yuv_.Planes().data(), yuv_.Planes().size(), &cause)) {

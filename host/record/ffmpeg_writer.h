@@ -28,7 +28,8 @@ class FfmpegWriter : public FrameSink {
   static std::unique_ptr<FfmpegWriter> Start(RecordFormat format, int width, int height,
                                              PixelAspect pixel, int threads, const std::string& output_path,
                                              const std::string& name, std::string* error);
-  bool Write(const render::Image& frame, bool changed, std::string* error) override;
+  bool Write(const render::Image& frame, bool changed, const render::DirtyLines& changed_lines,
+             std::string* error) override;
   bool Finish(std::string* error) override;
   void Abandon() override { ffmpeg_.Kill(); }
   bool Interrupted() const override { return interrupted_; }

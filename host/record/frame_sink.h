@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "host/render/dirty_lines.h"
 #include "host/render/vga_renderer.h"
 
 namespace record {
@@ -17,9 +18,12 @@ class FrameSink {
  public:
   virtual ~FrameSink() = default;
   // One emulated frame. `changed` is false when it has the same pixels as
-  // the frame before (a sink may then repeat its last output). All frames
-  // have the size the sink was made for. False with an error on failure.
-  virtual bool Write(const render::Image& frame, bool changed, std::string* error) = 0;
+  // the frame before (a sink may then repeat its last output);
+  // `changed_lines` the rows that may differ from the frame before (all of
+  // them for the first frame). All frames have the size the sink was made
+  // for. False with an error on failure.
+  virtual bool Write(const render::Image& frame, bool changed, const render::DirtyLines& changed_lines,
+             std::string* error) = 0;
   // After the last frame: completes the output (still under its temporary
   // name). False with an error on failure.
   virtual bool Finish(std::string* error) = 0;

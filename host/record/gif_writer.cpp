@@ -114,7 +114,8 @@ bool GifWriter::Failed(std::string* error, const std::string& what) {
   return false;
 }
 
-bool GifWriter::Write(const render::Image& frame, bool changed, std::string* error) {
+bool GifWriter::Write(const render::Image& frame, bool changed, const render::DirtyLines& /*changed_lines*/,
+             std::string* error) {
   const uint64_t number = frames_++;
   if (min_delay_cs_ > 1) return Resample(frame, changed, number, error);
   if (!have_pending_) {

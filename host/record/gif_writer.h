@@ -41,7 +41,8 @@ class GifWriter : public FrameSink {
   static std::unique_ptr<GifWriter> Open(int fd, std::string name, int width, int height,
                                          int min_delay_cs, std::string* error);
   ~GifWriter() override;
-  bool Write(const render::Image& frame, bool changed, std::string* error) override;
+  bool Write(const render::Image& frame, bool changed, const render::DirtyLines& changed_lines,
+             std::string* error) override;
   bool Finish(std::string* error) override;
   void Abandon() override;
 

@@ -39,15 +39,21 @@ bool RecordingObserver::RecordFrame(const emu::EmulatedPc& pc, uint64_t frame_nu
   last_shown_ = &shown;
   const bool changed = render && (renderer_.Changed() || frames_ == 0);
   const render::Image* frame = &shown;
+  // The rows that changed, carried through the scaling; all of them for the
+  // first frame.
+  render::DirtyLines lines = renderer_.ChangedLines();
+  if (frames_ == 0) lines.Reset(shown.height, true);
   if (settings_.aspect || settings_.scale > 1) {
     if (changed) {
       scaled_ = settings_.aspect ? render::ScaleToAspect(shown) : shown;
       if (settings_.scale > 1) scaled_ = render::ScaleNearest(scaled_, settings_.scale);
     }
+    if (settings_.aspect) lines = lines.ScaledTo(scaled_.height);
+    if (settings_.scale > 1) lines = lines.Repeated(settings_.scale);
     frame = &scaled_;
   }
   ++frames_;
-  if (sink_->Write(*frame, changed, &fault_)) return true;
+  if (sink_->Write(*frame, changed, lines, &fault_)) return true;
   interrupted_ = sink_->Interrupted();
   return false;
 }

@@ -33,8 +33,9 @@ bool Y4mWriter::Fail(std::string* error) {
   return false;
 }
 
-bool Y4mWriter::Write(const render::Image& frame, bool changed, std::string* error) {
-  if (changed || !have_frame_) yuv_.Convert(frame);
+bool Y4mWriter::Write(const render::Image& frame, bool changed, const render::DirtyLines& changed_lines,
+             std::string* error) {
+  if (changed || !have_frame_) yuv_.Convert(frame, changed_lines);
   iovec parts[3];
   int count = 0;
   if (!have_frame_) parts[count++] = {header_.data(), header_.size()};

@@ -98,23 +98,20 @@ Yuv420Frame::Yuv420Frame(int width, int height)
     : width_(width),
       height_(height),
       planes_(static_cast<size_t>(width) * height * 3 / 2, 0),
-      last_rgb_(static_cast<size_t>(width) * height * 3, 0),
       scratch_(static_cast<size_t>(width) * 6) {}
 
-void Yuv420Frame::Convert(const render::Image& image) {
+void Yuv420Frame::Convert(const render::Image& image, const render::DirtyLines& changed) {
   const size_t line = static_cast<size_t>(width_) * 3;
   const size_t luma_size = static_cast<size_t>(width_) * height_;
   const size_t chroma_width = static_cast<size_t>(width_) / 2;
   for (int pair = 0; pair < height_ / 2; ++pair) {
     const size_t offset = line * 2 * static_cast<size_t>(pair);
     const uint8_t* rows = image.rgb.data() + offset;
-    uint8_t* last = last_rgb_.data() + offset;
-    if (have_last_ && std::memcmp(rows, last, line * 2) == 0) continue;
+    if (have_last_ && !changed.AnyIn(pair * 2, pair * 2 + 1)) continue;
     uint8_t* y0 = planes_.data() + static_cast<size_t>(width_) * 2 * pair;
     uint8_t* cb = planes_.data() + luma_size + chroma_width * pair;
     ConvertRows(rows, rows + line, width_, scratch_.data(), y0, y0 + width_, cb,
                 cb + luma_size / 4);
-    std::memcpy(last, rows, line * 2);
   }
   have_last_ = true;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/render/dirty_lines.h"
 #include "host/render/vga_renderer.h"
 
 namespace record {
@@ -16,16 +17,15 @@ class Yuv420Frame {
  public:
   // Width and height must be even.
   Yuv420Frame(int width, int height);
-  // Converts `image`, redoing only the pairs of rows that differ from the
-  // image converted last.
-  void Convert(const render::Image& image);
+  // Converts `image`, redoing only the pairs of rows with a line that
+  // changed since the image converted last (everything the first time).
+  void Convert(const render::Image& image, const render::DirtyLines& changed);
   const std::vector<uint8_t>& Planes() const { return planes_; }
 
  private:
   int width_;
   int height_;
   std::vector<uint8_t> planes_;
-  std::vector<uint8_t> last_rgb_;
   std::vector<int32_t> scratch_;  // component planes of two rows
   bool have_last_ = false;
 };

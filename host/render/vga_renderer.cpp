@@ -146,9 +146,12 @@ struct VgaRenderer::State {
   // The cells of every text row on screen, this frame's and the last one's
   // (columns + 1 per row).
   std::vector<TextCell> rows, last_rows;
+  int last_row_count = 0;
+  std::vector<uint8_t> row_same;  // row r has the cells row r had last frame
   std::vector<LineKey> lines;
   std::vector<uint8_t> scratch;
   std::array<CellBytes, 16> colours{};
+  DirtyLines changed_lines;
 };
 
 VgaRenderer::VgaRenderer() : state_(std::make_unique<State>()) {}
@@ -156,6 +159,8 @@ VgaRenderer::VgaRenderer() : state_(std::make_unique<State>()) {}
 VgaRenderer::~VgaRenderer() = default;
 
 bool VgaRenderer::Changed() const { return state_->changed; }
+
+const DirtyLines& VgaRenderer::ChangedLines() const { return state_->changed_lines; }
 
 Rgb VgaRenderer::BorderColour() const { return state_->setup.border; }
 
@@ -177,9 +182,11 @@ const Image& VgaRenderer::Render(const emu::EmulatedPc& pc, uint64_t frame) {
     st.image.rgb.assign(static_cast<size_t>(s.width) * s.height * 3, 0);
     st.lines.assign(static_cast<size_t>(s.height), LineKey{});
     st.last_rows.clear();
+    st.last_row_count = 0;
     st.scratch.assign(static_cast<size_t>(row_cells) * s.cell_width * 3 + kCellStore, 0);
     changed = true;
   }
+  st.changed_lines.Reset(s.height, geometry_changed);
 
   const FontKey font_key{vga.memory.FontWrites(), s.font_a, s.font_b, s.cell_width, s.line_graphics};
   const bool font_changed = !(font_key == st.font_key);
@@ -195,21 +202,49 @@ const Image& VgaRenderer::Render(const emu::EmulatedPc& pc, uint64_t frame) {
   const bool redraw_all = geometry_changed || font_changed || colours_changed;
 
   st.rows.resize(static_cast<size_t>(s.rows) * row_cells);
-  for (int row = 0; row < s.rows; ++row)
-    VgaScanOut::RowCells(vga, s, row, &st.rows[static_cast<size_t>(row) * row_cells]);
+  st.row_same.assign(static_cast<size_t>(s.rows), 0);
+  const size_t row_bytes = sizeof(TextCell) * static_cast<size_t>(row_cells);
+  for (int row = 0; row < s.rows; ++row) {
+    const size_t at = static_cast<size_t>(row) * row_cells;
+    VgaScanOut::RowCells(vga, s, row, &st.rows[at]);
+    st.row_same[row] = row < st.last_row_count &&
+                       std::memcmp(&st.rows[at], &st.last_rows[at], row_bytes) == 0;
+  }
+
+  // Nothing the picture is made of changed: the last frame stands.
+  if (!redraw_all && s.rows == st.last_row_count && s == st.setup &&
+      std::all_of(st.row_same.begin(), st.row_same.end(), [](uint8_t same) { return same != 0; })) {
+    st.changed = changed;
+    st.rows.swap(st.last_rows);
+    return st.image;
+  }
 
   const int drawn_cells = s.pan_dots > 0 ? row_cells : s.columns;
   const size_t line_bytes = static_cast<size_t>(s.width) * 3;
   const size_t pan_bytes = static_cast<size_t>(s.pan_dots) * 3;
+  // Scan line y shows text row y / h, glyph line y % h (VgaScanOut::Line),
+  // counted here line by line.
+  emu::ScanLine line;
+  line.row = 0;
+  line.glyph_line = -1;
   for (int y = 0; y < s.height; ++y) {
-    const emu::ScanLine line = VgaScanOut::Line(s, y);
+    if (++line.glyph_line == s.char_height) {
+      line.glyph_line = 0;
+      ++line.row;
+    }
+    line.cursor_column = s.cursor_shows && line.glyph_line >= s.cursor_first &&
+                                 line.glyph_line <= s.cursor_last
+                             ? s.CursorColumn(line.row, line.glyph_line)
+                             : -1;
     const TextCell* cells = &st.rows[static_cast<size_t>(line.row) * row_cells];
     LineKey& key = st.lines[y];
     const bool same =
         key.valid && !redraw_all && key.glyph_line == line.glyph_line &&
         key.cursor_column == line.cursor_column &&
-        std::memcmp(&st.last_rows[static_cast<size_t>(key.row) * row_cells], cells,
-                    sizeof(TextCell) * row_cells) == 0 &&
+        (key.row == line.row
+             ? st.row_same[line.row] != 0
+             : std::memcmp(&st.last_rows[static_cast<size_t>(key.row) * row_cells], cells,
+                           row_bytes) == 0) &&
         (key.blink_shows == s.blink_shows || !s.blink_enabled || !RowHasBlink(cells, row_cells));
     key.row = line.row;
     if (same) continue;
@@ -224,6 +259,7 @@ const Image& VgaRenderer::Render(const emu::EmulatedPc& pc, uint64_t frame) {
     const uint8_t* source = st.scratch.data() + pan_bytes;
     if (std::memcmp(target, source, line_bytes) != 0) {
       std::memcpy(target, source, line_bytes);
+      st.changed_lines.Mark(y);
       changed = true;
     }
   }
@@ -232,6 +268,7 @@ const Image& VgaRenderer::Render(const emu::EmulatedPc& pc, uint64_t frame) {
   st.setup = s;
   st.have_frame = true;
   st.rows.swap(st.last_rows);
+  st.last_row_count = s.rows;
   return st.image;
 }
 

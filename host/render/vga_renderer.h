@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/render/dirty_lines.h"
 #include "machine/emulated/emulated_pc.h"
 #include "machine/emulated/vga_scan_out.h"
 
@@ -45,6 +46,10 @@ class VgaRenderer {
   // True when the last Render gave other pixels than the one before it, or
   // another border colour. The first Render counts as changed.
   bool Changed() const;
+  // The scan lines whose pixels the last Render changed (all of them after
+  // the first Render or a change of frame size). Displays and writers redo
+  // only these lines instead of comparing with a frame of their own.
+  const DirtyLines& ChangedLines() const;
   // The border (overscan) colour of the last Render: the DAC entry that the
   // overscan register selects (entry 0 in mode 3), so it fades with the
   // palette. The frame holds no border; a display that letterboxes

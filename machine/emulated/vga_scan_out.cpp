@@ -67,7 +67,14 @@ void VgaScanOut::RowCells(const Vga& vga, const ScreenSetup& setup, int row, Tex
   // Word mode: cell n sits at plane address 2n of planes 0 and 1.
   const uint8_t* characters = vga.memory.Plane(0);
   const uint8_t* attributes = vga.memory.Plane(1);
-  const unsigned first = setup.start_address + static_cast<unsigned>(row * setup.row_stride);
+  const unsigned first = (setup.start_address + static_cast<unsigned>(row * setup.row_stride)) & kCellMask;
+  if (first + static_cast<unsigned>(setup.columns) <= kCellMask) {
+    // The row does not wrap at the end of the window.
+    const uint8_t* c = characters + first * 2;
+    const uint8_t* a = attributes + first * 2;
+    for (int column = 0; column <= setup.columns; ++column) cells[column] = {c[column * 2], a[column * 2]};
+    return;
+  }
   for (int column = 0; column <= setup.columns; ++column) {
     const unsigned address = ((first + static_cast<unsigned>(column)) & kCellMask) * 2;
     cells[column] = {characters[address], attributes[address]};

@@ -52,8 +52,12 @@ class GifFile {
   ~GifFile() { close(fd_); }
   void Show(const render::Image& image, uint64_t frames = 1) {
     std::string error;
-    ASSERT_TRUE(writer_->Write(image, image.rgb != last_.rgb || count_ == 0, &error)) << error;
-    for (uint64_t i = 1; i < frames; ++i) ASSERT_TRUE(writer_->Write(image, false, &error));
+    render::DirtyLines all, none;
+    all.Reset(image.height, true);
+    none.Reset(image.height, false);
+    const bool changed = image.rgb != last_.rgb || count_ == 0;
+    ASSERT_TRUE(writer_->Write(image, changed, changed ? all : none, &error)) << error;
+    for (uint64_t i = 1; i < frames; ++i) ASSERT_TRUE(writer_->Write(image, false, none, &error));
     last_ = image;
     count_ += frames;
   }
