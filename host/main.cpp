@@ -18,6 +18,7 @@
 #include "host/render/screenshots.h"
 #include "host/sauce/sauce.h"
 #include "host/settings.h"
+#include "host/start_screen.h"
 #include "host/show_art/shown_art.h"
 #include "machine/emulated/emulated_pc.h"
 
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
   if (!options.make_exe.empty()) return MakeExe(options);
 
   emu::EmulatedPc pc;
+  if (options.start_screen == host::StartScreen::kDosPrompt) host::ShowDosPrompt(pc);
   if (options.heap_limit) pc.SetHeapLimit(*options.heap_limit);
   const bool recording = !options.record.empty();
   const bool headless = options.display == host::DisplayChoice::kNone || recording;

@@ -139,6 +139,39 @@ TEST(CommandLine, FrameDumpHasOneRecordPerRetrace) {
   unlink(frames.c_str());
 }
 
+// The first retrace shows the screen the program started on: by default
+// the DOS prompt that ran it, the cursor below; --start-screen=blank an
+// empty screen, the cursor at the top left.
+TEST(CommandLine, TheShowStartsOnTheDosPromptOrABlankScreen) {
+  struct Case {
+    std::vector<std::string> flags;
+    std::string first_row;
+    int cursor_row;
+  };
+  const Case cases[] = {{{}, "C:\\>LOADER", 1}, {{"--start-screen=blank"}, "", 0}};
+  for (const Case& c : cases) {
+    const std::string frames = TempPath("start.bin");
+    std::vector<std::string> args = {"--display=none", "--dump-frames=" + frames};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    const ProgramRun r = RunLoader(args);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string d = testing_support::ReadFile(frames);
+    unlink(frames.c_str());
+    ASSERT_GT(d.size(), 8 + host::kFrameRecordSize);
+    const std::string record = d.substr(8, host::kFrameRecordSize);
+    const std::string text = record.substr(4 + 1 + 4 + 192);
+    std::string first_row, attributes;
+    for (int column = 0; column < 80; ++column) {
+      first_row += text[2 * column];
+      attributes += text[2 * column + 1];
+    }
+    EXPECT_EQ(first_row, c.first_row + std::string(80 - c.first_row.size(), ' '));
+    EXPECT_EQ(attributes, std::string(80, '\x07'));
+    EXPECT_EQ(record[4 + 1 + 2], c.cursor_row) << "cursor row";
+    EXPECT_EQ(record[4 + 1 + 3], 0) << "cursor column";
+  }
+}
+
 // A break once the show runs. The show would be over in milliseconds, so it
 // records to an ffmpeg stand-in that takes one byte and then nothing more:
 // the byte arriving is the sign that the show runs, and the recorder then

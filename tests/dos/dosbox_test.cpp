@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/dump/machine_dump.h"
+#include "host/start_screen.h"
 #include "machine/emulated/emulated_pc.h"
 #include "tests/dos/dosbox_session.h"
 #include "tests/support/error_line.h"
@@ -138,25 +139,54 @@ INSTANTIATE_TEST_SUITE_P(
 // panning and palette registers, the clocking mode, the miscellaneous
 // output register and the BIOS blink bit. Their fonts differ in a few
 // glyphs (the emulated BIOS has console-data's 8 x 16 font), so fonts are
-// compared only where a program loads its own.
+// compared only where a program loads its own. This on a blank screen and
+// on the DOS prompt the host shows by default; of the prompt, what both
+// know alike: the cursor at the start of the line after the command, those
+// lines grey on black, and the command line on the row above (the prompt,
+// then the program's name).
 TEST(DosBoxStart, IsTheEmulatedPcsStart) {
   DosBoxSession dosbox;
   dosbox.Put(DUMPSTAT_EXE, "DUMPSTAT.EXE");
   std::string error;
-  ASSERT_TRUE(dosbox.Run({"DUMPSTAT /2 START.DAT"}, &error)) << error;
+  ASSERT_TRUE(dosbox.Run({"@echo on", "DUMPSTAT /2 START.DAT"}, &error)) << error;
   const std::vector<uint8_t> start = dosbox.Read("START.DAT");
   ASSERT_EQ(start.size(), host::kState2Size);
 
-  emu::EmulatedPc pc;
-  const std::vector<uint8_t> emulated = host::EncodeState2(pc);
-  EXPECT_EQ(Difference(start, emulated, kDacAt, kDacSize), "") << "DAC";
-  EXPECT_EQ(start[kRegister9At], emulated[kRegister9At]) << "CRTC register 9";
-  EXPECT_EQ(Difference(start, emulated, kCursorShapeAt, 2), "") << "cursor shape";
-  EXPECT_EQ(start[kModeAt], emulated[kModeAt]) << "video mode";
-  EXPECT_EQ(start[kColumnsAt], emulated[kColumnsAt]) << "columns";
-  const size_t registers_at = host::kStateSize;
-  EXPECT_EQ(Difference(start, emulated, registers_at, 21), "")
-      << "attribute, sequencer, misc output registers and the BIOS mode select byte";
+  for (const bool prompt : {false, true}) {
+    SCOPED_TRACE(prompt ? "DOS prompt" : "blank");
+    emu::EmulatedPc pc;
+    if (prompt) host::ShowDosPrompt(pc);
+    const std::vector<uint8_t> emulated = host::EncodeState2(pc);
+    EXPECT_EQ(Difference(start, emulated, kDacAt, kDacSize), "") << "DAC";
+    EXPECT_EQ(start[kRegister9At], emulated[kRegister9At]) << "CRTC register 9";
+    EXPECT_EQ(Difference(start, emulated, kCursorShapeAt, 2), "") << "cursor shape";
+    EXPECT_EQ(start[kModeAt], emulated[kModeAt]) << "video mode";
+    EXPECT_EQ(start[kColumnsAt], emulated[kColumnsAt]) << "columns";
+    const size_t registers_at = host::kStateSize;
+    EXPECT_EQ(Difference(start, emulated, registers_at, 21), "")
+        << "attribute, sequencer, misc output registers and the BIOS mode select byte";
+    if (!prompt) continue;
+    EXPECT_EQ(start[kCursorPositionAt + 1], emulated[kCursorPositionAt + 1]) << "cursor column";
+    // The command line's row and the cursor's, grey on black.
+    for (const std::vector<uint8_t>* state : {&start, &emulated}) {
+      const size_t row = (*state)[kCursorPositionAt];
+      ASSERT_GE(row, 1u);
+      for (size_t cell = (row - 1) * 80; cell < (row + 1) * 80; ++cell)
+        ASSERT_EQ((*state)[kPageAt + 2 * cell + 1], 0x07)
+            << (state == &start ? "DOSBox's" : "the emulated PC's") << " cell " << cell;
+    }
+    // The command line: the text of the row above the cursor, up to its
+    // last non-blank character.
+    const auto command_line = [](const std::vector<uint8_t>& state) {
+      const size_t row = state[kCursorPositionAt] - 1;
+      std::string text;
+      for (size_t column = 0; column < 80; ++column)
+        text += static_cast<char>(state[kPageAt + (row * 80 + column) * 2]);
+      return text.substr(0, text.find_last_not_of(' ') + 1);
+    };
+    EXPECT_EQ(command_line(start), "C:\\>DUMPSTAT /2 START.DAT");
+    EXPECT_EQ(command_line(emulated), "C:\\>LOADER");
+  }
 }
 
 // Symbol name -> (address, size) of the linked loader.
