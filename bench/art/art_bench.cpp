@@ -1,10 +1,9 @@
-// Reading art: a 1 MiB ANSI file from disk into cells, then the 80 × 19
-// cells the show presents cut out of it (target: well under 50 ms), and the
-// same with PabloDraw 24-bit colours resolved into a palette.
+// Reading art: a 1 MiB ANSI file from disk into cells, then fitted to the
+// 80 × 19 cells the show presents (target: well under 50 ms), and the same
+// with PabloDraw 24-bit colours resolved into a palette.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "host/art/art_file.h"
+#include "host/show_art/fit.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ std::string WriteTemp(const std::string& bytes, const char* name) {
 
 void ReadAndCut(benchmark::State& state, bool true_colour) {
   const std::string path = WriteTemp(MakeAnsi(true_colour), true_colour ? "tc.ans" : "art.ans");
-  std::array<uint8_t, 80 * 19 * 2> picture{};
+  static_assert(sizeof(art::Cell) == 2, "cells are character and attribute bytes");
   for (auto _ : state) {
     art::Canvas canvas;
     std::string error;
@@ -64,15 +64,14 @@ void ReadAndCut(benchmark::State& state, bool true_colour) {
       state.SkipWithError(error.c_str());
       break;
     }
-    // The first 19 rows of the first 80 columns, as text memory holds them.
-    for (int y = 0; y < 19; ++y)
-      for (int x = 0; x < 80; ++x) {
-        const bool inside = y < canvas.height && x < canvas.width;
-        const art::Cell cell = inside ? canvas.At(x, y) : art::Cell{};
-        picture[static_cast<size_t>(y * 80 + x) * 2] = cell.character;
-        picture[static_cast<size_t>(y * 80 + x) * 2 + 1] = cell.attribute;
-      }
-    benchmark::DoNotOptimize(picture.data());
+    const show_art::CellGrid grid{canvas.width, canvas.height,
+                                  reinterpret_cast<const uint8_t*>(canvas.cells.data())};
+    show_art::FittedPicture fitted;
+    if (!show_art::FitToScreen(grid, {}, path, &fitted, &error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(fitted.cells.data());
     state.counters["rows"] = canvas.height;
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileSize));
