@@ -104,7 +104,13 @@ void Interpreter::SelectGraphicRendition(const Sequence& s) {
   const int count = std::max(s.count, 1);
   for (int i = 0; i < count; ++i) {
     const int code = s.Get(i, 0);
-    if (code == 0) {
+    if (code == 38 || code == 48) {
+      // A later terminal's 256-colour (5;N) or RGB (2;R;G;B) colour: not
+      // ANSI.SYS's, skipped whole so that its numbers are not read as SGR
+      // numbers of their own.
+      const int form = s.Get(i + 1, 0);
+      i += form == 5 ? 2 : form == 2 ? 4 : 0;
+    } else if (code == 0) {
       pen_ = Pen{};
     } else if (code == 1) {
       pen_.bold = true;

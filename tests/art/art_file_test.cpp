@@ -331,4 +331,39 @@ TEST(BadFiles, OnlyRegularFilesWithinTheLimitAreRead) {
   unlink(limit.c_str());
 }
 
+// The text-art examples of Debian's ansilove package (BSD-2-Clause, each
+// folder with its LICENSE), read where the package installs them: each is
+// as wide and as tall as its SAUCE record says its drawing program made it.
+TEST(AnsiloveExamples, ReadAtTheSizeTheirRecordsGive) {
+  const std::string dir = "/usr/share/doc/ansilove/examples/";
+  struct Case {
+    const char* file;
+    int lines;  // TInfo2 of the record, 0 for a file without one
+    bool ice;
+    int spacing;
+  };
+  for (const Case& c : {Case{"burps/bs-alove.ans", 59, false, 8}, Case{"burps/bs-ansilove.ans", 23, true, 8},
+                        Case{"cleaner/cl!-al05.ans", 25, false, 8}, Case{"nail/n-silove.ans", 34, false, 9},
+                        Case{"cleaner/cl!-al02.ans", 0, false, 9}}) {
+    SCOPED_TRACE(c.file);
+    art::Canvas canvas;
+    std::string error;
+    ASSERT_TRUE(art::ReadArtFile(dir + c.file, std::nullopt, &canvas, &error)) << error;
+    EXPECT_EQ(canvas.format, Format::kAnsi);
+    EXPECT_EQ(canvas.width, 80);
+    if (c.lines > 0) {
+      ASSERT_TRUE(canvas.sauce);
+      EXPECT_EQ(canvas.sauce->type_info[1], c.lines);
+      EXPECT_EQ(canvas.height, c.lines);
+      EXPECT_EQ(canvas.aspect, art::Aspect::kSquare);
+    } else {
+      EXPECT_FALSE(canvas.sauce);
+      EXPECT_GT(canvas.height, 19);
+    }
+    EXPECT_EQ(canvas.ice_colors, c.ice);
+    EXPECT_EQ(canvas.letter_spacing, c.spacing);
+    EXPECT_TRUE(canvas.warnings.empty()) << canvas.warnings[0];
+  }
+}
+
 }  // namespace
