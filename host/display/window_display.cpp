@@ -81,10 +81,9 @@ SDL_Renderer* CreateRenderer(SDL_Window* window) {
 std::unique_ptr<WindowDisplay> WindowDisplay::Open(const WindowSettings& settings,
                                                    std::string* error) {
   // The host program handles SIGINT and SIGTERM itself; we pace ourselves,
-  // so no vsync; the picture is scaled smoothly.
+  // so no vsync.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   const std::string drivers = DesktopDrivers();
   if (drivers.empty()) {
@@ -106,16 +105,16 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(const WindowSettings& setting
   display->window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       kPictureWidth * scale, kPictureHeight * scale, flags);
   if (display->window_ != nullptr) display->renderer_ = CreateRenderer(display->window_);
-  if (display->renderer_ != nullptr)
-    display->texture_ = SDL_CreateTexture(display->renderer_, SDL_PIXELFORMAT_RGB888,
-                                          SDL_TEXTUREACCESS_STREAMING, AspectRows::kWidth,
-                                          AspectRows::kOutputRows);
+  if (display->renderer_ != nullptr) {
+    const PictureRect picture = display->PictureNow();
+    display->MakeTexture(kFrameWidth, kFrameHeight,
+                         PrescaleFor(kFrameWidth, kFrameHeight, picture.width, picture.height));
+  }
   if (display->texture_ == nullptr) {
     *error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;  // the destructor closes what was opened
   }
   SDL_SetWindowMinimumSize(display->window_, kPictureWidth / 4, kPictureHeight / 4);
-  display->band_.resize(static_cast<size_t>(AspectRows::kWidth) * AspectRows::kOutputRows);
   return display;
 }
 
@@ -155,23 +154,55 @@ void WindowDisplay::HandleEvents(emu::EmulatedPc& pc) {
   }
 }
 
+bool WindowDisplay::MakeTexture(int frame_width, int frame_height, Prescale prescale) {
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                               frame_width * prescale.x, frame_height * prescale.y);
+  if (texture_ == nullptr) return false;
+  // The rest of the way to the picture's size: linear, between whole
+  // multiples only across the seams of repeated pixels.
+  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+  prescale_ = prescale;
+  texture_frame_width_ = frame_width;
+  texture_frame_height_ = frame_height;
+  return true;
+}
+
+PictureRect WindowDisplay::PictureNow() const {
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  return FitPicture(width, height);
+}
+
 void WindowDisplay::Upload(const render::Image& frame, const render::DirtyLines& changed) {
-  // The texture is made for mode 3's frame; another size is not shown.
-  if (frame.width != kFrameWidth || frame.height != kFrameHeight) return;
-  // Only the texture rows that read frame rows that changed are made again.
-  if (!changed.Any()) return;
-  const int first = changed.First(), last = changed.Last();
-  int out_first, out_last;
-  scaling_.OutputRowsOf(first, last, &out_first, &out_last);
-  scaling_.Blend(frame.rgb.data(), out_first, out_last, band_.data());
-  const SDL_Rect rows{0, out_first, AspectRows::kWidth, out_last - out_first + 1};
-  SDL_UpdateTexture(texture_, &rows, band_.data(), AspectRows::kWidth * 4);
+  shown_ = &frame;
+  const PictureRect picture = PictureNow();
+  const Prescale prescale = PrescaleFor(frame.width, frame.height, picture.width, picture.height);
+  // A new size of frame or of picture makes a new texture, filled whole;
+  // otherwise only the rows of the frame that changed are made again.
+  int first = 0, last = frame.height - 1;
+  if (prescale != prescale_ || frame.width != texture_frame_width_ ||
+      frame.height != texture_frame_height_) {
+    if (!MakeTexture(frame.width, frame.height, prescale)) return;
+  } else {
+    if (!changed.Any()) return;
+    first = changed.First();
+    last = changed.Last();
+  }
+  const int width = frame.width * prescale.x;
+  const int rows = (last - first + 1) * prescale.y;
+  band_.resize(static_cast<size_t>(width) * rows);
+  PrescaleRows(frame.rgb.data(), frame.width, first, last, prescale, band_.data());
+  const SDL_Rect target{0, first * prescale.y, width, rows};
+  SDL_UpdateTexture(texture_, &target, band_.data(), width * 4);
 }
 
 void WindowDisplay::Present() {
-  int width = 0, height = 0;
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
-  const PictureRect fit = FitPicture(width, height);
+  const PictureRect fit = PictureNow();
+  // The window changed size: the texture may want another prescale.
+  if (shown_ != nullptr &&
+      PrescaleFor(shown_->width, shown_->height, fit.width, fit.height) != prescale_)
+    Upload(*shown_, render::DirtyLines());
   const SDL_Rect target{fit.x, fit.y, fit.width, fit.height};
   SDL_SetRenderDrawColor(renderer_, border_.red, border_.green, border_.blue, 255);
   SDL_RenderClear(renderer_);

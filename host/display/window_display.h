@@ -1,6 +1,7 @@
-// The show in a window (SDL2): the renderer's frame stretched to 4:3 (a
-// 720x540 texture, scaled further by SDL to the window's size) and
-// letterboxed in the border colour, keys read at every retrace.
+// The show in a window (SDL2): the renderer's frame shown at 4:3, as large
+// as the window allows (prescaled by whole factors into the texture, then
+// scaled linearly by SDL: sharp at any size) and letterboxed in the border
+// colour, keys read at every retrace.
 #ifndef ANSILOADER_HOST_DISPLAY_WINDOW_DISPLAY_H
 #define ANSILOADER_HOST_DISPLAY_WINDOW_DISPLAY_H
 
@@ -10,6 +11,7 @@
 
 #include "host/display/display.h"
 #include "host/display/display_settings.h"
+#include "host/display/window_layout.h"
 #include "host/display/window_scaling.h"
 #include "host/render/vga_renderer.h"
 #include "machine/emulated/emulated_pc.h"
@@ -41,6 +43,10 @@ class WindowDisplay : public Display {
   // Shows frame `frame` of the machine's state if it changed, or when the
   // window needs drawing again.
   void Show(const emu::EmulatedPc& pc, uint64_t frame);
+  // Makes the texture for frames of this size at this prescale.
+  bool MakeTexture(int frame_width, int frame_height, Prescale prescale);
+  // Where the picture goes in the window now.
+  PictureRect PictureNow() const;
   void Upload(const render::Image& frame, const render::DirtyLines& changed);
   void Present();
 
@@ -49,7 +55,10 @@ class WindowDisplay : public Display {
   SDL_Texture* texture_ = nullptr;
   render::VgaRenderer vga_;
   render::Rgb border_{};
-  AspectRows scaling_;
+  Prescale prescale_;           // of the texture
+  int texture_frame_width_ = 0;   // the frame size the texture is made for
+  int texture_frame_height_ = 0;
+  const render::Image* shown_ = nullptr;  // the renderer's frame in the texture
   std::vector<uint32_t> band_;     // rows on their way to the texture
   bool have_frame_ = false;
   bool needs_present_ = false;

@@ -1,9 +1,8 @@
-// The window's 4:3 texture rows: interpolated between the frame rows around
-// them, and only the rows that read changed frame rows need making again.
+// The window's prescaled texture: whole factors that fit the picture, and
+// every frame pixel repeated exactly that often across and down.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -12,60 +11,45 @@
 namespace display {
 namespace {
 
-constexpr int kW = AspectRows::kWidth;
-
-std::vector<uint32_t> BlendAll(const AspectRows& rows, const std::vector<uint8_t>& rgb) {
-  std::vector<uint32_t> out(static_cast<size_t>(kW) * AspectRows::kOutputRows);
-  rows.Blend(rgb.data(), 0, AspectRows::kOutputRows - 1, out.data());
-  return out;
-}
-
-TEST(AspectRows, RowsLieBetweenTheFrameRowsAroundThem) {
-  // Frame rows alternate between two colours per block of 7 rows.
-  std::vector<uint8_t> rgb(static_cast<size_t>(kW) * AspectRows::kInputRows * 3);
-  for (int y = 0; y < AspectRows::kInputRows; ++y)
-    for (int i = 0; i < kW * 3; ++i) rgb[(static_cast<size_t>(y) * kW) * 3 + i] = (y / 7) % 2 ? 200 : 40;
-  const std::vector<uint32_t> out = BlendAll(AspectRows(), rgb);
-  for (int y = 0; y < AspectRows::kOutputRows; ++y) {
-    const double at = (y + 0.5) * AspectRows::kInputRows / AspectRows::kOutputRows - 0.5;
-    const int upper = std::max(0, static_cast<int>(std::floor(at)));
-    const int lower = std::min(AspectRows::kInputRows - 1, upper + 1);
-    const int a = (upper / 7) % 2 ? 200 : 40, b = (lower / 7) % 2 ? 200 : 40;
-    const uint32_t pixel = out[static_cast<size_t>(y) * kW + 100];
-    const int red = pixel >> 16 & 0xFF, green = pixel >> 8 & 0xFF, blue = pixel & 0xFF;
-    EXPECT_EQ(red, green);
-    EXPECT_EQ(green, blue);
-    EXPECT_GE(red, std::min(a, b)) << y;
-    EXPECT_LE(red, std::max(a, b)) << y;
-    if (a == b) {
-      EXPECT_EQ(red, a) << y;
-    }
+TEST(Prescale, TheLargestWholeFactorsThatFitThePicture) {
+  struct Case {
+    int frame_width, frame_height, picture_width, picture_height;
+    Prescale expected;
+  };
+  const Case cases[] = {
+      {720, 400, 720, 540, {1, 1}},     // the 4:3 step alone
+      {720, 400, 1440, 1080, {2, 2}},   // scale 2: 800 lines, then to 1080
+      {720, 400, 2160, 1620, {3, 4}},   // scale 3
+      {720, 400, 1280, 960, {1, 2}},    // between whole sizes
+      {720, 400, 360, 270, {1, 1}},     // smaller than the frame
+      {640, 400, 1920, 1440, {3, 3}},   // 8-dot cells
+      {720, 400, 0, 0, {1, 1}},         // a window not shown yet
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PrescaleFor(c.frame_width, c.frame_height, c.picture_width, c.picture_height),
+              c.expected)
+        << c.picture_width << "x" << c.picture_height;
   }
 }
 
-TEST(AspectRows, OnlyTheNamedRowsReadAChangedBand) {
-  const AspectRows rows;
-  std::mt19937 random(3);
-  std::vector<uint8_t> rgb(static_cast<size_t>(kW) * AspectRows::kInputRows * 3);
+TEST(Prescale, EveryPixelIsRepeatedExactly) {
+  constexpr int kWidth = 9, kHeight = 5;
+  std::mt19937 random(5);
+  std::vector<uint8_t> rgb(kWidth * kHeight * 3);
   for (uint8_t& byte : rgb) byte = static_cast<uint8_t>(random());
-  const std::vector<uint32_t> before = BlendAll(rows, rgb);
-  const int bands[][2] = {{0, 0}, {399, 399}, {17, 17}, {100, 163}, {0, 399}};
-  for (const auto& band : bands) {
-    std::vector<uint8_t> changed = rgb;
-    for (int y = band[0]; y <= band[1]; ++y)
-      for (int i = 0; i < kW * 3; ++i) changed[(static_cast<size_t>(y) * kW) * 3 + i] ^= 0x55;
-    const std::vector<uint32_t> after = BlendAll(rows, changed);
-    int first, last;
-    rows.OutputRowsOf(band[0], band[1], &first, &last);
-    for (int y = 0; y < AspectRows::kOutputRows; ++y) {
-      const bool same = std::equal(&before[static_cast<size_t>(y) * kW],
-                                   &before[static_cast<size_t>(y + 1) * kW],
-                                   &after[static_cast<size_t>(y) * kW]);
-      if (!same) {
-        EXPECT_TRUE(y >= first && y <= last) << "row " << y << " of band " << band[0];
+  for (const Prescale p : {Prescale{1, 1}, Prescale{2, 3}, Prescale{3, 1}}) {
+    // Rows 1..3 only, as after a change to those rows.
+    const int first = 1, last = 3;
+    std::vector<uint32_t> out(static_cast<size_t>(kWidth * p.x) * (last - first + 1) * p.y, 0);
+    PrescaleRows(rgb.data(), kWidth, first, last, p, out.data());
+    for (int y = 0; y < (last - first + 1) * p.y; ++y)
+      for (int x = 0; x < kWidth * p.x; ++x) {
+        const uint8_t* source = &rgb[((first + y / p.y) * kWidth + x / p.x) * 3];
+        const uint32_t expected = static_cast<uint32_t>(source[0]) << 16 |
+                                  static_cast<uint32_t>(source[1]) << 8 | source[2];
+        ASSERT_EQ(out[static_cast<size_t>(y) * kWidth * p.x + x], expected)
+            << p.x << "x" << p.y << " at " << x << "," << y;
       }
-    }
-    EXPECT_LE(first, last);
   }
 }
 

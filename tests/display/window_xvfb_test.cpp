@@ -206,6 +206,21 @@ TEST_P(WindowScale, ShowsTheRenderersFrameAtTheKeyWaitAndGoesOnAtAKey) {
     return out_of_range == 0;
   }, 15);
   EXPECT_TRUE(matched) << out_of_range << " pixels differ from the frame at the key wait";
+  if (c.scale == 2) {
+    // Crisp: at twice the width every frame column shows as two equal
+    // screen columns (nearest neighbour), where linear filtering would
+    // blend each glyph's edges into the columns beside them.
+    int blended = 0;
+    for (int y = 0; y < shot.height; ++y)
+      for (int x = 0; x + 1 < shot.width; x += 2)
+        for (int ch = 0; ch < 3; ++ch)
+          if (shot.rgb[(static_cast<size_t>(y) * shot.width + x) * 3 + ch] !=
+              shot.rgb[(static_cast<size_t>(y) * shot.width + x + 1) * 3 + ch]) {
+            ++blended;
+            break;
+          }
+    EXPECT_EQ(blended, 0) << "pairs of columns that differ";
+  }
   if (c.scale == 1) {
     // Against the renderer's own 4:3 scaling: the two filters differ only
     // at the edges between scan lines, and by at most the contrast there.
