@@ -46,7 +46,11 @@ if [ "${1:-}" = "--web" ]; then
   [ $# -eq 0 ] || { echo "run.sh: --web takes no further options" >&2; exit 2; }
   scripts/setup.sh web
   build embed_psf_font
-  if ! ANSILOADER_EMBED_PSF_FONT=build/machine/emulated/embed_psf_font ANSILOADER_WEB_WORK=build/web-work \
+  # The DOS program for the page's download, where the DOS compiler is there.
+  art_program_dir=""
+  cmake --build build --target art_program_files >>build/build.log 2>&1 && art_program_dir=build/dos
+  if ! ANSILOADER_EMBED_PSF_FONT=build/machine/emulated/embed_psf_font \
+       ANSILOADER_ART_PROGRAM_DIR="$art_program_dir" ANSILOADER_WEB_WORK=build/web-work \
        scripts/build_web.sh build/web >build/web-build.log 2>&1; then
     cat build/web-build.log >&2
     echo "run.sh: the web page's build failed (log: build/web-build.log)" >&2

@@ -3,7 +3,10 @@
 # its WebAssembly embedded, so the page also works opened from disk).
 #   scripts/build_web.sh OUTDIR
 # Environment: ANSILOADER_EMBED_PSF_FONT, a native build's font tool (else
-# one is built); ANSILOADER_WEB_WORK, the build directories (else OUTDIR.work).
+# one is built); ANSILOADER_ART_PROGRAM_DIR, a native build's dos/ folder with
+# the DOS program that presents art (else one is built when the DOS compiler
+# is there; without it the page offers no DOS program); ANSILOADER_WEB_WORK,
+# the build directories (else OUTDIR.work).
 set -euo pipefail
 if [ $# -ne 1 ] || [ -z "$1" ]; then
   echo "usage: $0 OUTDIR" >&2
@@ -31,19 +34,28 @@ for tool in emcmake emcc node; do
 done
 
 # The font is embedded by a tool that runs on this machine.
+# So is the DOS program that presents art, which the page's module carries.
 font_tool=${ANSILOADER_EMBED_PSF_FONT:-}
-if [ -n "$font_tool" ]; then
-  font_tool=$(realpath "$font_tool")
-else
+art_program_dir=${ANSILOADER_ART_PROGRAM_DIR:-}
+if [ -z "$font_tool" ] || [ -z "${ANSILOADER_ART_PROGRAM_DIR+set}" ]; then
   cmake -S "$source_dir" -B "$work/native" -DCMAKE_BUILD_TYPE=Release \
         -DANSILOADER_TESTS=OFF -DANSILOADER_BENCHMARKS=OFF >/dev/null
-  cmake --build "$work/native" -j"$jobs" --target embed_psf_font >/dev/null
-  font_tool=$work/native/machine/emulated/embed_psf_font
+  if [ -z "$font_tool" ]; then
+    cmake --build "$work/native" -j"$jobs" --target embed_psf_font >/dev/null
+    font_tool=$work/native/machine/emulated/embed_psf_font
+  fi
+  if [ -z "${ANSILOADER_ART_PROGRAM_DIR+set}" ] &&
+     cmake --build "$work/native" -j"$jobs" --target art_program_files >/dev/null 2>&1; then
+    art_program_dir=$work/native/dos
+  fi
 fi
+font_tool=$(realpath "$font_tool")
+[ -n "$art_program_dir" ] && art_program_dir=$(realpath "$art_program_dir")
 
 if ! emcmake cmake -S "$source_dir" -B "$work/wasm" -DANSILOADER_WEB=ON \
        -DCMAKE_BUILD_TYPE=Release -DANSILOADER_WERROR=ON \
-       -DANSILOADER_EMBED_PSF_FONT="$font_tool" >"$work/configure.log" 2>&1; then
+       -DANSILOADER_EMBED_PSF_FONT="$font_tool" \
+       -DANSILOADER_ART_PROGRAM_DIR="$art_program_dir" >"$work/configure.log" 2>&1; then
   cat "$work/configure.log" >&2
   echo "build_web.sh: configuring the WebAssembly build failed" >&2
   exit 1

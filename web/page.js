@@ -197,6 +197,34 @@
       .finally(() => { gifButton.disabled = false; });
   });
 
+  // --- The DOS program -------------------------------------------------------
+  // Made as --make-exe makes it, on a module of its own (the page's may be
+  // in the middle of a show, which must not be entered), and downloaded.
+  const dosButton = document.getElementById('dos');
+  const dosLink = document.getElementById('dos-link');
+
+  dosButton.addEventListener('click', async () => {
+    dosButton.disabled = true;
+    try {
+      const maker = await createAnsiloader({});
+      const name = 'LOADER.EXE';
+      const dir = '/dos';
+      maker.FS.mkdir(dir);
+      if (maker.ccall('al_export_program', 'number', ['string'], [dir + '/' + name]) !== 0)
+        throw new Error(maker.UTF8ToString(maker._al_export_error()));
+      const bytes = maker.FS.readFile(dir + '/' + name);
+      if (dosLink.href) URL.revokeObjectURL(dosLink.href);
+      dosLink.href = URL.createObjectURL(new Blob([bytes], {type: 'application/x-msdos-program'}));
+      dosLink.download = name;
+      dosLink.click();
+      setStatus(name + ' ready (' + bytes.length + ' bytes): run it in DOS or DOSBox.');
+    } catch (e) {
+      setStatus('DOS program: ' + (e && e.message || e), true);
+    } finally {
+      dosButton.disabled = false;
+    }
+  });
+
   // --- Start -------------------------------------------------------------------
   async function start() {
     try {
@@ -210,6 +238,7 @@
     hooks(target);
     module = await createAnsiloader(target);
     hooks(module);
+    dosButton.hidden = module._al_can_export() !== 1;
     if (parameters.still !== null) still(parameters.still);
     else play();
   }

@@ -25,4 +25,10 @@ mergeInto(LibraryManager.library, {
         changed ? HEAPU8.subarray(rgba, rgba + width * height * 4) : null, width, height,
         frame, changed);
   },
+  // The C library here has no getrandom (temporary file names use it): the
+  // browser's random numbers.
+  getrandom: function(buffer, length, flags) {
+    crypto.getRandomValues(HEAPU8.subarray(buffer, buffer + length));
+    return length;
+  },
 });

@@ -58,7 +58,8 @@ void RemoveEntry(int folder, const char* name, bool directory) {
   if (inside >= 0) {
     alignas(dirent64) char buffer[4096];
     for (;;) {
-      const ssize_t got = getdents64(inside, buffer, sizeof buffer);
+      // As a dirent64 pointer: glibc takes any buffer, musl (the web build) that.
+      const ssize_t got = getdents64(inside, reinterpret_cast<dirent64*>(buffer), sizeof buffer);
       if (got <= 0) break;
       for (ssize_t at = 0; at < got;) {
         const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "host/start_screen.h"
 #include "host/web/page_observers.h"
 #include "machine/emulated/emulated_pc.h"
 
@@ -38,6 +39,8 @@ int ConsoleDevice() {
 
 int RunShow(emu::MachineObserver& observer, double key_at_seconds, KeyDefault key_default) {
   emu::EmulatedPc pc;
+  // The show starts on the DOS prompt that ran it, as the native program's.
+  host::ShowDosPrompt(pc);
   pc.SetOutputDescriptor(ConsoleDevice());
   // The key time as the command line takes it (--key-at), truncated to ns.
   if (std::isfinite(key_at_seconds) && key_at_seconds >= 0) {

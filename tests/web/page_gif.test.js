@@ -48,8 +48,7 @@ describe('the GIF download', () => {
       while (!fs.existsSync(downloaded)) await new Promise((resolve) => setTimeout(resolve, 50));
 
       const native = path.join(dir, 'native.gif');
-      const run = web.runNative(['--key-at=2', '--square-pixels', '--start-screen=blank',
-                                 '--record=' + native]);
+      const run = web.runNative(['--key-at=2', '--square-pixels', '--record=' + native]);
       assert.equal(run.status, 0, run.stderr);
       const expected = decodeGif(native);
       assert.ok(expected.images > 100, expected.images + ' images');

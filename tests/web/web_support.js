@@ -104,14 +104,13 @@ function runNative(args) {
   }
 }
 
-// The native screenshot at `seconds` with square pixels and a blank start
-// screen (the frame as the page's renderer makes it), as RGBA.
+// The native screenshot at `seconds` with square pixels (the frame as the
+// page's renderer makes it), as RGBA.
 function nativeScreenshot(seconds, extraArgs = []) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'web-test-'));
   try {
     const file = path.join(dir, 'shot.png');
-    const run = runNative(['--display=none', '--square-pixels', '--start-screen=blank',
-                           ...extraArgs, '--screenshot=' + seconds + ':' + file]);
+    const run = runNative(['--display=none', '--square-pixels', ...extraArgs, '--screenshot=' + seconds + ':' + file]);
     assert.equal(run.status, 0, 'native screenshot: ' + run.stderr);
     return readPng(fs.readFileSync(file));
   } finally {
