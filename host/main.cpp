@@ -2,10 +2,10 @@
 // dumps what the machine does.
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -18,24 +18,12 @@
 #include "host/render/screenshots.h"
 #include "host/sauce/sauce.h"
 #include "host/settings.h"
+#include "host/signals.h"
 #include "host/start_screen.h"
 #include "host/show_art/shown_art.h"
 #include "machine/emulated/emulated_pc.h"
 
 namespace {
-
-emu::EmulatedPc* g_pc = nullptr;
-
-void OnBreakSignal(int) {
-  if (g_pc != nullptr) g_pc->RequestBreak();
-}
-
-void InstallSignalHandlers() {
-  struct sigaction action {};
-  action.sa_handler = OnBreakSignal;
-  sigemptyset(&action.sa_mask);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
-}
 
 int Fail(const std::string& message) {
   std::cerr << "ansiloader: " << message << "\n";
@@ -53,14 +41,7 @@ int MakeExe(const host::Options& options) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // A closed pipe (standard output, or an encoder that has gone) is a
-  // failed write that the writer reports, never a killed program.
-  std::signal(SIGPIPE, SIG_IGN);
-  // The same for a write past the file size limit: it fails with EFBIG.
-  std::signal(SIGXFSZ, SIG_IGN);
+int RunProgram(int argc, char** argv) {
   host::Options options;
   if (const int code = host::ParseOptions(argc, argv, &options); code >= 0) return code;
   if (!options.sauce.empty()) return sauce::PrintRecordOf(options.sauce, sauce::Form::kText);
@@ -119,15 +100,14 @@ int main(int argc, char** argv) {
   }
   for (auto& observer : observers) pc.AddObserver(observer.get());
 
-  g_pc = &pc;
-  InstallSignalHandlers();
+  host::SetBreakTarget(&pc);
   const int exit_code = pc.Run();
   // The final screen stays up until the user is done with it; a break
   // (Ctrl-C, the window closed) ends at once, and so does a host fault.
   if (shown_on != nullptr && options.hold_window && !pc.BreakRequested() &&
       pc.HostFault().empty())
     shown_on->HoldFinalScreen(pc);
-  g_pc = nullptr;
+  host::SetBreakTarget(nullptr);
 
   int result = exit_code;
   if (!pc.HostFault().empty()) result = Fail(pc.HostFault());
@@ -136,4 +116,22 @@ int main(int argc, char** argv) {
     if (!failure.empty()) result = Fail(failure);
   }
   return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Before anything can take a signal or open a file.
+  host::OpenClosedStandardDescriptors();
+  host::InstallSignalHandling();
+  try {
+    return RunProgram(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // The outputs' temporaries were removed as the stack unwound. The
+    // message is written without allocating.
+    constexpr char kMessage[] = "ansiloader: out of memory\n";
+    ssize_t ignored = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    (void)ignored;
+    return 2;
+  }
 }

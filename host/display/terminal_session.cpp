@@ -16,22 +16,28 @@ namespace {
 // Ends synchronized output in case a frame was cut off, resets the colours
 // and shows the cursor.
 constexpr char kRestoreSequence[] = "\x1b[?2026l\x1b[0m\x1b[?25h";
-constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Signals that end the program: the terminal is given back first.
+constexpr int kCrashSignals[] = {SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,  SIGFPE,
+                                 SIGUSR1, SIGSEGV, SIGUSR2,   SIGALRM, SIGSTKFLT, SIGXCPU,
+                                 SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+constexpr size_t kCrashSignalCount = sizeof kCrashSignals / sizeof kCrashSignals[0];
 
 // What the crash handler needs, set before it is installed.
 int g_crash_fd = -1;
 termios g_crash_settings{};
-struct sigaction g_previous[sizeof kCrashSignals / sizeof kCrashSignals[0]];
+struct sigaction g_previous[kCrashSignalCount];
 
-// Async-signal-safe: tcsetattr and write only. The handler was installed
-// with SA_RESETHAND, so raising the signal again ends the program as the
-// signal would have.
+// Async-signal-safe: tcsetattr and write only. Then the handler that was
+// there before (the program's own clean-up, a sanitizer, or the default
+// action) gets the signal, raised again.
 void OnCrashSignal(int signal_number) {
   if (g_crash_fd >= 0) {
     tcsetattr(g_crash_fd, TCSANOW, &g_crash_settings);
     ssize_t ignored = write(g_crash_fd, kRestoreSequence, sizeof kRestoreSequence - 1);
     (void)ignored;
   }
+  for (size_t i = 0; i < kCrashSignalCount; ++i)
+    if (kCrashSignals[i] == signal_number) sigaction(signal_number, &g_previous[i], nullptr);
   raise(signal_number);
 }
 
@@ -41,13 +47,15 @@ void InstallCrashHandlers(int fd, const termios& settings) {
   struct sigaction action {};
   action.sa_handler = OnCrashSignal;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND | SA_NODEFER;
-  for (size_t i = 0; i < sizeof kCrashSignals / sizeof kCrashSignals[0]; ++i)
-    sigaction(kCrashSignals[i], &action, &g_previous[i]);
+  action.sa_flags = SA_NODEFER;
+  for (size_t i = 0; i < kCrashSignalCount; ++i) {
+    sigaction(kCrashSignals[i], nullptr, &g_previous[i]);
+    if (g_previous[i].sa_handler != SIG_IGN) sigaction(kCrashSignals[i], &action, nullptr);
+  }
 }
 
 void RemoveCrashHandlers() {
-  for (size_t i = 0; i < sizeof kCrashSignals / sizeof kCrashSignals[0]; ++i)
+  for (size_t i = 0; i < kCrashSignalCount; ++i)
     sigaction(kCrashSignals[i], &g_previous[i], nullptr);
   g_crash_fd = -1;
 }

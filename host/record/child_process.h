@@ -36,12 +36,12 @@ class ChildProcess {
   bool Finish(std::string* error);
   // Ends it at once.
   void Kill();
+  // The last line the program wrote to its error output ("" for none).
+  std::string LastErrorLine() const;
 
  private:
   // Waits for the child and describes how it ended ("" for exit status 0).
   std::string Reap();
-  // The last line the program wrote to its error output.
-  std::string LastErrorLine() const;
 
   std::string name_;
   pid_t pid_ = -1;

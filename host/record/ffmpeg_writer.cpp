@@ -86,7 +86,14 @@ bool FfmpegWriter::Finish(std::string* error) {
     return false;
   }
   std::string cause;
-  if (ffmpeg_.Finish(&cause)) return true;
+  if (ffmpeg_.Finish(&cause)) {
+    // ffmpeg runs at its error log level, so anything it says is an error,
+    // even when it exits with success (a failed trailer does).
+    const std::string said = ffmpeg_.LastErrorLine();
+    if (said.empty()) return true;
+    *error = "recording " + name_ + " failed: ffmpeg reported an error: " + said;
+    return false;
+  }
   *error = "recording " + name_ + " failed: " + cause;
   return false;
 }

@@ -1,6 +1,11 @@
 #include "host/record/recording_observer.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <optional>
+
+#include "host/record/container_check.h"
 
 namespace record {
 
@@ -86,7 +91,7 @@ void RecordingObserver::OnProgramEnd(emu::EmulatedPc& pc, int exit_code) {
     return;
   }
   stopped_ = true;
-  const bool ok = sink_->Finish(&failure_) && output_->Commit(&failure_);
+  const bool ok = sink_->Finish(&failure_) && IsWhole() && output_->Commit(&failure_);
   sink_.reset();
   if (!ok) output_->Discard();
   completed_ = ok;
@@ -105,6 +110,24 @@ bool RecordingObserver::HoldFinalScreen(const emu::EmulatedPc& pc) {
     progress_.Update(frames_, RecordedNs());
   }
   return true;
+}
+
+// A video that its encoder said it finished is looked at before it takes
+// the place of a file the user had.
+bool RecordingObserver::IsWhole() {
+  std::string ignored;
+  const std::optional<RecordFormat> format = FormatOf(settings_.path, &ignored);
+  if (!format || (*format != RecordFormat::kMp4 && *format != RecordFormat::kWebm &&
+                  *format != RecordFormat::kMkv))
+    return true;
+  const int fd = output_->OpenForReading();
+  std::string why = "cannot read it back";
+  const bool whole = fd >= 0 && IsCompleteVideo(*format, fd, &why);
+  if (fd >= 0) close(fd);
+  if (!whole)
+    failure_ = "recording " + settings_.path + " failed: the encoder ended without error but " +
+               "the file it wrote is not complete (" + why + ")";
+  return whole;
 }
 
 // A break keeps its own exit code, so it is reported here rather than as

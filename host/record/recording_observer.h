@@ -39,6 +39,8 @@ class RecordingObserver : public emu::MachineObserver {
   bool RecordFrame(const emu::EmulatedPc& pc, uint64_t frame_number, bool render);
   bool HoldFinalScreen(const emu::EmulatedPc& pc);
   void Abandon();
+  // False with failure_ set when a video file is not complete.
+  bool IsWhole();
   void ReportBreak() const;
   uint64_t RecordedNs() const;
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <thread>
 
 #include "machine/machine.h"
@@ -17,6 +18,8 @@ namespace emu {
 EmulatedPc* EmulatedPc::current_ = nullptr;
 
 namespace {
+
+constexpr char kOutOfMemory[] = "out of memory";
 
 uint64_t WallNs() {
   return static_cast<uint64_t>(
@@ -81,9 +84,16 @@ int EmulatedPc::RunRoutine(const std::function<void()>& routine, bool must_end) 
     }
   }
   running_ = false;
-  if (exit_code_ >= 0)
-    for (MachineObserver* observer : observers_)
-      observer->OnProgramEnd(*this, exit_code_);
+  if (exit_code_ >= 0) {
+    for (MachineObserver* observer : observers_) {
+      try {
+        observer->OnProgramEnd(*this, exit_code_);
+      } catch (const std::bad_alloc&) {
+        if (host_fault_.empty()) host_fault_ = kOutOfMemory;
+        exit_code_ = kExitHostFault;
+      }
+    }
+  }
   return exit_code_;
 }
 
@@ -122,7 +132,15 @@ void EmulatedPc::PaceTo(uint64_t time_ns, bool* late) {
 void EmulatedPc::NotifyRetrace(uint64_t frame, uint64_t time_ns) {
   RetraceEvent event{frame, time_ns, false};
   if (real_time_) PaceTo(time_ns, &event.late);
-  for (MachineObserver* observer : observers_) observer->OnRetrace(*this, event);
+  // Running out of memory in an observer is a host fault: the run stops at
+  // the next operation and every observer's files are cleaned up.
+  for (MachineObserver* observer : observers_) {
+    try {
+      observer->OnRetrace(*this, event);
+    } catch (const std::bad_alloc&) {
+      Fail(kOutOfMemory);
+    }
+  }
 }
 
 void EmulatedPc::DeliverDueKeys() {

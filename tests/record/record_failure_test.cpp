@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <functional>
 #include <ostream>
 
@@ -128,6 +129,75 @@ TEST(RecordFailure, FfmpegFailingAtTheEndLeavesNoFile) {
   EXPECT_TRUE(dir.Names().empty());
 }
 
+// An encoder that exits with success is not taken at its word: what it
+// says at its error log level, and its file, are looked at before the file
+// takes the place of the one the user had.
+TEST(RecordFailure, AVideoIsPutInPlaceOnlyWhenItIsComplete) {
+  struct Case {
+    const char* name;
+    const char* target;
+    std::string script;  // after "out" is set to the file ffmpeg is to write
+    const char* message;
+  };
+  const Case cases[] = {
+      {"writes nothing", "show.mp4", "cat > /dev/null\n", "is not complete (it is empty)"},
+      {"says an error", "show.mp4",
+       "cat > /dev/null\nprintf 'x' > \"$out\"\n"
+       "echo 'Error writing trailer of file: No space left on device' >&2\n",
+       "ffmpeg reported an error: Error writing trailer of file: No space left on device"},
+      {"cuts the MP4 short", "show.mp4",
+       "cat > /dev/null\nprintf '\\000\\000\\000\\040ftypisom' > \"$out\"\n",
+       "is not complete (its 'ftyp' box runs past the end of the file)"},
+      {"leaves the Matroska length unwritten", "show.mkv",
+       "cat > /dev/null\n"
+       "printf '\\032\\105\\337\\243\\200\\030\\123\\200\\147\\001\\377\\377\\377"
+       "\\377\\377\\377\\377' > \"$out\"\n",
+       "is not complete (its length was never written)"},
+  };
+  for (const Case& c : cases) {
+    TempDir bin, dir;
+    WriteScript(bin.File("ffmpeg"), "for a; do out=$a; done\nout=${out#file:}\n" + c.script);
+    WriteFile(dir.File(c.target), "the recording from before");
+    ProgramOptions options;
+    options.extra_path = {bin.path()};
+    const ProgramRun run = RunAnsiloader({"--record=" + dir.File(c.target)}, options);
+    EXPECT_EQ(run.exit_code, 2) << c.name << ": " << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << ": " << run.err;
+    EXPECT_EQ(ReadFile(dir.File(c.target)), "the recording from before") << c.name;
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{c.target}) << c.name << ": no temporary";
+  }
+}
+
+// The real ffmpeg on a file system with room for the old file and nearly
+// all of the new one: whether it fails in the middle or only at its
+// trailer (where it exits with success), the old file stays as it was.
+TEST(RecordFailure, AFullFileSystemKeepsTheOldVideo) {
+  ASSERT_EQ(getuid(), 0u) << "mounting a small file system needs root";
+  TempDir sizing;
+  const ProgramRun whole = RunAnsiloader({"--record=" + sizing.File("show.mp4")});
+  ASSERT_EQ(whole.exit_code, 0) << whole.err;
+  const size_t size = ReadFile(sizing.File("show.mp4")).size();
+  ASSERT_GT(size, 200'000u);
+  const std::string old(100'000, 'o');
+  for (const size_t short_by : {size / 2, size_t{64'000}}) {
+    TempDir mount_point;
+    const size_t room = (old.size() + size - short_by) / 4096 * 4096;
+    ASSERT_EQ(std::system(("mount -t tmpfs -o size=" + std::to_string(room) + " tmpfs " +
+                           mount_point.path())
+                              .c_str()),
+              0);
+    WriteFile(mount_point.File("show.mp4"), old);
+    const ProgramRun run = RunAnsiloader({"--record=" + mount_point.File("show.mp4")});
+    const bool kept = ReadFile(mount_point.File("show.mp4")) == old;
+    const std::vector<std::string> names = mount_point.Names();
+    std::system(("umount " + mount_point.path()).c_str());
+    EXPECT_EQ(run.exit_code, 2) << short_by << ": " << run.err;
+    EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+    EXPECT_TRUE(kept) << short_by << ": the old recording was replaced";
+    EXPECT_EQ(names, std::vector<std::string>{"show.mp4"}) << short_by << ": no temporary";
+  }
+}
+
 struct SizeLimitCase {
   const char* target;
   rlim_t limit;
@@ -164,8 +234,8 @@ TEST(RecordFailure, BreakWhileFfmpegIsStuckEndsAtOnceWithoutAFile) {
   WriteScript(bin.File("ffmpeg"), "echo $$ > '" + bin.File("pid") + "'\nexec sleep 60\n");
   ProgramOptions options;
   options.extra_path = {bin.path()};
-  options.interrupt_when_exists = dir.path();
-  options.interrupt_delay_ms = 300;
+  // The stand-in's process id is the sign that the recording runs.
+  options.interrupt_when_exists = bin.File("pid");
   const ProgramRun run = RunAnsiloader({"--record=" + dir.File("show.mkv")}, options);
   EXPECT_EQ(run.exit_code, 255);
   EXPECT_NE(run.err.find("recording stopped by a break"), std::string::npos) << run.err;

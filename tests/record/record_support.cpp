@@ -21,18 +21,6 @@
 
 namespace record_test {
 
-namespace {
-
-// True when the directory holds a temporary recording, file or directory.
-bool HasPartial(const std::string& directory) {
-  std::error_code ignored;
-  for (const auto& entry : std::filesystem::directory_iterator(directory, ignored))
-    if (entry.path().filename().string().find(".partial-") != std::string::npos) return true;
-  return false;
-}
-
-}  // namespace
-
 ProgramRun RunAnsiloader(const std::vector<std::string>& args, const ProgramOptions& options) {
   std::string path_value;
   for (const std::string& directory : options.extra_path) path_value += directory + ":";
@@ -57,10 +45,9 @@ ProgramRun RunAnsiloader(const std::vector<std::string>& args, const ProgramOpti
   if (!options.interrupt_when_exists.empty()) {
     setup.while_running = [&options](pid_t pid) {
       const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-      while (!HasPartial(options.interrupt_when_exists) &&
+      while (!testing_support::FileExists(options.interrupt_when_exists) &&
              std::chrono::steady_clock::now() < give_up)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      std::this_thread::sleep_for(std::chrono::milliseconds(options.interrupt_delay_ms));
       kill(pid, SIGINT);
     };
   }

@@ -30,9 +30,8 @@ struct ProgramOptions {
   // Runs as the unprivileged user "nobody" when started as root, so that
   // file permissions apply.
   bool unprivileged = false;
-  // Sends SIGINT once this file exists and this many ms more have passed.
+  // Sends SIGINT once this file exists (a sign of life of the run).
   std::string interrupt_when_exists;
-  int interrupt_delay_ms = 0;
 };
 
 // Runs the ansiloader binary with `args`; stdout and stderr are files.
