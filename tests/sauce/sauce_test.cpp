@@ -251,10 +251,14 @@ TEST(SauceOption, DecodesTheAnsiloveExamples) {
 }
 
 TEST(SauceOption, ReadsOnlyTheTailOfRegularFiles) {
-  // 64 GiB, sparse: reading it whole would run out of memory.
+  // 64 GiB, sparse: reading it whole would run out of memory. Its trailer
+  // is the largest there is: 1Ah, 255 comment lines and the record.
   const std::string huge = TempPath("huge.ans");
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 255; ++i) lines.push_back("far away, line " + std::to_string(i));
   {
-    const std::string trailer = RawTrailer(1, 1, 80, 0, "", {"far away"}, 1);
+    const std::string trailer = RawTrailer(1, 1, 80, 0, "", lines, 255);
+    ASSERT_EQ(trailer.size(), 16454u);
     const int fd = open(huge.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(pwrite(fd, trailer.data(), trailer.size(), off_t{64} << 30),
@@ -264,7 +268,9 @@ TEST(SauceOption, ReadsOnlyTheTailOfRegularFiles) {
   ProgramRun run = RunProgram({ANSILOADER_BINARY, "--sauce=" + huge});
   unlink(huge.c_str());
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_NE(run.out.find("  far away\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Comments:       255 lines\n  far away, line 1\n  far away, line 2\n"),
+            std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("  far away, line 255\n"), std::string::npos) << run.out;
 
   const std::string fifo = TempPath("fifo.ans");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
