@@ -24,6 +24,20 @@ display::DisplaySettings DisplaySettingsOf(const Options& options) {
   }
   settings.window.scale = options.scale;
   settings.window.fullscreen = options.fullscreen;
+  switch (options.colours) {
+    case ColourChoice::kAuto:
+      settings.terminal.colours = display::TerminalColours::kAuto;
+      break;
+    case ColourChoice::k16:
+      settings.terminal.colours = display::TerminalColours::k16;
+      break;
+    case ColourChoice::k256:
+      settings.terminal.colours = display::TerminalColours::k256;
+      break;
+    case ColourChoice::kTrueColour:
+      settings.terminal.colours = display::TerminalColours::kTrueColour;
+      break;
+  }
   return settings;
 }
 

@@ -16,14 +16,29 @@ bool GraphicalDisplayNamed() {
   return false;
 }
 
+// One sentence of what can be done instead, naming only what can work
+// here: a larger terminal when size was the trouble, the window when a
+// graphical display is named and was not already tried, and the runs that
+// need no display.
+std::string Advice(bool enlarge_terminal, bool window_may_work) {
+  std::string choices;
+  if (window_may_work) choices = "--display=window, ";
+  choices += "--display=none or --record=FILE";
+  return enlarge_terminal ? "enlarge the terminal, or use " + choices : "use " + choices;
+}
+
 }  // namespace
 
 std::unique_ptr<Display> OpenDisplay(const DisplaySettings& settings, std::string* error) {
+  bool too_small = false;
   switch (settings.kind) {
     case DisplayKind::kWindow:
       return WindowDisplay::Open(settings.window, error);
-    case DisplayKind::kTerminal:
-      return TerminalDisplay::Open(error);
+    case DisplayKind::kTerminal: {
+      auto terminal = TerminalDisplay::Open(settings.terminal, error, &too_small);
+      if (!terminal) *error += "; " + Advice(too_small, GraphicalDisplayNamed());
+      return terminal;
+    }
     case DisplayKind::kAuto:
       break;
   }
@@ -32,9 +47,10 @@ std::unique_ptr<Display> OpenDisplay(const DisplaySettings& settings, std::strin
     if (auto window = WindowDisplay::Open(settings.window, &window_error)) return window;
   }
   std::string terminal_error;
-  if (auto terminal = TerminalDisplay::Open(&terminal_error)) return terminal;
-  *error = "nowhere to play the show: " + window_error + "; " + terminal_error +
-           ". Use --display=none to run it without a display, or --record=FILE to record it";
+  if (auto terminal = TerminalDisplay::Open(settings.terminal, &terminal_error, &too_small))
+    return terminal;
+  *error = "nowhere to play the show: " + window_error + ", and " + terminal_error + "; " +
+           Advice(too_small, false);
   return nullptr;
 }
 

@@ -12,9 +12,17 @@ struct WindowSettings {
   bool fullscreen = false;
 };
 
+// The terminal's colours: from COLORTERM and its terminfo entry, or these.
+enum class TerminalColours { kAuto, k16, k256, kTrueColour };
+
+struct TerminalSettings {
+  TerminalColours colours = TerminalColours::kAuto;
+};
+
 struct DisplaySettings {
   DisplayKind kind = DisplayKind::kAuto;
   WindowSettings window;
+  TerminalSettings terminal;
 };
 
 }  // namespace display

@@ -35,11 +35,29 @@ void AppendNumber(std::string* out, unsigned value) {
   while (n > 0) out->push_back(digits[--n]);
 }
 
-ColourDepth ColourDepthFor(const char* colorterm) {
+ColourDepth ColourDepthFor(const char* colorterm, int terminfo_colours) {
   if (colorterm != nullptr &&
       (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0))
     return ColourDepth::kTrueColour;
-  return ColourDepth::k256;
+  return terminfo_colours >= 256 ? ColourDepth::k256 : ColourDepth::k16;
+}
+
+render::Rgb Ansi16Colour(uint8_t index) {
+  // The VGA's text colours in ANSI order (its blue and red bits swapped),
+  // with the brown that the VGA makes of dark yellow.
+  static constexpr render::Rgb kColours[16] = {
+      {0, 0, 0},       {170, 0, 0},     {0, 170, 0},     {170, 85, 0},
+      {0, 0, 170},     {170, 0, 170},   {0, 170, 170},   {170, 170, 170},
+      {85, 85, 85},    {255, 85, 85},   {85, 255, 85},   {255, 255, 85},
+      {85, 85, 255},   {255, 85, 255},  {85, 255, 255},  {255, 255, 255}};
+  return kColours[index & 15];
+}
+
+uint8_t NearestAnsi16(render::Rgb rgb) {
+  uint8_t best = 0;
+  for (uint8_t i = 1; i < 16; ++i)
+    if (Distance(rgb, Ansi16Colour(i)) < Distance(rgb, Ansi16Colour(best))) best = i;
+  return best;
 }
 
 render::Rgb Xterm256Colour(uint8_t index) {
@@ -66,12 +84,19 @@ uint8_t NearestXterm256(render::Rgb rgb) {
 
 TerminalColour ToTerminalColour(render::Rgb rgb, ColourDepth depth) {
   if (depth == ColourDepth::k256) return NearestXterm256(rgb);
+  if (depth == ColourDepth::k16) return NearestAnsi16(rgb);
   return static_cast<TerminalColour>(rgb.red) << 16 | static_cast<TerminalColour>(rgb.green) << 8 |
          rgb.blue;
 }
 
 void AppendColourParameters(std::string* out, TerminalColour colour, ColourDepth depth,
                             bool background) {
+  if (depth == ColourDepth::k16) {
+    // 30-37 and 40-47, the bright ones 90-97 and 100-107.
+    const unsigned base = colour < 8 ? (background ? 40 : 30) : (background ? 100 : 90);
+    AppendNumber(out, base + (colour & 7));
+    return;
+  }
   out->append(background ? "48;" : "38;");
   if (depth == ColourDepth::k256) {
     out->append("5;");

@@ -1,13 +1,52 @@
 #include "host/display/terminal_display.h"
 
 #include <cstdlib>
+#include <optional>
+
+#include "host/display/terminal_type.h"
 
 namespace display {
 
-std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(std::string* error) {
-  std::unique_ptr<TerminalDisplay> display(
-      new TerminalDisplay(ColourDepthFor(std::getenv("COLORTERM"))));
-  if (!display->session_.Open(kPictureColumns, kPictureRows, error)) return nullptr;
+namespace {
+
+std::optional<ColourDepth> DepthAskedFor(TerminalColours colours) {
+  switch (colours) {
+    case TerminalColours::k16:
+      return ColourDepth::k16;
+    case TerminalColours::k256:
+      return ColourDepth::k256;
+    case TerminalColours::kTrueColour:
+      return ColourDepth::kTrueColour;
+    case TerminalColours::kAuto:
+      break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(const TerminalSettings& settings,
+                                                       std::string* error, bool* too_small) {
+  *too_small = false;
+  const char* term = std::getenv("TERM");
+  const std::string name = term != nullptr ? term : "";
+  const TerminalType type = LookUpTerminal(name);
+  if (name.empty()) {
+    *error = "the terminal's type is unknown (TERM is unset)";
+    return nullptr;
+  }
+  if (!type.known) {
+    *error = "the terminal type TERM=" + name + " has no terminfo entry, so it is not known to move its cursor";
+    return nullptr;
+  }
+  if (!type.moves_cursor) {
+    *error = "the terminal TERM=" + name + " cannot move its cursor";
+    return nullptr;
+  }
+  const ColourDepth depth = DepthAskedFor(settings.colours)
+                                .value_or(ColourDepthFor(std::getenv("COLORTERM"), type.colours));
+  std::unique_ptr<TerminalDisplay> display(new TerminalDisplay(depth));
+  if (!display->session_.Open(kPictureColumns, kPictureRows, error, too_small)) return nullptr;
   return display;
 }
 

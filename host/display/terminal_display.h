@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/display/display.h"
+#include "host/display/display_settings.h"
 #include "host/display/terminal_frames.h"
 #include "host/display/terminal_keys.h"
 #include "host/display/terminal_session.h"
@@ -17,9 +18,12 @@ namespace display {
 
 class TerminalDisplay : public Display {
  public:
-  // Opens /dev/tty and checks its size; null with an error message.
-  // Nothing is drawn and no setting changed until the first retrace.
-  static std::unique_ptr<TerminalDisplay> Open(std::string* error);
+  // Opens /dev/tty and checks its size and its type (TERM, through
+  // terminfo: it must move its cursor); null with an error message, and
+  // too_small set when the size was what failed. Nothing is drawn and no
+  // setting changed until the first retrace.
+  static std::unique_ptr<TerminalDisplay> Open(const TerminalSettings& settings,
+                                               std::string* error, bool* too_small);
 
   void OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) override;
   // Draws the final screen, puts the terminal's cursor where the emulated

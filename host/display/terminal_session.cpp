@@ -67,7 +67,8 @@ TerminalSession::~TerminalSession() {
   if (fd_ >= 0) close(fd_);
 }
 
-bool TerminalSession::Open(int columns, int rows, std::string* error) {
+bool TerminalSession::Open(int columns, int rows, std::string* error, bool* too_small) {
+  *too_small = false;
   fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd_ < 0) {
     *error = std::string("cannot open the terminal /dev/tty: ") + std::strerror(errno);
@@ -82,8 +83,8 @@ bool TerminalSession::Open(int columns, int rows, std::string* error) {
   if (known && (size.columns < columns || size.rows < rows)) {
     *error = "the terminal has " + std::to_string(size.columns) + "x" +
              std::to_string(size.rows) + " cells and the show needs " +
-             std::to_string(columns) + "x" + std::to_string(rows) +
-             "; enlarge it, or use --display=window, --display=none or --record";
+             std::to_string(columns) + "x" + std::to_string(rows);
+    *too_small = true;
     return false;
   }
   return true;

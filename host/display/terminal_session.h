@@ -24,8 +24,9 @@ class TerminalSession {
   TerminalSession& operator=(const TerminalSession&) = delete;
 
   // Opens /dev/tty and checks that it has at least `columns` x `rows`
-  // cells; false with an error message. Changes nothing on the terminal.
-  bool Open(int columns, int rows, std::string* error);
+  // cells; false with an error message (too_small set when that is what
+  // failed). Changes nothing on the terminal.
+  bool Open(int columns, int rows, std::string* error, bool* too_small);
   TerminalSize Size() const;
 
   // Raw mode (no echo, no line editing, Ctrl-C as a byte, reads that never

@@ -7,6 +7,8 @@
 
 #include "host/display/cp437.h"
 #include "host/display/terminal_colour.h"
+#include "host/display/terminal_type.h"
+#include "tests/support/program_run.h"
 
 namespace display {
 namespace {
@@ -52,11 +54,62 @@ TEST(Cp437, EveryVisibleByteMapsBackFromItsCharacter) {
   EXPECT_EQ(UnicodeToCp437(U'€'), -1);
 }
 
-TEST(TerminalColour, DepthFollowsColorterm) {
-  EXPECT_EQ(ColourDepthFor("truecolor"), ColourDepth::kTrueColour);
-  EXPECT_EQ(ColourDepthFor("24bit"), ColourDepth::kTrueColour);
-  EXPECT_EQ(ColourDepthFor(nullptr), ColourDepth::k256);
-  EXPECT_EQ(ColourDepthFor("yes"), ColourDepth::k256);
+TEST(TerminalColour, DepthFollowsColortermThenTerminfo) {
+  struct Case {
+    const char* colorterm;
+    int terminfo_colours;
+    ColourDepth expected;
+  };
+  const Case cases[] = {
+      {"truecolor", 8, ColourDepth::kTrueColour}, {"24bit", -1, ColourDepth::kTrueColour},
+      {nullptr, 256, ColourDepth::k256},          {"yes", 256, ColourDepth::k256},
+      {nullptr, 88, ColourDepth::k16},            {nullptr, 8, ColourDepth::k16},
+      {nullptr, -1, ColourDepth::k16},            {"", 16, ColourDepth::k16},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ColourDepthFor(c.colorterm, c.terminfo_colours), c.expected)
+        << (c.colorterm ? c.colorterm : "unset") << " " << c.terminfo_colours;
+}
+
+// What ncurses' terminfo says, against what Debian's tput says of the same
+// entries.
+TEST(TerminalType, AgreesWithTput) {
+  for (const char* name : {"xterm", "xterm-256color", "linux", "vt100", "screen", "dumb"}) {
+    const std::string term = name;
+    const auto tput = [&](const std::string& arguments) {
+      return testing_support::RunProgram({"/bin/sh", "-c", "tput -T " + term + " " + arguments});
+    };
+    const TerminalType type = LookUpTerminal(term);
+    EXPECT_TRUE(type.known) << term;
+    const testing_support::ProgramRun colours = tput("colors");
+    ASSERT_EQ(colours.exit_code, 0) << term;
+    EXPECT_EQ(type.colours, std::stoi(colours.out)) << term;
+    EXPECT_EQ(type.moves_cursor, tput("cup 0 0 >/dev/null").exit_code == 0) << term;
+  }
+  EXPECT_FALSE(LookUpTerminal("no-such-terminal").known);
+  EXPECT_FALSE(LookUpTerminal("").known);
+}
+
+TEST(TerminalColour, SixteenColoursUseTheTerminalsOwnSgrForms) {
+  struct Case {
+    render::Rgb rgb;
+    bool background;
+    const char* sgr;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, false, "30"},       {{170, 0, 0}, true, "41"},
+      {{170, 85, 0}, false, "33"},    {{0, 0, 170}, true, "44"},
+      {{170, 170, 170}, false, "37"}, {{85, 85, 85}, false, "90"},
+      {{85, 255, 85}, false, "92"},   {{255, 255, 255}, true, "107"},
+      {{80, 240, 80}, false, "92"},   // a fading light green: the nearest
+      {{20, 50, 20}, false, "30"},    // darker still: black
+  };
+  for (const Case& c : cases) {
+    std::string s;
+    AppendColourParameters(&s, ToTerminalColour(c.rgb, ColourDepth::k16), ColourDepth::k16,
+                           c.background);
+    EXPECT_EQ(s, c.sgr) << int(c.rgb.red) << "," << int(c.rgb.green) << "," << int(c.rgb.blue);
+  }
 }
 
 int Distance(render::Rgb a, render::Rgb b) {

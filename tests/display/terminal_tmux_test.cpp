@@ -3,6 +3,8 @@
 // cursor, and the terminal's settings (stty -g) before and after.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <csignal>
 #include <ostream>
 #include <string>
@@ -24,10 +26,12 @@ constexpr char kCredit[] =
     "Code by ZäHäBäW of fRIZt '96! - ansi loader for plover teapot's dRUSk!";
 
 // The SGR form of a colour, as ShownCell holds it.
-std::string Sgr(display::TerminalColour colour, ColourDepth depth) {
+// A colour as the pane's capture shows it: "5;N" or "2;R;G;B" (either
+// role), or the 16 colours' own forms "3N"/"9N" and "4N"/"10N".
+std::string Sgr(display::TerminalColour colour, ColourDepth depth, bool background = false) {
   std::string s;
-  display::AppendColourParameters(&s, colour, depth, false);
-  return s.substr(3);  // drop "38;"
+  display::AppendColourParameters(&s, colour, depth, background);
+  return depth == ColourDepth::k16 ? s : s.substr(3);  // drop "38;" or "48;"
 }
 
 // One run of a program in a tmux pane, with its terminal settings recorded
@@ -90,7 +94,7 @@ int Mismatches(const std::vector<ShownCell>& shown, const display::TerminalPictu
   for (size_t i = 0; i < picture.size(); ++i) {
     const display::TerminalCell& want = picture[i];
     const ShownCell& got = shown[i];
-    if (got.character != want.character || got.background != Sgr(want.background, depth) ||
+    if (got.character != want.character || got.background != Sgr(want.background, depth, true) ||
         (want.character != U' ' && got.foreground != Sgr(want.foreground, depth)))
       ++bad;
   }
@@ -135,16 +139,34 @@ TEST_P(TerminalShow, ShowsThePictureAtTheKeyWaitAndHandsBackTheTerminalBelowTheC
 
   PaneRun::Setup setup;
   setup.arguments = {"--display=terminal"};
+  // 16 colours are asked for; the other depths come from COLORTERM and the
+  // pane's terminfo entry (tmux-256color).
+  if (depth == ColourDepth::k16) setup.arguments.push_back("--colors=16");
   setup.environment = depth == ColourDepth::kTrueColour ? "COLORTERM=truecolor" : "COLORTERM=";
   PaneRun run(setup);
   ASSERT_TRUE(run.terminal().started());
 
   int mismatches = -1;
+  std::vector<ShownCell> at_key_wait;
   const bool shown = WaitUntil([&] {
-    mismatches = Mismatches(run.terminal().Capture(), expected, depth);
+    at_key_wait = run.terminal().Capture();
+    mismatches = Mismatches(at_key_wait, expected, depth);
     return mismatches == 0;
   }, 15);
   EXPECT_TRUE(shown) << mismatches << " cells differ from the picture at the key wait";
+  if (depth == ColourDepth::k16) {
+    // Only the terminal's own 16 colours, never a palette index or RGB.
+    const auto sixteen = [](const std::string& sgr, bool background) {
+      if (sgr.empty()) return true;
+      const int n = std::atoi(sgr.c_str());
+      const int base = background ? 40 : 30;
+      return sgr.find(';') == std::string::npos &&
+             ((n >= base && n <= base + 7) || (n >= base + 60 && n <= base + 67));
+    };
+    for (const ShownCell& cell : at_key_wait)
+      ASSERT_TRUE(sixteen(cell.foreground, false) && sixteen(cell.background, true))
+          << cell.foreground << " / " << cell.background;
+  }
   EXPECT_FALSE(run.terminal().CursorVisible());
 
   run.terminal().SendKeys("x", true);
@@ -161,7 +183,7 @@ TEST_P(TerminalShow, ShowsThePictureAtTheKeyWaitAndHandsBackTheTerminalBelowTheC
   const display::TerminalColour black = display::ToTerminalColour({0, 0, 0}, depth);
   for (int column = 0; column < 70; ++column) {
     EXPECT_EQ(end[column].foreground, Sgr(green, depth)) << column;
-    EXPECT_EQ(end[column].background, Sgr(black, depth)) << column;
+    EXPECT_EQ(end[column].background, Sgr(black, depth, true)) << column;
   }
   for (size_t i = 80; i < end.size(); ++i) ASSERT_EQ(end[i].character, U' ') << i;
   EXPECT_EQ(run.terminal().CursorRow(), 1);
@@ -170,10 +192,12 @@ TEST_P(TerminalShow, ShowsThePictureAtTheKeyWaitAndHandsBackTheTerminalBelowTheC
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, TerminalShow,
-                         testing::Values(ColourDepth::k256, ColourDepth::kTrueColour),
+                         testing::Values(ColourDepth::k256, ColourDepth::kTrueColour,
+                                         ColourDepth::k16),
                          [](const testing::TestParamInfo<ColourDepth>& param) {
                            return param.param == ColourDepth::kTrueColour ? "TrueColour"
-                                                                          : "Palette256";
+                                  : param.param == ColourDepth::k256      ? "Palette256"
+                                                                          : "Sixteen";
                          });
 
 TEST(TerminalShowRedirected, StdoutToAFileGetsTheLineEndAndTheCursorStaysOnTheCredit) {
@@ -238,29 +262,57 @@ TEST(TerminalFault, AFailedAllocationEndsWithItsErrorLineAndRestoresTheTerminal)
   EXPECT_TRUE(run.terminal().CursorVisible());
 }
 
-class TerminalTooSmall : public testing::TestWithParam<std::pair<int, int>> {};
+struct RefusalCase {
+  const char* name;
+  int columns, rows;
+  std::string environment;
+  std::vector<std::string> in_message;
+  std::vector<std::string> not_in_message;
+};
 
-TEST_P(TerminalTooSmall, IsRefusedBeforeAnythingIsDrawn) {
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+class TerminalRefused : public testing::TestWithParam<RefusalCase> {};
+
+// Too small, or of a type that cannot move its cursor: refused before
+// anything is drawn, with one sentence of advice naming only what can work
+// here (no window without a graphical display).
+TEST_P(TerminalRefused, BeforeAnythingIsDrawn) {
+  const RefusalCase& c = GetParam();
   PaneRun::Setup setup;
   setup.arguments = {"--display=terminal"};
   setup.stdout_to_file = true;
-  setup.columns = GetParam().first;
-  setup.rows = GetParam().second;
+  setup.columns = c.columns;
+  setup.rows = c.rows;
+  setup.environment = c.environment;
   PaneRun run(setup);
   ASSERT_TRUE(run.WaitDone(10));
   EXPECT_EQ(run.ExitCode(), 2);
-  EXPECT_NE(run.File("err").find("needs 80x25"), std::string::npos) << run.File("err");
+  const std::string err = run.File("err");
+  for (const std::string& part : c.in_message)
+    EXPECT_NE(err.find(part), std::string::npos) << part << " in: " << err;
+  for (const std::string& part : c.not_in_message)
+    EXPECT_EQ(err.find(part), std::string::npos) << part << " in: " << err;
+  EXPECT_EQ(err.find("use "), err.rfind("use ")) << "advice given twice: " << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   EXPECT_EQ(run.File("out"), "");
   EXPECT_EQ(run.File("stty_after"), run.File("stty_before"));
   for (const ShownCell& cell : run.terminal().Capture()) ASSERT_EQ(cell.character, U' ');
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, TerminalTooSmall,
-                         testing::Values(std::pair{79, 25}, std::pair{80, 24}),
-                         [](const testing::TestParamInfo<std::pair<int, int>>& param) {
-                           return std::to_string(param.param.first) + "x" +
-                                  std::to_string(param.param.second);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TerminalRefused,
+    testing::Values(
+        RefusalCase{"Columns79", 79, 25, "-u DISPLAY -u WAYLAND_DISPLAY",
+                    {"needs 80x25", "enlarge the terminal", "--display=none", "--record"},
+                    {"--display=window"}},
+        RefusalCase{"Rows24", 80, 24, "DISPLAY=:0", {"needs 80x25", "--display=window"}, {}},
+        RefusalCase{"Dumb", 80, 25, "-u DISPLAY -u WAYLAND_DISPLAY TERM=dumb",
+                    {"TERM=dumb cannot move its cursor", "--display=none"},
+                    {"enlarge", "--display=window"}},
+        RefusalCase{"Unknown", 80, 25, "-u DISPLAY -u WAYLAND_DISPLAY TERM=no-such-terminal",
+                    {"TERM=no-such-terminal has no terminfo entry"}, {"enlarge"}}),
+    [](const testing::TestParamInfo<RefusalCase>& param) { return std::string(param.param.name); });
 
 TEST(TerminalAuto, WithoutAGraphicalDisplayTheShowPlaysInTheTerminal) {
   PaneRun::Setup setup;  // no --display: auto
