@@ -95,11 +95,21 @@ void TerminalDisplay::OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& ev
   if (!event.late) Draw(pc, event.frame);
 }
 
-void TerminalDisplay::OnProgramEnd(emu::EmulatedPc& pc, int /*exit_code*/) {
+void TerminalDisplay::OnProgramEnd(emu::EmulatedPc& pc, int exit_code) {
   if (ended_) return;
   ended_ = true;
   if (!session_.started()) Start();
   Draw(pc, pc.RetracesStarted());
+  // The show's own end leaves the cursor where the PC's is, below the
+  // credit line; any other end (a break, an error) on a new line below the
+  // picture, so the shell's prompt does not land on it.
+  if (exit_code != 0) {
+    std::string below;
+    below += "\x1b[";
+    below += std::to_string(kPictureRows);
+    below += ";1H\r\n";
+    session_.Write(below);
+  }
   session_.Restore();
 }
 

@@ -16,6 +16,9 @@ namespace {
 // Ends synchronized output in case a frame was cut off, resets the colours
 // and shows the cursor.
 constexpr char kRestoreSequence[] = "\x1b[?2026l\x1b[0m\x1b[?25h";
+// After a crash also a new line below the picture's 25 rows, for the
+// shell's prompt.
+constexpr char kCrashRestoreSequence[] = "\x1b[?2026l\x1b[0m\x1b[?25h\x1b[25;1H\r\n";
 // Signals that end the program: the terminal is given back first.
 constexpr int kCrashSignals[] = {SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,  SIGFPE,
                                  SIGUSR1, SIGSEGV, SIGUSR2,   SIGALRM, SIGSTKFLT, SIGXCPU,
@@ -33,7 +36,7 @@ struct sigaction g_previous[kCrashSignalCount];
 void OnCrashSignal(int signal_number) {
   if (g_crash_fd >= 0) {
     tcsetattr(g_crash_fd, TCSANOW, &g_crash_settings);
-    ssize_t ignored = write(g_crash_fd, kRestoreSequence, sizeof kRestoreSequence - 1);
+    ssize_t ignored = write(g_crash_fd, kCrashRestoreSequence, sizeof kCrashRestoreSequence - 1);
     (void)ignored;
   }
   for (size_t i = 0; i < kCrashSignalCount; ++i)

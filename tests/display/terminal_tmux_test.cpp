@@ -239,6 +239,11 @@ TEST_P(TerminalBreak, EndsWithoutALineAndRestoresTheTerminal) {
   EXPECT_EQ(run.File("out"), "");
   EXPECT_EQ(run.File("stty_after"), run.File("stty_before"));
   EXPECT_TRUE(run.terminal().CursorVisible());
+  // The cursor on a new line below the picture's 25 rows (the pane, 25
+  // rows high, scrolled by one), where the shell's prompt goes.
+  EXPECT_EQ(run.terminal().CursorRow(), 24);
+  EXPECT_EQ(run.terminal().CursorColumn(), 0);
+  EXPECT_EQ(run.terminal().RowText(24), std::string(80, ' '));
 }
 
 INSTANTIATE_TEST_SUITE_P(
