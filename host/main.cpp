@@ -18,6 +18,7 @@
 #include "host/render/screenshots.h"
 #include "host/sauce/sauce.h"
 #include "host/settings.h"
+#include "host/show_art/art_show.h"
 #include "host/signals.h"
 #include "host/start_screen.h"
 #include "host/show_art/shown_art.h"
@@ -30,13 +31,14 @@ int Fail(const std::string& message) {
   return 2;
 }
 
-// --make-exe: the DOS program for the built-in show; nothing is shown.
-int MakeExe(const host::Options& options) {
+// --make-exe: the DOS program for the art (or the built-in show); nothing
+// is shown.
+int MakeExe(const host::Options& options, const show_art::PreparedArt& art) {
   dos_export::ExportSettings settings;
   settings.output = options.make_exe;
   settings.names = {options.title, options.author, options.group};
   std::string error;
-  if (!dos_export::ExportProgram(settings, show_art::BuiltInArtBlock(), nullptr, &error))
+  if (!dos_export::ExportProgram(settings, art.block, art.sauce ? &*art.sauce : nullptr, &error))
     return Fail(error);
   return 0;
 }
@@ -46,7 +48,16 @@ int RunProgram(int argc, char** argv) {
   if (const int code = host::ParseOptions(argc, argv, &options); code >= 0) return code;
   if (!options.sauce.empty()) return sauce::PrintRecordOf(options.sauce, sauce::Form::kText);
   if (!options.sauce_json.empty()) return sauce::PrintRecordOf(options.sauce_json, sauce::Form::kJson);
-  if (!options.make_exe.empty()) return MakeExe(options);
+  // Art of the user's is read and fitted before anything is opened.
+  show_art::PreparedArt prepared;
+  std::string art_error;
+  if (!show_art::PrepareArt(options.art, &prepared, &art_error)) return Fail(art_error);
+  for (const std::string& note : prepared.notes) std::cerr << note << "\n";
+  if (!options.make_exe.empty()) return MakeExe(options, prepared);
+  Art = prepared.block;
+  // Square pixels when the art's SAUCE record asks for them and the user
+  // has not chosen the shape.
+  if (prepared.aspect == art::Aspect::kSquare && !options.aspect) options.square_pixels = true;
 
   emu::EmulatedPc pc;
   if (options.start_screen == host::StartScreen::kDosPrompt) host::ShowDosPrompt(pc);
@@ -84,7 +95,7 @@ int RunProgram(int argc, char** argv) {
   }
   if (recording) {
     const std::optional<record::RecordingSettings> settings =
-        host::RecordingSettingsOf(options, &error);
+        host::RecordingSettingsOf(options, (Art.Flags & ArtEightDot) != 0 ? 640 : 720, &error);
     if (!settings) return Fail(error);
     auto recorder = record::OpenRecording(*settings, &error);
     if (!recorder) return Fail(error);

@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 
+#include "host/art/format.h"
 #include "host/files/write_fully.h"
 #include "host/option_values.h"
 
@@ -24,6 +25,8 @@ constexpr NumberRule kScreenshotRule{"--screenshot", 0, kMaxSeconds, "seconds"};
 constexpr NumberRule kHeapRule{"--heap-limit", 0, kMaxHeapBytes, "bytes"};
 constexpr NumberRule kScaleRule{"--scale", 1, kMaxScale, ""};
 constexpr NumberRule kGifDelayRule{"--gif-delay", 1, kMaxGifDelay, "hundredths of a second"};
+constexpr NumberRule kRowsRule{"--rows", 1, kMaxArtLines, ""};
+constexpr NumberRule kColumnsRule{"--columns", 1, kMaxArtLines, ""};
 
 // "SECONDS:FILE" with SECONDS in the range of kScreenshotRule.
 std::string ParseScreenshot(const std::string& text, ScreenshotRequest* out) {
@@ -135,6 +138,39 @@ std::string CheckCombinations(const CLI::App& app, const Options& options) {
   return "";
 }
 
+// FILE and the options about it: --format, --rows and --columns only
+// with a FILE.
+std::string CheckArtValues(const CLI::App& app, const std::string& format,
+                           const std::string& first_row, const std::string& first_column,
+                           Options* options) {
+  show_art::ArtRequest& art = options->art;
+  if (app.count("FILE") > 0) {
+    if (const std::string error = CheckFileName("FILE", art.file); !error.empty()) return error;
+  } else {
+    for (const char* option : {"--format", "--rows", "--columns"})
+      if (app.count(option) > 0) return std::string(option) + " needs an art FILE";
+  }
+  if (app.count("--format") > 0) {
+    art.format = art::FormatFromName(format);
+    if (!art.format) {
+      std::string names;
+      for (const std::string& name : art::FormatNames()) names += (names.empty() ? "" : ", ") + name;
+      return "--format: '" + format + "' is none of " + names;
+    }
+  }
+  std::string error;
+  int64_t whole = 0;
+  if (app.count("--rows") > 0) {
+    if (!ParseWhole(first_row, kRowsRule, &whole, &error)) return error;
+    art.fit.first_row = static_cast<int>(whole);
+  }
+  if (app.count("--columns") > 0) {
+    if (!ParseWhole(first_column, kColumnsRule, &whole, &error)) return error;
+    art.fit.first_column = static_cast<int>(whole);
+  }
+  return "";
+}
+
 }  // namespace
 
 int ParseOptions(int argc, char** argv, Options* options) {
@@ -189,6 +225,7 @@ int ParseOptions(int argc, char** argv, Options* options) {
                  "Every run: write the frame shown at virtual time SECONDS as a PNG, "
                  "720x540 (repeatable)")
       ->type_name("SECONDS:FILE.png")
+      ->allow_extra_args(false)
       ->take_all();
   app.add_flag("--square-pixels", options->square_pixels,
                "Screenshots and recordings: the VGA's 720x400 pixels, square, with "
@@ -256,6 +293,28 @@ int ParseOptions(int argc, char** argv, Options* options) {
         "--heap-limit", "--screenshot", "--square-pixels", "--aspect", "--record", "--hold",
         "--scale", "--gif-delay", "--fullscreen", "--no-hold", "--colors", "--sauce", "--sauce-json"})
     make_exe->excludes(shown);
+  app.add_option("FILE", options->art.file,
+                 "Art to present instead of the built-in picture: ANSI, BinaryText, "
+                 "XBin, ArtWorx, IceDraw, PCBoard, TundraDraw or plain text, with its "
+                 "SAUCE record")
+      ->type_name("FILE");
+  std::string format;
+  app.add_option("--format", format,
+                 "Art: read FILE as this format: ans, bin, xb, adf, idf, pcb, tnd or "
+                 "txt (default: found from its content, its SAUCE record, then its name)")
+      ->type_name("FORMAT");
+  std::string first_row, first_column;
+  app.add_option("--rows", first_row,
+                 "Art: the first of the 19 rows shown of taller art (default 1)")
+      ->type_name("FIRST");
+  app.add_option("--columns", first_column,
+                 "Art: the first of the 80 columns shown of wider art (default 1)")
+      ->type_name("FIRST");
+  app.add_option("--credit", options->art.credit,
+                 "The closing credit line, in UTF-8: at most 80 characters that code "
+                 "page 437 has (default with FILE: its SAUCE title, author and group, "
+                 "or its name)")
+      ->type_name("TEXT");
 
   if (const std::string error = EmptyValueIn(argc, argv); !error.empty()) {
     std::cerr << "ansiloader: " << error << "\n";
@@ -280,6 +339,7 @@ int ParseOptions(int argc, char** argv, Options* options) {
   if (!colours.empty()) options->colours = colour_choices.at(colours);
   options->hold_window = !no_hold;
   std::string error = CheckValues(app, key_at, heap_limit, scale, gif_delay, hold, options);
+  if (error.empty()) error = CheckArtValues(app, format, first_row, first_column, options);
   for (const std::string& text : screenshots) {
     if (!error.empty()) break;
     ScreenshotRequest request;

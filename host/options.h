@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/render/screenshot_request.h"
+#include "host/show_art/art_show.h"
 
 namespace host {
 
@@ -50,6 +51,8 @@ struct Options {
   std::optional<std::string> title;
   std::optional<std::string> author;
   std::optional<std::string> group;
+  // FILE, --format, --rows, --columns, --credit: art of the user's.
+  show_art::ArtRequest art;
 };
 
 // Parses argv. Returns -1 to go on, or an exit code (0 after --help or

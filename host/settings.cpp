@@ -42,17 +42,20 @@ display::DisplaySettings DisplaySettingsOf(const Options& options) {
 }
 
 std::optional<record::RecordingSettings> RecordingSettingsOf(const Options& options,
+                                                             int frame_width,
                                                              std::string* error) {
   const std::optional<record::RecordFormat> format = record::FormatOf(options.record, error);
   if (!format) return std::nullopt;
   record::RecordingSettings settings;
   settings.path = options.record;
+  settings.frame_width = frame_width;
   // By default every format shows 4:3: GIF and PNG frames resampled to
   // 720x540, the video formats 720x400 with the pixel shape declared.
   const bool still_images =
       *format == record::RecordFormat::kGif || *format == record::RecordFormat::kPngDirectory;
   settings.aspect = options.aspect || (!options.square_pixels && still_images);
-  if (!options.square_pixels && !settings.aspect) settings.pixel_aspect = record::kVgaTextPixel;
+  if (!options.square_pixels && !settings.aspect)
+    settings.pixel_aspect = frame_width == 640 ? record::kEightDotTextPixel : record::kVgaTextPixel;
   settings.hold_frames = static_cast<uint64_t>(std::llround(
       options.hold_seconds * record::kFrameRateNumerator / record::kFrameRateDenominator));
   settings.scale = options.scale > 0 ? options.scale : 1;

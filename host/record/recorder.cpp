@@ -78,9 +78,8 @@ std::optional<RecordFormat> FormatOf(const std::string& path, std::string* error
 
 void FrameSize(const RecordingSettings& settings, int* width, int* height) {
   const int scale = std::max(settings.scale, 1);
-  *width = emu::VgaTiming::kVisibleWidth * scale;
-  *height = (settings.aspect ? emu::VgaTiming::kVisibleWidth * 3 / 4
-                             : emu::VgaTiming::kVisibleHeight) *
+  *width = settings.frame_width * scale;
+  *height = (settings.aspect ? settings.frame_width * 3 / 4 : emu::VgaTiming::kVisibleHeight) *
             scale;
 }
 

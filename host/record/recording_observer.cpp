@@ -48,9 +48,13 @@ bool RecordingObserver::RecordFrame(const emu::EmulatedPc& pc, uint64_t frame_nu
   // first frame.
   render::DirtyLines lines = renderer_.ChangedLines();
   if (frames_ == 0) lines.Reset(shown.height, true);
-  if (settings_.aspect || settings_.scale > 1) {
+  const bool other_width = shown.width != settings_.frame_width;
+  if (other_width || settings_.aspect || settings_.scale > 1) {
     if (changed) {
-      scaled_ = settings_.aspect ? render::ScaleToAspect(shown) : shown;
+      const render::Image widened =
+          other_width ? render::ScaleToWidth(shown, settings_.frame_width) : render::Image{};
+      const render::Image& source = other_width ? widened : shown;
+      scaled_ = settings_.aspect ? render::ScaleToAspect(source) : source;
       if (settings_.scale > 1) scaled_ = render::ScaleNearest(scaled_, settings_.scale);
     }
     if (settings_.aspect) lines = lines.ScaledTo(scaled_.height);

@@ -15,12 +15,18 @@ struct PixelAspect {
   int height = 1;
 };
 
-// 720x400 shown at 4:3: pixels 20/27 as wide as high.
+// 720x400 shown at 4:3: pixels 20/27 as wide as high; 640x400 (8-dot
+// cells): 5/6.
 inline constexpr PixelAspect kVgaTextPixel{20, 27};
+inline constexpr PixelAspect kEightDotTextPixel{5, 6};
 
 struct RecordingSettings {
   std::string path;
-  bool aspect = false;  // frames resampled to 720x540 (4:3) instead of 720x400
+  // Dots per line of every recorded frame: 720, or 640 for art in 8-dot
+  // cells. A frame the VGA shows at the other width (the DOS prompt, the
+  // credit line) is resampled to it, as a monitor shows both at one size.
+  int frame_width = 720;
+  bool aspect = false;  // frames resampled to 4:3 (720x540, 640x480)
   // What the video formats declare, so players show the frames at 4:3
   // without their pixels being resampled; GIF and PNG have no such field.
   PixelAspect pixel_aspect;

@@ -94,6 +94,30 @@ Image ScaleToAspect(const Image& image) {
   return out;
 }
 
+Image ScaleToWidth(const Image& image, int width) {
+  if (width == image.width || width <= 0 || image.width <= 0) return image;
+  const LinearTables& tables = Tables();
+  Image out;
+  out.width = width;
+  out.height = image.height;
+  out.rgb.resize(static_cast<size_t>(width) * out.height * 3);
+  const std::vector<RowMix> mixes = AreaMixes(image.width, width);
+  for (int y = 0; y < image.height; ++y) {
+    const uint8_t* source = image.rgb.data() + static_cast<size_t>(image.width) * 3 * y;
+    uint8_t* target = out.rgb.data() + static_cast<size_t>(width) * 3 * y;
+    for (int j = 0; j < width; ++j) {
+      const RowMix& mix = mixes[j];
+      for (int c = 0; c < 3; ++c) {
+        uint32_t sum = 0;
+        for (size_t k = 0; k < mix.rows.size(); ++k)
+          sum += mix.weights[k] * tables.to_linear[source[mix.rows[k] * 3 + c]];
+        target[j * 3 + c] = tables.to_code[(sum + kWhole / 2) >> 16];
+      }
+    }
+  }
+  return out;
+}
+
 Image ScaleNearest(const Image& image, int factor) {
   if (factor <= 1) return image;
   Image out;

@@ -65,6 +65,10 @@ class VgaRenderer {
 // mix of the input rows it covers, in linear light. Any size works: the
 // output keeps the width and is 3/4 of it high.
 Image ScaleToAspect(const Image& image);
+// The same picture `width` dots wide (720 to 640 and back, as a monitor
+// shows 9-dot and 8-dot text at one size), each dot the area-weighted mix
+// of the dots it covers, in linear light. The same width: a copy.
+Image ScaleToWidth(const Image& image, int width);
 // Nearest-neighbour integer scaling (factor 1 or less: a copy).
 Image ScaleNearest(const Image& image, int factor);
 bool WritePng(const Image& image, const std::string& path, std::string* error);

@@ -7,12 +7,6 @@
 
 namespace show_art {
 
-ArtBlock EmptyArtBlock() {
-  ArtBlock block{};
-  std::memcpy(block.Signature, "ALARTBLK", ArtSignatureBytes);
-  return block;
-}
-
 ArtBlock MakeArtBlock(const FittedPicture& picture, const std::string& credit,
                       const ArtLook& look) {
   static_assert(kShownBytes == PictureBytes);

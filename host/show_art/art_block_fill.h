@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/show_art/fit.h"
+#include "host/show_art/shown_art.h"
 #include "presentation/data/art_block.h"
 
 namespace show_art {
@@ -20,9 +21,6 @@ struct ArtLook {
   std::optional<std::array<uint8_t, FontBytes>> font;           // 256 glyphs of 16 lines
   bool eight_dot = false;    // 8-dot character cells
 };
-
-// A block with its signature and nothing else.
-ArtBlock EmptyArtBlock();
 
 // Fitted art with its credit line (code page 437, at most 80 characters).
 ArtBlock MakeArtBlock(const FittedPicture& picture, const std::string& credit,

@@ -2,10 +2,15 @@
 
 #include <cstring>
 
-#include "host/show_art/art_block_fill.h"
 #include "presentation/data/data.h"
 
 namespace show_art {
+
+ArtBlock EmptyArtBlock() {
+  ArtBlock block{};
+  std::memcpy(block.Signature, "ALARTBLK", ArtSignatureBytes);
+  return block;
+}
 
 ArtBlock BuiltInArtBlock() {
   ArtBlock block = EmptyArtBlock();

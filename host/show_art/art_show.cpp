@@ -1,0 +1,80 @@
+#include "host/show_art/art_show.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/art/art_file.h"
+#include "host/show_art/art_block_fill.h"
+#include "host/show_art/credit_line.h"
+#include "host/show_art/art_block_fill.h"
+
+namespace show_art {
+
+namespace {
+
+ArtLook LookOf(const art::Canvas& canvas) {
+  ArtLook look;
+  look.ice_colours = canvas.ice_colors;
+  look.eight_dot = canvas.letter_spacing == 8;
+  if (canvas.palette) {
+    std::array<uint8_t, ArtPaletteBytes> palette{};
+    for (size_t colour = 0; colour < canvas.palette->size(); ++colour) {
+      const art::Rgb& rgb = (*canvas.palette)[colour];
+      palette[colour * 3] = rgb.r & 0x3F;
+      palette[colour * 3 + 1] = rgb.g & 0x3F;
+      palette[colour * 3 + 2] = rgb.b & 0x3F;
+    }
+    look.palette = palette;
+  }
+  if (canvas.font) {
+    static_assert(art::kFontBytes == FontBytes);
+    std::array<uint8_t, FontBytes> font{};
+    std::copy(canvas.font->begin(), canvas.font->end(), font.begin());
+    look.font = font;
+  }
+  return look;
+}
+
+void SetCredit(const std::string& cp437, ArtBlock* block) {
+  const size_t length = std::min(cp437.size(), kCreditCells);
+  std::memset(block->CreditLine, 0, CreditLineBytes);
+  block->CreditLine[0] = static_cast<uint8_t>(length);
+  std::memcpy(block->CreditLine + 1, cp437.data(), length);
+}
+
+}  // namespace
+
+bool PrepareArt(const ArtRequest& request, PreparedArt* prepared, std::string* error) {
+  *prepared = PreparedArt{};
+  std::string credit;
+  if (request.credit && !CreditFromUtf8(*request.credit, &credit, error)) return false;
+
+  if (request.file.empty()) {
+    prepared->block = BuiltInArtBlock();
+    if (request.credit) SetCredit(credit, &prepared->block);
+    return true;
+  }
+
+  art::Canvas canvas;
+  if (!art::ReadArtFile(request.file, request.format, &canvas, error)) return false;
+  const CellGrid grid{canvas.width, canvas.height,
+                      reinterpret_cast<const uint8_t*>(canvas.cells.data())};
+  static_assert(sizeof(art::Cell) == 2);
+  FittedPicture fitted;
+  if (!FitToScreen(grid, request.fit, request.file, &fitted, error)) return false;
+
+  if (!request.credit) {
+    const sauce::Record none;
+    const sauce::Record& record = canvas.sauce ? *canvas.sauce : none;
+    credit = CreditForArt(record.title, record.author, record.group, request.file);
+  }
+  prepared->block = MakeArtBlock(fitted, credit, LookOf(canvas));
+  prepared->aspect = canvas.aspect;
+  prepared->sauce = canvas.sauce;
+  if (!fitted.note.empty()) prepared->notes.push_back(fitted.note);
+  for (const std::string& warning : canvas.warnings)
+    prepared->notes.push_back(request.file + ": " + warning);
+  return true;
+}
+
+}  // namespace show_art

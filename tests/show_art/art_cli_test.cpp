@@ -1,0 +1,131 @@
+// The command line around art: what is refused before the show starts
+// (exit code 2, one message naming what is wrong, nothing written), the
+// output shape the art's SAUCE record asks for, and recordings of art in
+// 8-dot cells, 640 dots wide from the first frame to the last.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/show_art/art_fixtures.h"
+#include "tests/support/files.h"
+#include "tests/support/png_file.h"
+#include "tests/support/program_run.h"
+
+namespace {
+
+using testing_support::ProgramRun;
+
+std::vector<uint8_t> Joined(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+class ArtCommandLine : public testing::Test {
+ protected:
+  void SetUp() override {
+    const art_fixture::Art art = art_fixture::Pattern(80, 30, false, false, false);
+    Write("tall.bin", art_fixture::Bin(art));
+    // 8-dot cells and square pixels, as the SAUCE record says.
+    Write("square.bin", Joined(art_fixture::Bin(art_fixture::Pattern(80, 19, false, false, false)),
+                               art_fixture::Sauce(5, 40, 0, 0, art_fixture::kEightDots | 0x10)));
+    std::vector<uint8_t> xbin = {'X', 'B', 'I', 'N', 0x1A, 80, 0, 19, 0, 16, 0x01};
+    xbin.resize(xbin.size() + 20);  // the palette cut short
+    Write("short.xb", xbin);
+  }
+
+  void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+    testing_support::WriteFile(dir_.File(name), std::string(bytes.begin(), bytes.end()));
+  }
+
+  ProgramRun Run(std::vector<std::string> args) {
+    args.insert(args.begin(), ANSILOADER_BINARY);
+    return testing_support::RunProgram(std::move(args));
+  }
+
+  testing_support::TempDir dir_;
+};
+
+struct Refusal {
+  const char* name;
+  std::vector<std::string> args;  // "@" begins the name of a file in the folder
+  const char* message;            // in the one line on stderr
+};
+
+TEST_F(ArtCommandLine, RefusesBeforeTheShowStartsAndWritesNothing) {
+  const Refusal refusals[] = {
+      {"missing file", {"@none.ans"}, "none.ans"},
+      {"palette cut short", {"@short.xb"}, "short.xb: offset 11"},
+      {"rows past the last window", {"--rows=13", "@tall.bin"}, "--rows=13: "},
+      {"rows of art that fits", {"--rows=2", "@square.bin"}, "--rows=2: "},
+      {"columns of art that fits", {"--columns=2", "@tall.bin"}, "--columns=2: "},
+      {"rows zero", {"--rows=0", "@tall.bin"}, "--rows"},
+      {"rows without art", {"--rows=2"}, "--rows needs an art FILE"},
+      {"format without art", {"--format=bin"}, "--format needs an art FILE"},
+      {"unknown format", {"--format=gif", "@tall.bin"}, "--format"},
+      {"credit not in code page 437", {"--credit=\u2713 done", "@tall.bin"}, "U+2713"},
+      {"credit of 81 characters", {"--credit=" + std::string(81, 'x'), "@tall.bin"}, "81"},
+      {"credit not UTF-8", {"--credit=\xff", "@tall.bin"}, "not UTF-8"},
+      {"a directory", {"@"}, ""},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.name);
+    std::vector<std::string> args = {"--display=none", "--screenshot=1:" + dir_.File("x.png"),
+                                     "--dump-state=" + dir_.File("state")};
+    for (const std::string& a : r.args) args.push_back(a[0] == '@' ? dir_.File(a.substr(1)) : a);
+    const ProgramRun run = Run(args);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(r.message), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_FALSE(testing_support::FileExists(dir_.File("x.png")));
+    EXPECT_FALSE(testing_support::FileExists(dir_.File("state")));
+  }
+}
+
+TEST_F(ArtCommandLine, SquarePixelsFromTheSauceRecordUnlessTheUserChooses) {
+  const struct {
+    const char* option;  // "" for none
+    int width, height;
+  } shapes[] = {{"", 640, 400}, {"--aspect", 640, 480}, {"--square-pixels", 640, 400}};
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(shape.option);
+    std::vector<std::string> args = {"--display=none", "--key-at=3",
+                                     "--screenshot=2.5:" + dir_.File("x.png")};
+    if (*shape.option) args.push_back(shape.option);
+    args.push_back(dir_.File("square.bin"));
+    const ProgramRun run = Run(args);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const render::Image image = testing_support::ReadPng(dir_.File("x.png"));
+    EXPECT_EQ(image.width, shape.width);
+    EXPECT_EQ(image.height, shape.height);
+  }
+  // Art with no aspect in its record: 4:3 as the built-in show.
+  const ProgramRun run = Run({"--display=none", "--key-at=3", "--screenshot=2.5:" + dir_.File("y.png"),
+                              dir_.File("tall.bin")});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const render::Image image = testing_support::ReadPng(dir_.File("y.png"));
+  EXPECT_EQ(image.width, 720);
+  EXPECT_EQ(image.height, 540);
+}
+
+TEST_F(ArtCommandLine, RecordingsOfEightDotArtAre640DotsWideThroughout) {
+  const ProgramRun run = Run({"--record=" + dir_.File("frames") + "/", "--square-pixels", "--hold=0",
+                              dir_.File("square.bin")});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.File("frames")))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  ASSERT_GT(names.size(), 300u);
+  // The DOS prompt at the start, the art, the credit line at the end.
+  for (const size_t i : {size_t{0}, names.size() / 4, names.size() - 1}) {
+    const render::Image frame = testing_support::ReadPng(dir_.File("frames/" + names[i]));
+    EXPECT_EQ(frame.width, 640) << names[i];
+    EXPECT_EQ(frame.height, 400) << names[i];
+  }
+}
+
+}  // namespace
