@@ -18,7 +18,8 @@ TerminalCursor EmulatedCursor(const emu::ScreenSetup& setup) {
 void TerminalFrames::Frame(const emu::EmulatedPc& pc, uint64_t frame, std::string* out) {
   const emu::ScreenSetup setup = emu::VgaScanOut::Setup(pc.vga, frame);
   if (ShowsWholeCells(setup)) {
-    ComposeTextCells(pc, setup, depth_, &picture_);
+    lookalikes_.Update(pc.vga, setup);
+    ComposeTextCells(pc, setup, depth_, lookalikes_, &picture_);
     picture_is_half_blocks_ = false;
   } else {
     // The renderer keeps the last frame; it only draws again what changed.

@@ -32,6 +32,7 @@ class TerminalFrames {
   ColourDepth depth_;
   TerminalEncoder encoder_;
   render::VgaRenderer renderer_;
+  GlyphLookalikes lookalikes_;
   TerminalPicture picture_{};
   bool picture_is_half_blocks_ = false;
 };

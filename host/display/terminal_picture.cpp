@@ -36,7 +36,7 @@ bool ShowsWholeCells(const emu::ScreenSetup& setup) {
 }
 
 void ComposeTextCells(const emu::EmulatedPc& pc, const emu::ScreenSetup& setup, ColourDepth depth,
-                      TerminalPicture* picture) {
+                      const GlyphLookalikes& lookalikes, TerminalPicture* picture) {
   std::array<TerminalColour, 16> colours;
   for (int i = 0; i < 16; ++i) colours[i] = ToTerminalColour(setup.colours[i], depth);
   std::array<emu::TextCell, emu::kMaxRowCells> cells;
@@ -46,7 +46,7 @@ void ComposeTextCells(const emu::EmulatedPc& pc, const emu::ScreenSetup& setup, 
       const emu::TextCell text = cells[column];
       const emu::CellLook look = setup.Look(text.attribute);
       TerminalCell& cell = (*picture)[row * kPictureColumns + column];
-      cell.character = Cp437ToUnicode(text.character);
+      cell.character = Cp437ToUnicode(lookalikes.Of(text));
       cell.background = colours[look.background];
       cell.foreground = colours[look.glyph_shown ? look.foreground : look.background];
     }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "host/display/glyph_lookalikes.h"
 #include "host/display/terminal_colour.h"
 #include "host/render/vga_renderer.h"
 #include "machine/emulated/emulated_pc.h"
@@ -38,10 +39,10 @@ bool ShowsWholeCells(const emu::ScreenSetup& setup);
 
 // One terminal cell per text cell of the 25 rows on screen, as the VGA's
 // scan-out shows them in the refresh `setup` describes: the CP437 character
-// as Unicode, its colours, and a blinking character hidden in the hidden
-// phase.
+// (or, in a font of the art's, its lookalike) as Unicode, its colours, and a
+// blinking character hidden in the hidden phase.
 void ComposeTextCells(const emu::EmulatedPc& pc, const emu::ScreenSetup& setup, ColourDepth depth,
-                      TerminalPicture* picture);
+                      const GlyphLookalikes& lookalikes, TerminalPicture* picture);
 
 // Two pixels per terminal cell, the upper half block in the top colour on
 // the bottom colour (a space when they are alike); each is the mean of the
