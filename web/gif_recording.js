@@ -9,7 +9,7 @@
 // The worker's code. It is never run on the page: its source text, with the
 // module's and omggif's, becomes the worker's script (a blob URL, which
 // works from file:// too).
-function ansiloaderGifWorker(scope, createModule, omggif) {
+function ansiloaderGifWorker(scope, createModule, omggif, setArt) {
   const kMinDelayCs = 2;
   const kRateNumerator = 70087, kRateDenominator = 1000;  // 70.087 frames a second
   const kMaxDelayCs = 65535;
@@ -174,6 +174,11 @@ function ansiloaderGifWorker(scope, createModule, omggif) {
     const request = event.data;
     try {
       const module = await createModule({});
+      const art = request.art;
+      if (art && (art.name || art.credit !== null)) {
+        const result = setArt(module, art);
+        if (!result.ok) throw new Error(result.message);
+      }
       let encoding = null;
       let lastReport = 0;
       module.pageRecordFrame = (rgba, width, height, frame, changed) => {
@@ -198,12 +203,15 @@ function ansiloaderGifWorker(scope, createModule, omggif) {
 
 window.ansiloaderGif = {
   // Records the show with the key press at request.keyAt seconds (negative:
-  // a second into the key wait). Resolves to the GIF as a Blob.
+  // a second into the key wait) and the art of request.art (as
+  // ansiloaderSetArt takes it). Resolves to the GIF as a Blob.
   record(request, onProgress) {
     const source = 'var _scriptDir = undefined;\n' +
         'var createAnsiloader = ' + createAnsiloader.toString() + ';\n' +
         'var omggif = (' + omggifModule.toString() + ')();\n' +
-        '(' + ansiloaderGifWorker.toString() + ')(self, createAnsiloader, omggif);\n';
+        ansiloaderSetArt.toString() + '\n' +
+        '(' + ansiloaderGifWorker.toString() +
+        ')(self, createAnsiloader, omggif, ansiloaderSetArt);\n';
     const url = URL.createObjectURL(new Blob([source], {type: 'text/javascript'}));
     const worker = new Worker(url);
     return new Promise((resolve, reject) => {

@@ -14,6 +14,7 @@
   // What tests and embedding pages can read: the page's state and timings.
   const page = window.ansiloaderPage = {
     state: 'loading',     // loading, playing, ended, still, error
+    artState: 'none',     // none, reading, shown (the art of a file), refused
     firstFrameMs: null,   // performance.now() of the first frame drawn
     keyMs: null,          // virtual time at which the key press went in
     endVirtualMs: null,   // the show's length on the virtual clock
@@ -36,11 +37,24 @@
     return value;
   }
 
+  // A whole number 1 to 100000, as --rows and --columns take it.
+  function lineParameter(params, name) {
+    if (!params.has(name)) return null;
+    const text = params.get(name);
+    if (!/^[0-9]+$/.test(text) || Number(text) < 1 || Number(text) > 100000)
+      throw new Error(name + ': \'' + text + '\' is not a whole number from 1 to 100000');
+    return Number(text);
+  }
+
   function readParameters() {
     const params = new URLSearchParams(location.search);
     return {
       keyAt: secondsParameter(params, 'key-at'),
       still: secondsParameter(params, 'still'),
+      art: params.has('art') ? params.get('art') : null,
+      rows: lineParameter(params, 'rows'),
+      columns: lineParameter(params, 'columns'),
+      credit: params.has('credit') ? params.get('credit') : null,
     };
   }
 
@@ -89,10 +103,11 @@
   // after that time. A retrace whose successor is also due is late: the
   // module skips drawing it, so a slow frame is dropped rather than queued.
   const kRetracePeriodMs = 1000 * 449 * 900 / 28322000;
-  const kLate = 1, kKeyShift = 1;
+  const kLate = 1, kStop = 2, kKeyShift = 2;
   const clock = {
     startMs: null,
     sleeping: null,  // {timeMs, wakeUp} while the module waits
+    stopping: false,  // the show is to end at its next retrace
     keys: 0,         // key presses not yet handed over
     nowMs() { return this.startMs === null ? 0 : performance.now() - this.startMs; },
     answer(timeMs, nowMs) {
@@ -109,10 +124,10 @@
   function onAnimationFrame() {
     if (clock.sleeping === null) return;
     const nowMs = clock.nowMs();
-    if (nowMs >= clock.sleeping.timeMs) {
+    if (nowMs >= clock.sleeping.timeMs || clock.stopping) {
       const sleeping = clock.sleeping;
       clock.sleeping = null;
-      sleeping.wakeUp(clock.answer(sleeping.timeMs, nowMs));
+      sleeping.wakeUp(clock.stopping ? kStop : clock.answer(sleeping.timeMs, nowMs));
     }
     if (clock.sleeping !== null) requestAnimationFrame(onAnimationFrame);
   }
@@ -138,6 +153,7 @@
   function hooks(target) {
     target.pageRetrace = (timeMs) => {
       const nowMs = clock.nowMs();
+      if (clock.stopping) return kStop;
       return nowMs >= timeMs ? clock.answer(timeMs, nowMs) : -1;
     };
     target.pageSleep = (timeMs, wakeUp) => {
@@ -149,12 +165,31 @@
 
   function keyAtArgument() { return parameters.keyAt === null ? -1 : parameters.keyAt; }
 
-  async function play() {
+  let playing = null;  // the promise of the show now playing
+
+  function play() {
+    playing = playShow().finally(() => { playing = null; });
+    return playing;
+  }
+
+  // Ends the show now playing, if any (a break request at its next retrace).
+  async function stopShow() {
+    if (!playing) return;
+    clock.stopping = true;
+    try {
+      await playing;
+    } finally {
+      clock.stopping = false;
+    }
+  }
+
+  async function playShow() {
     page.state = 'playing';
     page.keyMs = null;
     page.endVirtualMs = page.playedWallMs = null;
     againButton.hidden = true;
-    setStatus(parameters.keyAt === null ? 'Any key, a click or a tap is the key press.' : '');
+    const hint = parameters.keyAt === null ? 'Any key, a click or a tap is the key press.' : '';
+    setStatus(artNotes ? artNotes + '\n' + hint : hint);
     clock.keys = 0;
     clock.startMs = performance.now();
     monitor.focus({preventScroll: true});
@@ -163,8 +198,10 @@
     page.playedWallMs = clock.nowMs();
     page.endVirtualMs = module._al_end_ms();
     const fault = module.UTF8ToString(module._al_fault());
+    if (clock.stopping) return;
     if (fault) setStatus(fault, true);
     else if (code !== 0) setStatus('The show ended with exit code ' + code + '.', true);
+    else setStatus(artNotes);
     page.state = 'ended';
     againButton.hidden = false;
   }
@@ -174,6 +211,86 @@
     module.ccall('al_still', 'number', ['number', 'number'], [seconds, keyAtArgument()]);
     page.endVirtualMs = module._al_end_ms();
     againButton.hidden = true;
+    setStatus(artNotes);
+  }
+
+  // --- Art of the visitor's -------------------------------------------------
+  // The art the shows present ({name, bytes} of a file, or none for the
+  // built-in picture) with the URL's fitting choices; the GIF worker gets
+  // the same.
+  let art = null;
+  let artNotes = '';
+  const artInput = document.getElementById('art-file');
+
+  function artRequest() {
+    return {name: art ? art.name : '', bytes: art ? art.bytes : null,
+            rows: art ? parameters.rows : null, columns: art ? parameters.columns : null,
+            credit: parameters.credit};
+  }
+
+  // Sets new art and starts the show again with it; bad art is reported and
+  // the show goes on as it was. The file is tried first on a module of its
+  // own (the page's module may be in the middle of a show, which must not
+  // be entered), then set on the page's module once its show has stopped.
+  let checker = null;
+  async function useArt(name, bytes) {
+    const request = {...artRequest(), name, bytes, rows: parameters.rows,
+                     columns: parameters.columns};
+    page.artState = 'reading';
+    checker = checker || await createAnsiloader({});
+    const checked = ansiloaderSetArt(checker, request);
+    if (!checked.ok) {
+      page.artState = 'refused';
+      setStatus(checked.message, true);
+      return;
+    }
+    await stopShow();
+    art = {name, bytes};
+    const result = ansiloaderSetArt(module, artRequest());
+    artNotes = result.message;
+    squarePixels = result.square;
+    page.artState = 'shown';
+    layout();
+    if (parameters.still !== null) still(parameters.still);
+    else play();
+  }
+
+  async function useArtFile(file) {
+    if (!file) return;
+    try {
+      await useArt(file.name, new Uint8Array(await file.arrayBuffer()));
+    } catch (e) {
+      setStatus(file.name + ': ' + (e && e.message || e), true);
+    }
+  }
+
+  artInput.addEventListener('change', () => {
+    useArtFile(artInput.files[0]);
+    artInput.value = '';
+  });
+  document.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    monitor.classList.add('dropping');
+  });
+  document.addEventListener('dragleave', () => monitor.classList.remove('dropping'));
+  document.addEventListener('drop', (event) => {
+    event.preventDefault();
+    monitor.classList.remove('dropping');
+    if (event.dataTransfer.files.length > 0) useArtFile(event.dataTransfer.files[0]);
+  });
+
+  // art=URL: a file of the same site.
+  async function fetchArt(text) {
+    const url = new URL(text, location.href);
+    const name = decodeURIComponent(url.pathname.split('/').pop()) || 'art';
+    if (location.protocol === 'file:')
+      throw new Error('art: a page opened from disk cannot fetch ' + text +
+                      '; serve it (./run.sh --web) or choose the file');
+    if (url.origin !== location.origin)
+      throw new Error('art: ' + text + ' is not on this site');
+    const response = await fetch(url, {credentials: 'same-origin'});
+    if (!response.ok) throw new Error('art: ' + text + ': ' + response.status + ' ' + response.statusText);
+    return {name, bytes: new Uint8Array(await response.arrayBuffer())};
   }
 
   againButton.addEventListener('click', () => { if (page.state === 'ended') play(); });
@@ -185,7 +302,7 @@
     if (page.keyMs !== null && parameters.keyAt === null) keyAt = page.keyMs / 1000;
     gifButton.disabled = true;
     setStatus('Recording the GIF…');
-    window.ansiloaderGif.record({keyAt}, (seconds) => {
+    window.ansiloaderGif.record({keyAt, art: artRequest()}, (seconds) => {
       setStatus('Recording the GIF… ' + seconds.toFixed(1) + ' s');
     }).then((blob) => {
       if (gifLink.href) URL.revokeObjectURL(gifLink.href);
@@ -203,11 +320,22 @@
   const dosButton = document.getElementById('dos');
   const dosLink = document.getElementById('dos-link');
 
+  // A DOS file name from the art's: letters and digits, at most 8.
+  function dosName() {
+    const base = art ? art.name.replace(/\.[^.]*$/, '').replace(/[^A-Za-z0-9]/g, '')
+                           .toUpperCase().slice(0, 8) : '';
+    return (base || (art ? 'ART' : 'LOADER')) + '.EXE';
+  }
+
   dosButton.addEventListener('click', async () => {
     dosButton.disabled = true;
     try {
       const maker = await createAnsiloader({});
-      const name = 'LOADER.EXE';
+      if (art || parameters.credit !== null) {
+        const result = ansiloaderSetArt(maker, artRequest());
+        if (!result.ok) throw new Error(result.message);
+      }
+      const name = dosName();
       const dir = '/dos';
       maker.FS.mkdir(dir);
       if (maker.ccall('al_export_program', 'number', ['string'], [dir + '/' + name]) !== 0)
@@ -239,6 +367,15 @@
     module = await createAnsiloader(target);
     hooks(module);
     dosButton.hidden = module._al_can_export() !== 1;
+    // The art and credit of the URL; a fault there is shown instead of the show.
+    if (parameters.art !== null) art = await fetchArt(parameters.art);
+    if (art || parameters.credit !== null) {
+      const result = ansiloaderSetArt(module, artRequest());
+      if (!result.ok) throw new Error(result.message);
+      artNotes = result.message;
+      squarePixels = result.square;
+    }
+    page.artState = art ? 'shown' : 'none';
     if (parameters.still !== null) still(parameters.still);
     else play();
   }

@@ -8,6 +8,7 @@
 
 #include "host/export/art_program.h"
 #include "host/export/export_program.h"
+#include "host/web/page_art.h"
 #include "presentation/data/art_block.h"
 
 namespace {
@@ -21,13 +22,14 @@ extern "C" {
 // 1 when the module carries the DOS program that presents art.
 EMSCRIPTEN_KEEPALIVE int al_can_export() { return dos_export::HaveArtProgram() ? 1 : 0; }
 
-// Writes the DOS program for the show's art to `path`. Returns 0, or 2 with
-// the message in al_export_error().
+// Writes the DOS program for the show's art (the art set last, with its
+// SAUCE record) to `path`. Returns 0, or 2 with the message in
+// al_export_error().
 EMSCRIPTEN_KEEPALIVE int al_export_program(const char* path) {
   dos_export::ExportSettings settings;
   settings.output = path;
   g_export_error.clear();
-  return dos_export::ExportProgram(settings, Art, nullptr, &g_export_error) ? 0 : 2;
+  return dos_export::ExportProgram(settings, Art, web::ShownArtRecord(), &g_export_error) ? 0 : 2;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* al_export_error() { return g_export_error.c_str(); }

@@ -9,7 +9,8 @@ extern "C" {
 // Suspends the show until the page's clock reaches the retrace at `time_ms`
 // (virtual milliseconds since the show began); the page goes on meanwhile.
 // Returns kPageLate when the next retrace is due too (this frame is then
-// not drawn) plus, shifted by kPageKeyShift, the key presses since the last
+// not drawn), kPageStop when the page wants the show to end now (other art
+// has come), plus, shifted by kPageKeyShift, the key presses since the last
 // call.
 int al_page_wait_retrace(double time_ms);
 // Draws a frame on the page's canvas: RGBA, rows top to bottom.
@@ -21,6 +22,7 @@ void al_page_record_frame(const uint8_t* rgba, int width, int height, double fra
 }
 
 inline constexpr int kPageLate = 1;
-inline constexpr int kPageKeyShift = 1;
+inline constexpr int kPageStop = 2;
+inline constexpr int kPageKeyShift = 2;
 
 #endif

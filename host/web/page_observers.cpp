@@ -31,6 +31,10 @@ const uint8_t* CanvasFrame::From(const render::Image& image) {
 
 void PacedCanvas::OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) {
   const int answer = al_page_wait_retrace(Milliseconds(event.time_ns));
+  if (answer & kPageStop) {
+    pc.RequestBreak();
+    return;
+  }
   for (int keys = answer >> kPageKeyShift; keys > 0; --keys)
     pc.PushKey(emu::EmulatedPc::kDefaultKey);
   if ((answer & kPageLate) == 0) Present(pc, event.frame);

@@ -33,11 +33,11 @@ async function launchBrowser() {
   });
 }
 
-// Serves the page as ./run.sh --web does; resolves to {url, stop()} once
-// the server has printed its URL.
-function servePage() {
+// Serves the page (or another folder) as ./run.sh --web does; resolves to
+// {url, stop()} once the server has printed its URL.
+function servePage(dir = pageDir) {
   const server = childProcess.spawn(
-      'node', [path.join(__dirname, '..', '..', 'scripts', 'serve_web.js'), pageDir],
+      'node', [path.join(__dirname, '..', '..', 'scripts', 'serve_web.js'), dir],
       {stdio: ['ignore', 'pipe', 'inherit']});
   return new Promise((resolve, reject) => {
     let output = '';

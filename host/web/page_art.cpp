@@ -1,0 +1,66 @@
+// Art of the visitor's for the page's shows: the page writes the file into
+// the module's file system (its own name in the current directory, so
+// messages name it as the native program names a file on its command line)
+// and asks for it here with the fitting choices of the command line. The
+// shows after a successful call present it; a failed call changes nothing.
+#include "host/web/page_art.h"
+
+#include <emscripten.h>
+
+#include <optional>
+#include <string>
+
+#include "host/show_art/art_show.h"
+#include "host/show_art/shown_art.h"
+
+namespace {
+
+struct ArtState {
+  std::string message;  // the error, or the notes one a line
+  bool square = false;  // the art's SAUCE record asks for square pixels
+  std::optional<sauce::Record> sauce;  // the art file's record
+};
+ArtState g_art;
+
+}  // namespace
+
+namespace web {
+
+const sauce::Record* ShownArtRecord() { return g_art.sauce ? &*g_art.sauce : nullptr; }
+
+}  // namespace web
+
+extern "C" {
+
+// path: the art file, or "" for the built-in picture; first_row and
+// first_column 1-based, 0 when not chosen (--rows, --columns); credit: UTF-8
+// when has_credit (--credit). Returns 0, or 2 with the message in
+// al_art_message().
+EMSCRIPTEN_KEEPALIVE int al_set_art(const char* path, int first_row, int first_column,
+                                    const char* credit, int has_credit) {
+  show_art::ArtRequest request;
+  request.file = path;
+  if (first_row > 0) request.fit.first_row = first_row;
+  if (first_column > 0) request.fit.first_column = first_column;
+  if (has_credit) request.credit = std::string(credit);
+  show_art::PreparedArt prepared;
+  std::string error;
+  if (!show_art::PrepareArt(request, &prepared, &error)) {
+    g_art.message = error;
+    return 2;
+  }
+  Art = prepared.block;
+  g_art.square = prepared.aspect == art::Aspect::kSquare;
+  g_art.sauce = prepared.sauce;
+  g_art.message.clear();
+  for (const std::string& note : prepared.notes) g_art.message += note + "\n";
+  return 0;
+}
+
+// The last call's error, or the notes of the art it set ("" for none).
+EMSCRIPTEN_KEEPALIVE const char* al_art_message() { return g_art.message.c_str(); }
+
+// 1 when the art set last asks for square pixels.
+EMSCRIPTEN_KEEPALIVE int al_art_square() { return g_art.square ? 1 : 0; }
+
+}  // extern "C"

@@ -1,0 +1,15 @@
+// What the page's module knows of the art its shows present (page_art.cpp).
+#ifndef ANSILOADER_HOST_WEB_PAGE_ART_H
+#define ANSILOADER_HOST_WEB_PAGE_ART_H
+
+#include "host/sauce/record.h"
+
+namespace web {
+
+// The SAUCE record of the art file set last, or null (the built-in show,
+// or a file without one).
+const sauce::Record* ShownArtRecord();
+
+}  // namespace web
+
+#endif
