@@ -65,6 +65,28 @@ describe('the show in the web page', () => {
     });
   }
 
+  it('goes full screen at 4:3 and back', async () => {
+    const {page, problems} = await web.openPage(browser, '?still=2.5&key-at=3');
+    try {
+      await web.waitForState(page, ['still']);
+      await page.click('#fullscreen');
+      await page.waitForFunction(() => document.fullscreenElement !== null, {polling: 20});
+      const full = await page.evaluate(() => {
+        const box = document.getElementById('screen').getBoundingClientRect();
+        return {ratio: box.width / box.height, width: box.width, height: box.height,
+                screenWidth: window.innerWidth, screenHeight: window.innerHeight};
+      });
+      assert.ok(Math.abs(full.ratio - 4 / 3) < 0.01, 'aspect ' + full.ratio);
+      assert.ok(Math.abs(full.width - full.screenWidth) < 1 ||
+                Math.abs(full.height - full.screenHeight) < 1, JSON.stringify(full));
+      await page.evaluate(() => document.exitFullscreen());
+      await page.waitForFunction(() => document.fullscreenElement === null, {polling: 20});
+      assert.deepEqual(problems, []);
+    } finally {
+      await page.close();
+    }
+  });
+
   it('waits for a key press, plays the wave after it, ends on the credit line, at the virtual pace',
      async () => {
     const {page, problems} = await web.openPage(browser);
