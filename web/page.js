@@ -77,15 +77,21 @@
     screen.style.height = cssWidth / aspect + 'px';
   }
 
-  function present(rgba, width, height, border) {
+  // Lines firstLine .. firstLine + lineCount - 1 of the frame are new.
+  function present(rgba, width, height, border, firstLine, lineCount) {
     if (!frameImage || frameImage.width !== width || frameImage.height !== height) {
       screen.width = width;
       screen.height = height;
       frameImage = screenContext.createImageData(width, height);
       layout();
+      firstLine = 0;
+      lineCount = height;
     }
-    frameImage.data.set(rgba);
-    screenContext.putImageData(frameImage, 0, 0);
+    if (lineCount > 0) {
+      const start = firstLine * width * 4, end = (firstLine + lineCount) * width * 4;
+      frameImage.data.set(rgba.subarray(start, end), start);
+      screenContext.putImageData(frameImage, 0, 0, 0, firstLine, width, lineCount);
+    }
     monitor.style.backgroundColor = '#' + border.toString(16).padStart(6, '0');
     if (page.firstFrameMs === null) page.firstFrameMs = performance.now();
   }

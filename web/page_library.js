@@ -16,9 +16,9 @@ mergeInto(LibraryManager.library, {
       Module['pageSleep'](timeMs, wakeUp);
     });
   },
-  al_page_present: function(rgba, width, height, border) {
+  al_page_present: function(rgba, width, height, border, firstLine, lineCount) {
     Module['pagePresent'](HEAPU8.subarray(rgba, rgba + width * height * 4), width, height,
-                          border);
+                          border, firstLine, lineCount);
   },
   al_page_record_frame: function(rgba, width, height, frame, changed) {
     Module['pageRecordFrame'](

@@ -13,8 +13,10 @@ extern "C" {
 // has come), plus, shifted by kPageKeyShift, the key presses since the last
 // call.
 int al_page_wait_retrace(double time_ms);
-// Draws a frame on the page's canvas: RGBA, rows top to bottom.
-void al_page_present(const uint8_t* rgba, int width, int height, uint32_t border_rgb);
+// Draws a frame on the page's canvas: RGBA, rows top to bottom; only lines
+// first_line .. first_line + line_count - 1 differ from the frame before.
+void al_page_present(const uint8_t* rgba, int width, int height, uint32_t border_rgb,
+                     int first_line, int line_count);
 // A recording receives every emulated frame (number `frame`, 70.087 a
 // second); `changed` is 0 when it has the pixels of the frame before.
 void al_page_record_frame(const uint8_t* rgba, int width, int height, double frame,

@@ -15,18 +15,29 @@ uint32_t PackedRgb(render::Rgb colour) {
 
 }  // namespace
 
-const uint8_t* CanvasFrame::From(const render::Image& image) {
-  const size_t pixels = static_cast<size_t>(image.width) * image.height;
-  rgba_.resize(pixels * 4);
-  const uint8_t* in = image.rgb.data();
-  uint8_t* out = rgba_.data();
-  for (size_t i = 0; i < pixels; ++i, in += 3, out += 4) {
+CanvasFrame::Lines CanvasFrame::Update(const render::Image& image,
+                                      const render::DirtyLines& changed) {
+  if (image.width != width_ || image.height != height_) {
+    width_ = image.width;
+    height_ = image.height;
+    rgba_.assign(static_cast<size_t>(width_) * height_ * 4, 0xFF);
+    for (int y = 0; y < height_; ++y) Convert(image, y);
+    return {0, height_};
+  }
+  if (!changed.Any()) return {0, 0};
+  for (int y = changed.First(); y <= changed.Last(); ++y)
+    if (changed.IsDirty(y)) Convert(image, y);
+  return {changed.First(), changed.Last() - changed.First() + 1};
+}
+
+void CanvasFrame::Convert(const render::Image& image, int y) {
+  const uint8_t* in = image.rgb.data() + static_cast<size_t>(y) * width_ * 3;
+  uint8_t* out = rgba_.data() + static_cast<size_t>(y) * width_ * 4;
+  for (int x = 0; x < width_; ++x, in += 3, out += 4) {  // alpha stays 0xFF
     out[0] = in[0];
     out[1] = in[1];
     out[2] = in[2];
-    out[3] = 0xFF;
   }
-  return rgba_.data();
 }
 
 void PacedCanvas::OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) {
@@ -46,10 +57,10 @@ void PacedCanvas::OnProgramEnd(emu::EmulatedPc& pc, int /*exit_code*/) {
 
 void PacedCanvas::Present(const emu::EmulatedPc& pc, uint64_t frame) {
   const render::Image& image = renderer_.Render(pc, frame);
-  if (presented_ && !renderer_.Changed()) return;
-  presented_ = true;
-  al_page_present(canvas_.From(image), image.width, image.height,
-                  PackedRgb(renderer_.BorderColour()));
+  if (!renderer_.Changed()) return;
+  const CanvasFrame::Lines lines = canvas_.Update(image, renderer_.ChangedLines());
+  al_page_present(canvas_.Pixels(), image.width, image.height,
+                  PackedRgb(renderer_.BorderColour()), lines.first, lines.count);
 }
 
 void StillFrame::OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) {
@@ -63,8 +74,9 @@ void StillFrame::OnProgramEnd(emu::EmulatedPc& pc, int /*exit_code*/) {
 void StillFrame::Present(const emu::EmulatedPc& pc, uint64_t frame) {
   done_ = true;
   const render::Image& image = renderer_.Render(pc, frame);
-  al_page_present(canvas_.From(image), image.width, image.height,
-                  PackedRgb(renderer_.BorderColour()));
+  canvas_.Update(image, renderer_.ChangedLines());
+  al_page_present(canvas_.Pixels(), image.width, image.height,
+                  PackedRgb(renderer_.BorderColour()), 0, image.height);
 }
 
 void FrameStream::OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) {
@@ -83,7 +95,8 @@ void FrameStream::OnProgramEnd(emu::EmulatedPc& pc, int /*exit_code*/) {
 
 void FrameStream::Send(const render::Image& image, bool changed) {
   changed = changed || frames_ == 0;
-  al_page_record_frame(changed ? canvas_.From(image) : nullptr, image.width, image.height,
+  if (changed) canvas_.Update(image, renderer_.ChangedLines());
+  al_page_record_frame(changed ? canvas_.Pixels() : nullptr, image.width, image.height,
                        static_cast<double>(frames_++), changed);
 }
 

@@ -11,13 +11,24 @@
 
 namespace web {
 
-// The frame in the canvas's pixel layout (RGBA), made from the renderer's.
+// The frame in the canvas's pixel layout (RGBA), kept up to date from the
+// renderer's: only the lines it changed are converted again.
 class CanvasFrame {
  public:
-  const uint8_t* From(const render::Image& image);
+  // The lines first .. first + count - 1 changed (all of them when the size
+  // changed).
+  struct Lines {
+    int first = 0;
+    int count = 0;
+  };
+  Lines Update(const render::Image& image, const render::DirtyLines& changed);
+  const uint8_t* Pixels() const { return rgba_.data(); }
 
  private:
+  void Convert(const render::Image& image, int y);
   std::vector<uint8_t> rgba_;
+  int width_ = 0;
+  int height_ = 0;
 };
 
 // Plays the show at the page's pace: each retrace waits for the page's
@@ -34,7 +45,6 @@ class PacedCanvas : public emu::MachineObserver {
   void Present(const emu::EmulatedPc& pc, uint64_t frame);
   render::VgaRenderer renderer_;
   CanvasFrame canvas_;
-  bool presented_ = false;
 };
 
 // Draws the frame on screen at one virtual moment, as a screenshot of that
