@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "host/display/window_full_screen.h"
 #include "host/display/window_keys.h"
 #include "host/display/window_layout.h"
 #include "machine/emulated/vga_timing.h"
@@ -100,8 +101,8 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(const WindowSettings& setting
   }
   std::unique_ptr<WindowDisplay> display(new WindowDisplay);
   const int scale = settings.scale > 0 ? settings.scale : DefaultScale();
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // Hidden until it is full screen when asked, so it appears only once.
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   display->window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       kPictureWidth * scale, kPictureHeight * scale, flags);
   if (display->window_ != nullptr) display->renderer_ = CreateRenderer(display->window_);
@@ -114,7 +115,15 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(const WindowSettings& setting
     *error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;  // the destructor closes what was opened
   }
+  // Only now: making the renderer may make the window anew, and setting the
+  // size limit puts the window back where SDL last knew it.
   SDL_SetWindowMinimumSize(display->window_, kPictureWidth / 4, kPictureHeight / 4);
+  // Full screen through a window manager is asked before the window shows;
+  // a window that covers the screen itself is placed once it shows.
+  display->full_screen_.Attach(display->window_);
+  if (settings.fullscreen && WindowManagerRuns(display->window_)) display->full_screen_.Set(true);
+  SDL_ShowWindow(display->window_);
+  if (settings.fullscreen) display->full_screen_.Set(true);
   return display;
 }
 
@@ -138,8 +147,7 @@ void WindowDisplay::HandleEvents(emu::EmulatedPc& pc) {
       case SDL_KEYDOWN:
         if (IsFullScreenToggle(event.key.keysym)) {
           if (event.key.repeat) break;
-          const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-          SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+          full_screen_.Toggle();
           needs_present_ = true;
         } else if (const auto press = KeyPressOf(event.key.keysym)) {
           if (press->is_break)
@@ -247,8 +255,7 @@ bool WindowDisplay::Dismissed() {
       case SDL_KEYDOWN:
         if (IsFullScreenToggle(event.key.keysym)) {
           if (event.key.repeat) break;
-          const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-          SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+          full_screen_.Toggle();
           needs_present_ = true;
         } else if (!event.key.repeat && KeyPressOf(event.key.keysym)) {
           dismissed = true;  // any key the PC would see, Ctrl-C too

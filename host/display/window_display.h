@@ -11,6 +11,7 @@
 
 #include "host/display/display.h"
 #include "host/display/display_settings.h"
+#include "host/display/window_full_screen.h"
 #include "host/display/window_layout.h"
 #include "host/display/window_scaling.h"
 #include "host/render/vga_renderer.h"
@@ -51,6 +52,7 @@ class WindowDisplay : public Display {
   void Present();
 
   SDL_Window* window_ = nullptr;
+  WindowFullScreen full_screen_;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   render::VgaRenderer vga_;

@@ -273,9 +273,16 @@ TEST(WindowResized, LetterboxesThePictureAndClosingIsABreak) {
   EXPECT_EQ(run.Stdout(), "");  // a break writes no line
 }
 
-TEST(WindowFullScreen, FillsTheScreenAndAltEnterTogglesItWithoutTypingAKey) {
+// With a window manager full screen is asked of it; on a bare X server the
+// window itself covers the screen. Either way the picture follows the
+// window's real size (without a window manager SDL once drew for the whole
+// screen into a window that stayed 720x540, showing its top left corner).
+class WindowFullScreen : public testing::TestWithParam<bool> {};
+
+TEST_P(WindowFullScreen, FillsTheScreenAndAltEnterTogglesItWithoutTypingAKey) {
+  const bool window_manager = GetParam();
   ASSERT_TRUE(FileExists("/usr/bin/openbox")) << "openbox is missing; scripts/setup.sh installs it";
-  WindowRun run(1280, 720, {"--display=window", "--fullscreen", "--no-hold"}, true);
+  WindowRun run(1280, 720, {"--display=window", "--fullscreen", "--no-hold"}, window_manager);
   ASSERT_TRUE(run.started());
   WindowOnScreen window;
   EXPECT_EQ(WaitForLetterbox(&run, 1280, 720, &window), 0);
@@ -292,6 +299,11 @@ TEST(WindowFullScreen, FillsTheScreenAndAltEnterTogglesItWithoutTypingAKey) {
   EXPECT_EQ(run.process().Wait(15), 0) << run.Stderr();
   EXPECT_EQ(run.Stdout(), "\r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, WindowFullScreen, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& param) {
+                           return std::string(param.param ? "Openbox" : "NoWindowManager");
+                         });
 
 // After the show the window stays on its final screen until a key (the
 // show's exit code kept); with --no-hold it closes by itself.

@@ -49,6 +49,31 @@ int ChannelShift(unsigned long mask) {
   return shift;
 }
 
+// Maps a small window and waits until the window manager has put it in a
+// frame of its own (its parent is no longer the root window). A window
+// manager still starting drops the request, so it is asked again.
+bool ManagesAProbeWindow(const std::string& name, double seconds) {
+  Connection x(name);
+  if (x.display == nullptr) return false;
+  const Window root = DefaultRootWindow(x.display);
+  const Window probe = XCreateSimpleWindow(x.display, root, 0, 0, 16, 16, 0, 0, 0);
+  XMapWindow(x.display, probe);
+  XFlush(x.display);
+  const bool framed = WaitUntil([&] {
+    Window found_root, parent, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(x.display, probe, &found_root, &parent, &children, &count) == 0) return false;
+    if (children != nullptr) XFree(children);
+    if (parent != root) return true;
+    XMapWindow(x.display, probe);
+    XFlush(x.display);
+    return false;
+  }, seconds);
+  XDestroyWindow(x.display, probe);
+  XSync(x.display, False);
+  return framed;
+}
+
 }  // namespace
 
 XvfbServer::XvfbServer(int width, int height, bool window_manager) {
@@ -72,12 +97,14 @@ XvfbServer::XvfbServer(int width, int height, bool window_manager) {
   window_manager_ = std::make_unique<ChildProcess>(
       std::vector<std::string>{"/usr/bin/openbox", "--sm-disable"},
       std::vector<std::string>{"DISPLAY=" + name_}, "", "");
-  // Running once it owns the screen's window manager selection.
+  // Owning the window manager selection comes early in its start-up; a
+  // window mapped before it handles requests is never managed. So it counts
+  // as running once it has framed a window of ours.
   const bool managing = WaitUntil([&] {
     Connection x(name_);
     return x.display != nullptr &&
            XGetSelectionOwner(x.display, XInternAtom(x.display, "WM_S0", False)) != None;
-  }, 10);
+  }, 60) && ManagesAProbeWindow(name_, 60);
   if (!managing) name_.clear();
 }
 
