@@ -230,12 +230,15 @@ INSTANTIATE_TEST_SUITE_P(Formats, RecordFileSizeLimit,
 
 TEST(RecordFailure, BreakWhileFfmpegIsStuckEndsAtOnceWithoutAFile) {
   TempDir bin, dir;
-  // Takes nothing from the pipe, so the recorder waits for it.
-  WriteScript(bin.File("ffmpeg"), "echo $$ > '" + bin.File("pid") + "'\nexec sleep 60\n");
+  // Takes one byte of the first frame, then nothing more from the pipe, so
+  // the recorder waits for it. The byte arriving is the sign that the show
+  // runs (a break before it ends the program before the recorder knows).
+  WriteScript(bin.File("ffmpeg"), "echo $$ > '" + bin.File("pid") + "'\nhead -c 1 > '" +
+                                      bin.File("byte") + "'\nmv '" + bin.File("byte") + "' '" +
+                                      bin.File("started") + "'\nexec sleep 60\n");
   ProgramOptions options;
   options.extra_path = {bin.path()};
-  // The stand-in's process id is the sign that the recording runs.
-  options.interrupt_when_exists = bin.File("pid");
+  options.interrupt_when_exists = bin.File("started");
   const ProgramRun run = RunAnsiloader({"--record=" + dir.File("show.mkv")}, options);
   EXPECT_EQ(run.exit_code, 255);
   EXPECT_NE(run.err.find("recording stopped by a break"), std::string::npos) << run.err;
