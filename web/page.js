@@ -20,6 +20,8 @@
     endVirtualMs: null,   // the show's length on the virtual clock
     playedWallMs: null,   // the same show's length on the page's clock
     virtualNowMs: () => clock.nowMs(),
+    moduleVirtualMs: () => clock.moduleMs,  // the retrace the show has reached
+    frameVirtualMs: null,  // virtual time of the retrace of the frame drawn last
   };
 
   function setStatus(text, isError) {
@@ -92,6 +94,7 @@
       frameImage.data.set(rgba.subarray(start, end), start);
       screenContext.putImageData(frameImage, 0, 0, 0, firstLine, width, lineCount);
     }
+    page.frameVirtualMs = clock.moduleMs;
     monitor.style.backgroundColor = '#' + border.toString(16).padStart(6, '0');
     if (page.firstFrameMs === null) page.firstFrameMs = performance.now();
   }
@@ -114,6 +117,7 @@
     startMs: null,
     sleeping: null,  // {timeMs, wakeUp} while the module waits
     stopping: false,  // the show is to end at its next retrace
+    moduleMs: 0,     // the retrace the module has reached
     keys: 0,         // key presses not yet handed over
     nowMs() { return this.startMs === null ? 0 : performance.now() - this.startMs; },
     answer(timeMs, nowMs) {
@@ -158,6 +162,7 @@
 
   function hooks(target) {
     target.pageRetrace = (timeMs) => {
+      clock.moduleMs = timeMs;
       const nowMs = clock.nowMs();
       if (clock.stopping) return kStop;
       return nowMs >= timeMs ? clock.answer(timeMs, nowMs) : -1;
@@ -197,6 +202,8 @@
     const hint = parameters.keyAt === null ? 'Any key, a click or a tap is the key press.' : '';
     setStatus(artNotes ? artNotes + '\n' + hint : hint);
     clock.keys = 0;
+    clock.moduleMs = 0;
+    page.frameVirtualMs = null;
     clock.startMs = performance.now();
     monitor.focus({preventScroll: true});
     const code = await module.ccall('al_play', 'number', ['number'], [keyAtArgument()],

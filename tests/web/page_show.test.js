@@ -93,10 +93,13 @@ describe('the show in the web page', () => {
     try {
       await web.waitForState(page, ['playing']);
       // The picture has unrolled and waits: the virtual clock runs on while
-      // the frame stays the same and no key has gone in.
-      await page.waitForFunction(() => window.ansiloaderPage.virtualNowMs() > 2500, {polling: 50});
+      // the frame stays the same and no key has gone in. (Times of the
+      // retraces the module has reached, which a busy machine may delay.)
+      const reached = (ms) => page.waitForFunction(
+          (at) => window.ansiloaderPage.moduleVirtualMs() > at, {polling: 50}, ms);
+      await reached(2500);
       const waiting = await web.frameRgba(page);
-      await page.waitForFunction(() => window.ansiloaderPage.virtualNowMs() > 3000, {polling: 50});
+      await reached(3000);
       web.assertSameImage(await web.frameRgba(page), waiting, 'the waiting picture');
       assert.equal(await page.evaluate(() => window.ansiloaderPage.keyMs), null);
 
@@ -104,7 +107,7 @@ describe('the show in the web page', () => {
       await page.waitForFunction(() => window.ansiloaderPage.keyMs !== null, {polling: 20});
       const keyMs = await page.evaluate(() => window.ansiloaderPage.keyMs);
       // The wave has begun: the rows move.
-      await page.waitForFunction((at) => window.ansiloaderPage.virtualNowMs() > at,
+      await page.waitForFunction((at) => window.ansiloaderPage.frameVirtualMs > at,
                                  {polling: 20}, keyMs + 500);
       const moving = await web.frameRgba(page);
       assert.notEqual(moving.rgba.compare(waiting.rgba), 0, 'the rows moved after the key');
