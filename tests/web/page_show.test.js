@@ -97,9 +97,11 @@ describe('the show in the web page', () => {
       // retraces the module has reached, which a busy machine may delay.)
       const reached = (ms) => page.waitForFunction(
           (at) => window.ansiloaderPage.moduleVirtualMs() > at, {polling: 50}, ms);
+      // The key comes late, so that the show is long against the browser's
+      // latency at its end (the 1 % below).
       await reached(2500);
       const waiting = await web.frameRgba(page);
-      await reached(3000);
+      await reached(6000);
       web.assertSameImage(await web.frameRgba(page), waiting, 'the waiting picture');
       assert.equal(await page.evaluate(() => window.ansiloaderPage.keyMs), null);
 
