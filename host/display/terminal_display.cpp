@@ -1,7 +1,9 @@
 #include "host/display/terminal_display.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <thread>
 
 #include "host/display/terminal_type.h"
 
@@ -88,10 +90,49 @@ void TerminalDisplay::Draw(const emu::EmulatedPc& pc, uint64_t frame) {
   bytes_.clear();
 }
 
+namespace {
+
+bool TooSmall(TerminalSize size) {
+  const bool known = size.columns > 0 || size.rows > 0;
+  return known && (size.columns < kPictureColumns || size.rows < kPictureRows);
+}
+
+}  // namespace
+
+void TerminalDisplay::PauseWhileTooSmall(emu::EmulatedPc& pc) {
+  TerminalSize noted{};
+  for (;;) {
+    const TerminalSize size = session_.Size();
+    if (!TooSmall(size)) break;
+    if (size.columns != noted.columns || size.rows != noted.rows) {
+      // One line, cut to the width so that it cannot wrap.
+      std::string note = "ansiloader: paused: the terminal is " + std::to_string(size.columns) +
+                         "x" + std::to_string(size.rows) + ", the show needs " +
+                         std::to_string(kPictureColumns) + "x" + std::to_string(kPictureRows);
+      if (size.columns > 0 && note.size() >= static_cast<size_t>(size.columns))
+        note.resize(static_cast<size_t>(size.columns - 1));
+      session_.Write("\x1b[0m\x1b[2J\x1b[H" + note);
+      noted = size;
+    }
+    ReadKeys(pc);  // Ctrl-C still breaks; other keys wait in the BIOS buffer
+    if (pc.BreakRequested()) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (noted.columns == 0 && noted.rows == 0) return;  // never paused
+  // Whatever the small terminal wrapped is cleared; the picture is drawn
+  // whole, and the clock goes on from where it stopped.
+  session_.Write("\x1b[0m\x1b[2J");
+  frames_.encoder().Invalidate();
+  size_ = session_.Size();
+  pc.RestartPacing();
+}
+
 void TerminalDisplay::OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) {
   if (ended_) return;
   if (!session_.started()) Start();
   ReadKeys(pc);
+  PauseWhileTooSmall(pc);
+  if (pc.BreakRequested()) return;
   if (!event.late) Draw(pc, event.frame);
 }
 

@@ -36,6 +36,10 @@ class TerminalDisplay : public Display {
   void Start();
   void ReadKeys(emu::EmulatedPc& pc);
   void Draw(const emu::EmulatedPc& pc, uint64_t frame);
+  // While the terminal is smaller than the picture: the show stands still
+  // (its clock stopped) with a one-line note, until the terminal is large
+  // enough again or a break is asked for; then the picture is drawn whole.
+  void PauseWhileTooSmall(emu::EmulatedPc& pc);
 
   TerminalSession session_;
   TerminalFrames frames_;

@@ -65,6 +65,8 @@ void EmulatedPc::ScheduleKey(uint64_t time_ns, uint16_t code) {
   scheduled_keys_.insert(at, {time_ns, code});
 }
 
+void EmulatedPc::RestartPacing() { wall_start_ns_ = WallNs() - now_ns_; }
+
 int EmulatedPc::Run() { return RunRoutine(LoaderMain, true); }
 
 int EmulatedPc::Run(const std::function<void()>& routine) { return RunRoutine(routine, false); }

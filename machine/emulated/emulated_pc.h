@@ -95,6 +95,9 @@ class EmulatedPc {
   void SetHeapLimit(size_t bytes) { heap_limit_ = bytes; }
   // Paced: the virtual clock never runs ahead of the wall clock.
   void SetRealTime(bool real_time) { real_time_ = real_time; }
+  // Paced runs: the wall clock is matched again from now, after a display
+  // held the machine still (the virtual clock stopped meanwhile).
+  void RestartPacing();
   void AddObserver(MachineObserver* observer) { observers_.push_back(observer); }
   // A keystroke arrives in the BIOS buffer at this virtual time.
   void ScheduleKey(uint64_t time_ns, uint16_t code);

@@ -200,6 +200,43 @@ INSTANTIATE_TEST_SUITE_P(Depths, TerminalShow,
                                                                           : "Sixteen";
                          });
 
+// The terminal shrinks below 80 x 25 mid-show: the show pauses with a
+// one-line note, its clock stopped, and when the terminal is large enough
+// again the picture is drawn whole, without leftovers, and the show goes on
+// from where it stopped. The key is due 2.5 s into the show; the pause lasts
+// longer than that, so a clock that ran on would have taken the show past
+// the key wait.
+TEST(TerminalResized, PausesWhileTooSmallAndRedrawsWhenLargeEnough) {
+  emu::EmulatedPc at_wait;
+  const uint64_t frame = RunToKeyWait(&at_wait, 2.4);
+  const display::TerminalPicture expected = ExpectedPicture(at_wait, frame, ColourDepth::k256);
+
+  PaneRun::Setup setup;
+  setup.arguments = {"--display=terminal", "--key-at=2.5"};
+  setup.environment = "COLORTERM=";
+  setup.stdout_to_file = true;
+  PaneRun run(setup);
+  ASSERT_TRUE(run.WaitForDrawing(15));
+  ASSERT_TRUE(run.terminal().Resize(60, 20));
+  ASSERT_TRUE(WaitUntil([&] {
+    return run.terminal().RowText(0).rfind("ansiloader: paused: the terminal is 60x20", 0) == 0;
+  }, 10)) << run.terminal().RowText(0);
+  for (int row = 1; row < 20; ++row) EXPECT_EQ(run.terminal().RowText(row), std::string(60, ' '));
+  // Paused for longer than the show would take to reach its key.
+  EXPECT_FALSE(WaitUntil([&] { return run.terminal().RowText(0).rfind("ansiloader", 0) != 0; }, 3));
+
+  ASSERT_TRUE(run.terminal().Resize(80, 25));
+  int mismatches = -1;
+  EXPECT_TRUE(WaitUntil([&] {
+    mismatches = Mismatches(run.terminal().Capture(), expected, ColourDepth::k256);
+    return mismatches == 0;
+  }, 10)) << mismatches << " cells differ from the picture just before the key";
+  ASSERT_TRUE(run.WaitDone(20));
+  EXPECT_EQ(run.ExitCode(), 0);
+  EXPECT_EQ(run.File("err"), "");
+  EXPECT_EQ(run.terminal().RowText(0).substr(0, 8), "Code by ");
+}
+
 TEST(TerminalShowRedirected, StdoutToAFileGetsTheLineEndAndTheCursorStaysOnTheCredit) {
   PaneRun::Setup setup;
   setup.arguments = {"--display=terminal", "--key-at=0.3"};  // hands-free

@@ -97,6 +97,14 @@ TmuxTerminal::TmuxTerminal(int columns, int rows, const std::string& command)
 
 TmuxTerminal::~TmuxTerminal() { Tmux("kill-server"); }
 
+bool TmuxTerminal::Resize(int columns, int rows) {
+  Tmux("resize-window -t show -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+  columns_ = columns;
+  rows_ = rows;
+  const std::string size = Tmux("display-message -p -t show '#{pane_width}x#{pane_height}'");
+  return size.rfind(std::to_string(columns) + "x" + std::to_string(rows), 0) == 0;
+}
+
 std::string TmuxTerminal::Tmux(const std::string& arguments) const {
   return RunCommand("tmux -L " + socket_ + " " + arguments + " 2>/dev/null").output;
 }

@@ -36,6 +36,8 @@ class TmuxTerminal {
   bool CursorVisible() const;
   // tmux send-keys: key names ("C-c", "Enter") or, literal, characters.
   void SendKeys(const std::string& keys, bool literal);
+  // Makes the pane columns x rows, as a user resizing the terminal does.
+  bool Resize(int columns, int rows);
 
  private:
   std::string Tmux(const std::string& arguments) const;
