@@ -3,6 +3,7 @@
 // programs themselves run in DOSBox in tests/dos.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <ctime>
 #include <random>
@@ -12,6 +13,7 @@
 #include "host/export/art_program.h"
 #include "host/sauce/record.h"
 #include "host/show_art/shown_art.h"
+#include "tests/show_art/art_fixtures.h"
 #include "tests/support/files.h"
 #include "tests/support/program_run.h"
 
@@ -86,7 +88,8 @@ TEST_F(ExportTest, WritesAnMzProgramWhoseSauceRecordSauceReadsBack) {
   EXPECT_EQ(Field(read.out, "Group"), "Tiny Group");
   const std::string date = Field(read.out, "Date");
   EXPECT_TRUE(date == before || date == after) << date;
-  EXPECT_EQ(Field(read.out, "File size"), std::to_string(file.size() - 129) + " bytes (as the record says)");
+  EXPECT_EQ(Field(read.out, "File size"),
+            std::to_string(file.size() - 129) + " bytes (as the record says)");
   EXPECT_EQ(Field(read.out, "Data type"), "0 (None)");
   EXPECT_EQ(Field(read.out, "File type"), "0 (None)");
   EXPECT_EQ(Field(read.out, "Type info"), "80, 25, 0, 0 (not defined for this type)");
@@ -150,6 +153,61 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"DirectoryMissing", {"--make-exe=DIR/missing/ART.EXE"}, "does not exist"},
         Refusal{"TargetIsADirectory", {"--make-exe=DIR"}, "is a directory"}),
     [](const ::testing::TestParamInfo<Refusal>& param) { return std::string(param.param.name); });
+
+struct ExportedArt {
+  const char* name;
+  const char* example;  // under /usr/share/doc/ansilove/examples/; empty: the XBin fixture
+  const char* title;    // the record's names the program carries
+  const char* author;
+  const char* group;
+  size_t most_bytes;
+};
+
+void PrintTo(const ExportedArt& art, std::ostream* out) { *out << art.name; }
+
+class ExportedArtFile : public ExportTest, public ::testing::WithParamInterface<ExportedArt> {};
+
+// The names of the art's record (or, without one, the loader's) and a size
+// within the limit: 8 KiB without a font, 13 KiB with one.
+TEST_P(ExportedArtFile, CarriesTheArtsNamesWithinItsSizeLimit) {
+  const ExportedArt& art = GetParam();
+  std::string path;
+  if (art.example[0] != 0) {
+    path = std::string("/usr/share/doc/ansilove/examples/") + art.example;
+  } else {
+    art_fixture::Art fixture = art_fixture::Pattern(80, 25, true, true, true);
+    fixture.palette = art_fixture::OddPalette();
+    fixture.font = art_fixture::OddFont();
+    fixture.ice = true;
+    std::array<int, 4> runs{};
+    const std::vector<uint8_t> bytes = art_fixture::XBin(fixture, &runs);
+    path = Path("font.xb");
+    testing_support::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+  }
+  const ProgramRun made = Ansiloader({"--make-exe=" + Path("ART.EXE"), path});
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+  EXPECT_LE(ReadFile(Path("ART.EXE")).size(), art.most_bytes);
+  const ProgramRun read = Ansiloader({"--sauce=" + Path("ART.EXE")});
+  ASSERT_EQ(read.exit_code, 0) << read.err;
+  EXPECT_EQ(Field(read.out, "Title"), art.title);
+  EXPECT_EQ(Field(read.out, "Author"), art.author);
+  EXPECT_EQ(Field(read.out, "Group"), art.group);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ExamplesAndAFont, ExportedArtFile,
+    ::testing::Values(
+        ExportedArt{"BurpsAlove", "burps/bs-alove.ans", "ansilove", "burps", "fuel", 8192},
+        ExportedArt{"BurpsAnsilove", "burps/bs-ansilove.ans", "ansilove", "burps", "fuel", 8192},
+        ExportedArt{"CleanerAl02WithoutARecord", "cleaner/cl!-al02.ans", "ansi loader for dRUSk!",
+                    "ZäHäBäW", "fRIZt", 8192},
+        ExportedArt{"CleanerAl05", "cleaner/cl!-al05.ans", "Ansilove - September 207", "Cleaner",
+                    "Fuel", 8192},
+        ExportedArt{"NailSilove", "nail/n-silove.ans", "ansilove", "nail", "blocktronics", 8192},
+        ExportedArt{"XBinWithAFont", "", "ansi loader for dRUSk!", "ZäHäBäW", "fRIZt", 13312}),
+    [](const ::testing::TestParamInfo<ExportedArt>& param) {
+      return std::string(param.param.name);
+    });
 
 // The built-in picture with every flag, the longest credit line and, when
 // asked, a font no packer can shrink (random glyphs). Pictures of art are
