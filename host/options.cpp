@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "host/art/format.h"
@@ -102,6 +103,18 @@ std::string CheckCombinations(const CLI::App& app, const Options& options) {
       if (option->count() > 0 && option->get_name() != printer)
         return std::string(printer) + " prints a SAUCE record and exits; it takes no other " +
                "options (" + option->get_name() + " was given)";
+    }
+  }
+  // A program that is only written is not shown, recorded or dumped.
+  if (given("--make-exe")) {
+    const std::set<std::string> program_options = {"--make-exe", "FILE",    "--format",
+                                                   "--rows",     "--columns", "--credit",
+                                                   "--title",    "--author",  "--group"};
+    for (const CLI::Option* option : app.get_options()) {
+      if (option->count() > 0 && program_options.count(option->get_name()) == 0)
+        return "--make-exe writes a DOS program and shows nothing; it takes FILE, --format, "
+               "--rows, --columns, --credit, --title, --author and --group only (" +
+               option->get_name() + " was given)";
     }
   }
   const bool recording = !options.record.empty();
@@ -274,8 +287,9 @@ int ParseOptions(int argc, char** argv, Options* options) {
       ->type_name("FILE");
   auto* make_exe =
       app.add_option("--make-exe", options->make_exe,
-                     "Write a DOS program that presents the show to "
-                     "OUT.EXE and exit; it runs in DOSBox and on a PC with a VGA card")
+                     "Write a DOS program that presents the show (with FILE: that art, "
+                     "--rows, --columns and --credit as for the show) to OUT.EXE and exit; "
+                     "it runs in DOSBox and on a PC with a VGA card")
           ->type_name("OUT.EXE");
   const std::pair<const char*, std::optional<std::string>*> names[] = {
       {"--title", &options->title}, {"--author", &options->author}, {"--group", &options->group}};
@@ -286,13 +300,6 @@ int ParseOptions(int argc, char** argv, Options* options) {
         ->type_name("TEXT")
         ->needs(make_exe);
   }
-  // What shows, records or dumps the show has no meaning for a program
-  // that is only written.
-  for (const char* shown :
-       {"--display", "--key-at", "--start-screen", "--dump-state", "--dump-frames",
-        "--heap-limit", "--screenshot", "--square-pixels", "--aspect", "--record", "--hold",
-        "--scale", "--gif-delay", "--fullscreen", "--no-hold", "--colors", "--sauce", "--sauce-json"})
-    make_exe->excludes(shown);
   app.add_option("FILE", options->art.file,
                  "Art to present instead of the built-in picture: ANSI, BinaryText, "
                  "XBin, ArtWorx, IceDraw, PCBoard, TundraDraw or plain text, with its "

@@ -149,7 +149,12 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"GroupWithoutCodePage437", {"--make-exe=OUT", "--group=€uro"}, "--group: U+20AC"},
         Refusal{"TitleNotUtf8", {"--make-exe=OUT", "--title=\xff"}, "not UTF-8 at byte 0"},
         Refusal{"NamesWithoutMakeExe", {"--title=x", "--dump-state=OUT"}, "requires --make-exe"},
-        Refusal{"MakeExeWithARecording", {"--make-exe=OUT", "--record=OUT.gif"}, "excludes"},
+        Refusal{"MakeExeWithARecording",
+                {"--make-exe=OUT", "--record=OUT.gif"},
+                "shows nothing; it takes FILE, --format, --rows, --columns, --credit, --title, "
+                "--author and --group only (--record was given)"},
+        Refusal{"ArtFileMissing", {"--make-exe=OUT", "DIR/missing.ans"}, "missing.ans"},
+        Refusal{"CreditOutsideCodePage437", {"--make-exe=OUT", "--credit=€"}, "--credit: U+20AC"},
         Refusal{"DirectoryMissing", {"--make-exe=DIR/missing/ART.EXE"}, "does not exist"},
         Refusal{"TargetIsADirectory", {"--make-exe=DIR"}, "is a directory"}),
     [](const ::testing::TestParamInfo<Refusal>& param) { return std::string(param.param.name); });
