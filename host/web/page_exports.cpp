@@ -11,6 +11,7 @@
 #include "host/start_screen.h"
 #include "host/web/page_observers.h"
 #include "machine/emulated/emulated_pc.h"
+#include "presentation/data/art_block.h"
 
 namespace {
 
@@ -76,7 +77,8 @@ EMSCRIPTEN_KEEPALIVE int al_still(double seconds, double key_at_seconds) {
 // Runs the show on the virtual clock and hands every frame to the page's
 // recorder, then the final screen held for two seconds.
 EMSCRIPTEN_KEEPALIVE int al_record(double key_at_seconds) {
-  web::FrameStream stream(kHoldFrames);
+  // As wide as the native recording of this art.
+  web::FrameStream stream((Art.Flags & ArtEightDot) != 0 ? 640 : 720, kHoldFrames);
   return RunShow(stream, key_at_seconds, KeyDefault::kSecondAfterWait);
 }
 

@@ -95,8 +95,14 @@ void FrameStream::OnProgramEnd(emu::EmulatedPc& pc, int /*exit_code*/) {
 
 void FrameStream::Send(const render::Image& image, bool changed) {
   changed = changed || frames_ == 0;
-  if (changed) canvas_.Update(image, renderer_.ChangedLines());
-  al_page_record_frame(changed ? canvas_.Pixels() : nullptr, image.width, image.height,
+  if (changed && image.width != width_) {
+    widened_ = render::ScaleToWidth(image, width_);
+    canvas_.Update(widened_, renderer_.ChangedLines());
+  } else if (changed) {
+    canvas_.Update(image, renderer_.ChangedLines());
+  }
+  const int width = image.width != width_ ? width_ : image.width;
+  al_page_record_frame(changed ? canvas_.Pixels() : nullptr, width, image.height,
                        static_cast<double>(frames_++), changed);
 }
 

@@ -66,16 +66,20 @@ class StillFrame : public emu::MachineObserver {
 
 // Hands every emulated frame to the page's recorder, then the final screen
 // for `hold_frames` more, as the native recorder holds it: rendered once in
-// a phase where the cursor and blinking characters show.
+// a phase where the cursor and blinking characters show. Every frame is
+// `width` dots wide (640 for art of 8-dot cells), as in the native
+// recording: frames of the other width are resampled.
 class FrameStream : public emu::MachineObserver {
  public:
-  explicit FrameStream(uint64_t hold_frames) : hold_frames_(hold_frames) {}
+  FrameStream(int width, uint64_t hold_frames) : width_(width), hold_frames_(hold_frames) {}
   void OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) override;
   void OnProgramEnd(emu::EmulatedPc& pc, int exit_code) override;
 
  private:
   void Send(const render::Image& image, bool changed);
+  int width_;
   uint64_t hold_frames_;
+  render::Image widened_;
   render::VgaRenderer renderer_;
   CanvasFrame canvas_;
   uint64_t frames_ = 0;

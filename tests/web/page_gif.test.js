@@ -34,28 +34,45 @@ describe('the GIF download', () => {
     fs.rmSync(dir, {recursive: true, force: true});
   });
 
-  it('is the native recording of the same show, made while the page plays', async () => {
-    const {page, problems} = await web.openPage(browser, '?key-at=2');
-    try {
-      const session = await page.createCDPSession();
-      await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: dir});
-      await web.waitForState(page, ['playing']);
-      await page.click('#gif');
-      await page.waitForFunction(() => /GIF ready/.test(document.getElementById('status').textContent),
-                                 {timeout: 120000, polling: 100});
-      const downloaded = path.join(dir, 'ansiloader.gif');
-      // The file appears once the browser has finished writing it.
-      while (!fs.existsSync(downloaded)) await new Promise((resolve) => setTimeout(resolve, 50));
+  // The built-in show, and art given to the file input (640 x 400: it asks
+  // for 8-dot cells).
+  const cases = [
+    {name: 'the built-in show', art: null},
+    {name: 'art of the visitor\'s', art: '/usr/share/doc/ansilove/examples/burps/bs-ansilove.ans'},
+  ];
+  for (const c of cases) {
+    it('is the native recording of ' + c.name + ', made while the page plays', async () => {
+      const {page, problems} = await web.openPage(browser, '?key-at=2');
+      try {
+        const session = await page.createCDPSession();
+        const into = fs.mkdtempSync(path.join(dir, 'download-'));
+        await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: into});
+        await web.waitForState(page, ['playing']);
+        if (c.art) {
+          const input = await page.$('#art-file');
+          await input.uploadFile(c.art);
+          await page.waitForFunction(() => window.ansiloaderPage.artState === 'shown',
+                                     {polling: 20});
+        }
+        await page.click('#gif');
+        await page.waitForFunction(
+            () => /GIF ready/.test(document.getElementById('status').textContent),
+            {timeout: 120000, polling: 100});
+        const downloaded = path.join(into, 'ansiloader.gif');
+        // The file appears once the browser has finished writing it.
+        while (!fs.existsSync(downloaded)) await new Promise((resolve) => setTimeout(resolve, 50));
 
-      const native = path.join(dir, 'native.gif');
-      const run = web.runNative(['--key-at=2', '--square-pixels', '--record=' + native]);
-      assert.equal(run.status, 0, run.stderr);
-      const expected = decodeGif(native);
-      assert.ok(expected.images > 100, expected.images + ' images');
-      assert.deepEqual(decodeGif(downloaded), expected);
-      assert.deepEqual(problems, []);
-    } finally {
-      await page.close();
-    }
-  });
+        const native = path.join(into, 'native.gif');
+        const run = web.runNative(['--key-at=2', '--square-pixels', '--record=' + native,
+                                   ...(c.art ? [c.art] : [])]);
+        assert.equal(run.status, 0, run.stderr);
+        const expected = decodeGif(native);
+        assert.ok(expected.images > 100, expected.images + ' images');
+        assert.deepEqual(decodeGif(downloaded), expected);
+        assert.deepEqual(problems, []);
+      } finally {
+        await page.close();
+      }
+    });
+  }
 });
