@@ -67,12 +67,15 @@
   const screenContext = screen.getContext('2d', {alpha: false});
   let frameImage = null;
   let squarePixels = false;
+  // The picture's width in dots: frames of the other width (the DOS prompt
+  // before 8-dot art) fill the same box, as a monitor shows them.
+  let pictureWidth = 720;
 
   // Fits the picture into the monitor box at 4:3 (or with square pixels).
   function layout() {
     if (!frameImage) return;
-    const aspect = squarePixels ? screen.width / screen.height : 4 / 3;
-    monitor.style.setProperty('--frame-aspect', screen.width + ' / ' + screen.height);
+    const aspect = squarePixels ? pictureWidth / screen.height : 4 / 3;
+    monitor.style.setProperty('--frame-aspect', pictureWidth + ' / ' + screen.height);
     monitor.classList.toggle('square', squarePixels);
     const cssWidth = Math.min(monitor.clientWidth, monitor.clientHeight * aspect);
     screen.style.width = cssWidth + 'px';
@@ -262,6 +265,7 @@
     const result = ansiloaderSetArt(module, artRequest());
     artNotes = result.message;
     squarePixels = result.square;
+    pictureWidth = result.width;
     page.artState = 'shown';
     layout();
     if (parameters.still !== null) still(parameters.still);
@@ -387,6 +391,7 @@
       if (!result.ok) throw new Error(result.message);
       artNotes = result.message;
       squarePixels = result.square;
+      pictureWidth = result.width;
     }
     page.artState = art ? 'shown' : 'none';
     if (parameters.still !== null) still(parameters.still);

@@ -63,4 +63,7 @@ EMSCRIPTEN_KEEPALIVE const char* al_art_message() { return g_art.message.c_str()
 // 1 when the art set last asks for square pixels.
 EMSCRIPTEN_KEEPALIVE int al_art_square() { return g_art.square ? 1 : 0; }
 
+// The width in dots of the art's picture: 640 for 8-dot cells, else 720.
+EMSCRIPTEN_KEEPALIVE int al_art_width() { return (Art.Flags & ArtEightDot) != 0 ? 640 : 720; }
+
 }  // extern "C"

@@ -71,14 +71,18 @@ describe('the show in the web page', () => {
       await web.waitForState(page, ['still']);
       await page.click('#fullscreen');
       await page.waitForFunction(() => document.fullscreenElement !== null, {polling: 20});
-      const full = await page.evaluate(() => {
+      // The picture fills the screen's width or height once the page has laid
+      // itself out again.
+      await page.waitForFunction(() => {
         const box = document.getElementById('screen').getBoundingClientRect();
-        return {ratio: box.width / box.height, width: box.width, height: box.height,
-                screenWidth: window.innerWidth, screenHeight: window.innerHeight};
+        return Math.abs(box.width - window.innerWidth) < 1 ||
+               Math.abs(box.height - window.innerHeight) < 1;
+      }, {polling: 20, timeout: 10000});
+      const ratio = await page.evaluate(() => {
+        const box = document.getElementById('screen').getBoundingClientRect();
+        return box.width / box.height;
       });
-      assert.ok(Math.abs(full.ratio - 4 / 3) < 0.01, 'aspect ' + full.ratio);
-      assert.ok(Math.abs(full.width - full.screenWidth) < 1 ||
-                Math.abs(full.height - full.screenHeight) < 1, JSON.stringify(full));
+      assert.ok(Math.abs(ratio - 4 / 3) < 0.01, 'aspect ' + ratio);
       await page.evaluate(() => document.exitFullscreen());
       await page.waitForFunction(() => document.fullscreenElement === null, {polling: 20});
       assert.deepEqual(problems, []);
