@@ -26,5 +26,8 @@ trap 'rm -rf "$drive"' EXIT
 name=$(basename "$program" | tr '[:lower:]' '[:upper:]')
 cp "$program" "$drive/$name"
 
+# No sound is made; without a driver of the user's choosing SDL's dummy one
+# keeps DOSBox from trying the sound card (and printing its errors).
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 echo "Running $name in DOSBox; type EXIT at the DOS prompt to close it." >&2
 dosbox -conf "$here/dosbox.conf" -c "mount c \"$drive\"" -c "c:" -c "${name%.*}" "$@"
