@@ -8,6 +8,11 @@
 #include "host/display/terminal_type.h"
 
 namespace display {
+namespace {
+
+constexpr uint8_t kCtrlZ = 0x1A;
+
+}  // namespace
 
 namespace {
 
@@ -54,6 +59,10 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(const TerminalSettings& s
 
 void TerminalDisplay::Start() {
   session_.Start();
+  ClearScreen();
+}
+
+void TerminalDisplay::ClearScreen() {
   size_ = session_.Size();
   // Scroll whatever the terminal showed into its scrollback, so the show
   // starts on a blank screen and nothing of the session before is lost.
@@ -72,10 +81,14 @@ void TerminalDisplay::ReadKeys(emu::EmulatedPc& pc) {
   const bool any = session_.ReadAvailable(&bytes);
   keys_.Feed(bytes.data(), bytes.size());
   for (const KeyPress& press : keys_.Take(!any)) {
-    if (press.is_break)
+    if (press.is_break) {
       pc.RequestBreak();
-    else
+    } else if ((press.key & 0xFF) == kCtrlZ) {
+      // Ctrl-Z stops the program, as the terminal's own would in a shell.
+      session_.Suspend();
+    } else {
       pc.PushKey(press.key);  // a full BIOS buffer drops the key, as on a PC
+    }
   }
 }
 
@@ -127,12 +140,33 @@ void TerminalDisplay::PauseWhileTooSmall(emu::EmulatedPc& pc) {
   pc.RestartPacing();
 }
 
+bool TerminalDisplay::ReadyToDraw(emu::EmulatedPc& pc) {
+  if (session_.TakeContinued()) resuming_ = true;
+  // A job in the background neither reads nor draws (either would stop it
+  // again); the show goes on until it is in the foreground.
+  if (!session_.Foreground()) return false;
+  if (resuming_) {
+    // Back from a stop: raw mode, the whole screen drawn anew, and the show
+    // goes on where it stood, the time stopped left out.
+    resuming_ = false;
+    session_.Resume();
+    ClearScreen();
+    frames_.encoder().Invalidate();
+    keys_ = TerminalKeyDecoder();
+    pc.RestartPacing();
+  }
+  return true;
+}
+
 void TerminalDisplay::OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) {
   if (ended_) return;
   if (!session_.started()) Start();
+  if (!ReadyToDraw(pc)) return;
   ReadKeys(pc);
   PauseWhileTooSmall(pc);
   if (pc.BreakRequested()) return;
+  // Again: Ctrl-Z among the keys stopped the program until now.
+  if (!ReadyToDraw(pc)) return;
   if (!event.late) Draw(pc, event.frame);
 }
 

@@ -34,6 +34,11 @@ class TerminalDisplay : public Display {
  private:
   explicit TerminalDisplay(ColourDepth depth) : frames_(depth) {}
   void Start();
+  // Scrolls what the terminal shows away and starts on a blank screen.
+  void ClearScreen();
+  // False while the program is a job in the background; after a stop,
+  // raw mode and a whole new screen first.
+  bool ReadyToDraw(emu::EmulatedPc& pc);
   void ReadKeys(emu::EmulatedPc& pc);
   void Draw(const emu::EmulatedPc& pc, uint64_t frame);
   // While the terminal is smaller than the picture: the show stands still
@@ -47,6 +52,7 @@ class TerminalDisplay : public Display {
   TerminalSize size_{};
   std::string bytes_;
   bool ended_ = false;
+  bool resuming_ = false;  // continued after a stop, not yet redrawn
 };
 
 }  // namespace display

@@ -63,17 +63,82 @@ void RemoveCrashHandlers() {
   g_crash_fd = -1;
 }
 
+// Job control. A stop (Ctrl-Z, SIGTSTP, or a background job touching the
+// terminal) gives the terminal back first, with the cursor on a new line
+// below the picture for the shell's message; a continue is noted, and the
+// display puts raw mode back and redraws once it is in the foreground.
+constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+constexpr size_t kStopSignalCount = sizeof kStopSignals / sizeof kStopSignals[0];
+constexpr char kStopSequence[] = "\x1b[?2026l\x1b[0m\x1b[?25h\x1b[999;1H\r\n";
+struct sigaction g_previous_stop[kStopSignalCount];
+struct sigaction g_previous_continue;
+volatile std::sig_atomic_t g_continued = 0;
+
+void OnStopSignal(int signal_number) {
+  const int saved = errno;
+  if (g_crash_fd >= 0) {
+    tcsetattr(g_crash_fd, TCSANOW, &g_crash_settings);
+    ssize_t ignored = write(g_crash_fd, kStopSequence, sizeof kStopSequence - 1);
+    (void)ignored;
+  }
+  // Stop as the signal's default would: the handler set back to the
+  // default for a moment, the signal let through and raised again.
+  struct sigaction stop {}, mine {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(signal_number, &stop, &mine);
+  sigset_t just_this;
+  sigemptyset(&just_this);
+  sigaddset(&just_this, signal_number);
+  sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+  raise(signal_number);
+  // Continued.
+  sigaction(signal_number, &mine, nullptr);
+  g_continued = 1;
+  errno = saved;
+}
+
+void OnContinueSignal(int) { g_continued = 1; }
+
+void InstallJobControlHandlers() {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  action.sa_handler = OnStopSignal;
+  for (size_t i = 0; i < kStopSignalCount; ++i) {
+    sigaction(kStopSignals[i], nullptr, &g_previous_stop[i]);
+    if (g_previous_stop[i].sa_handler != SIG_IGN) sigaction(kStopSignals[i], &action, nullptr);
+  }
+  action.sa_handler = OnContinueSignal;
+  sigaction(SIGCONT, &action, &g_previous_continue);
+}
+
+void RemoveJobControlHandlers() {
+  for (size_t i = 0; i < kStopSignalCount; ++i)
+    sigaction(kStopSignals[i], &g_previous_stop[i], nullptr);
+  sigaction(SIGCONT, &g_previous_continue, nullptr);
+}
+
 }  // namespace
 
 TerminalSession::~TerminalSession() {
   Restore();
   if (fd_ >= 0) close(fd_);
+  if (read_fd_ >= 0) close(read_fd_);
 }
 
 bool TerminalSession::Open(int columns, int rows, std::string* error, bool* too_small) {
   *too_small = false;
   fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd_ < 0) {
+    *error = std::string("cannot open the terminal /dev/tty: ") + std::strerror(errno);
+    return false;
+  }
+  // Reads go through a second, non-blocking opening of the terminal, so no
+  // read can wait (whatever mode the terminal is in after a stop), while
+  // writes still wait for the terminal to take them.
+  read_fd_ = open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (read_fd_ < 0) {
     *error = std::string("cannot open the terminal /dev/tty: ") + std::strerror(errno);
     return false;
   }
@@ -101,14 +166,41 @@ TerminalSize TerminalSession::Size() const {
 
 void TerminalSession::Start() {
   if (started_ || fd_ < 0) return;
+  InstallCrashHandlers(fd_, saved_);
+  g_continued = 0;
+  InstallJobControlHandlers();
+  EnterRawMode();
+  started_ = true;
+}
+
+void TerminalSession::EnterRawMode() {
   termios raw = saved_;
   cfmakeraw(&raw);
   raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
-  InstallCrashHandlers(fd_, saved_);
   // TCSANOW, not TCSAFLUSH: keys typed before the show starts are kept.
   tcsetattr(fd_, TCSANOW, &raw);
-  started_ = true;
+}
+
+bool TerminalSession::Foreground() const {
+  const pid_t group = tcgetpgrp(fd_);
+  return group < 0 || group == getpgrp();
+}
+
+bool TerminalSession::TakeContinued() {
+  if (!g_continued) return false;
+  g_continued = 0;
+  return true;
+}
+
+void TerminalSession::Resume() {
+  if (started_) EnterRawMode();
+}
+
+void TerminalSession::Suspend() {
+  // To the whole process group, as the terminal sends it: a shell script
+  // that started the program stops too, so the shell sees its job stop.
+  if (started_) kill(0, SIGTSTP);
 }
 
 bool TerminalSession::Write(const std::string& bytes) {
@@ -119,7 +211,7 @@ bool TerminalSession::ReadAvailable(std::string* bytes) {
   bool any = false;
   char buffer[256];
   for (;;) {
-    const ssize_t n = read(fd_, buffer, sizeof buffer);
+    const ssize_t n = read(read_fd_, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return any;
     bytes->append(buffer, static_cast<size_t>(n));
@@ -132,6 +224,7 @@ void TerminalSession::Restore() {
   started_ = false;
   Write(kRestoreSequence);
   tcsetattr(fd_, TCSANOW, &saved_);
+  RemoveJobControlHandlers();
   RemoveCrashHandlers();
 }
 

@@ -30,7 +30,8 @@ class TerminalSession {
   TerminalSize Size() const;
 
   // Raw mode (no echo, no line editing, Ctrl-C as a byte, reads that never
-  // block). Until Restore, a crash signal gives the settings back first.
+  // block). Until Restore, a crash signal gives the settings back first,
+  // and so does a stop (job control).
   void Start();
   bool started() const { return started_; }
 
@@ -44,8 +45,23 @@ class TerminalSession {
   // Start found them. Safe to call more than once.
   void Restore();
 
+  // Job control: a stop gives the terminal back before the program stops.
+  // True once after the program was continued (the display then redraws).
+  bool TakeContinued();
+  // True when the program's process group owns the terminal (not a job in
+  // the background), or when the terminal does not say.
+  bool Foreground() const;
+  // Raw mode again after a stop.
+  void Resume();
+  // Stops the program as Ctrl-Z in a shell would (the terminal given back
+  // first); returns once it is continued.
+  void Suspend();
+
  private:
+  void EnterRawMode();
+
   int fd_ = -1;
+  int read_fd_ = -1;
   bool started_ = false;
   termios saved_{};
 };

@@ -292,6 +292,88 @@ INSTANTIATE_TEST_SUITE_P(
                     BreakCase{"Abort", nullptr, SIGABRT, 128 + SIGABRT}),
     [](const testing::TestParamInfo<BreakCase>& param) { return std::string(param.param.name); });
 
+// Job control in an interactive shell: Ctrl-Z stops the show with the
+// terminal given back, the shell's `fg` brings it back drawn anew, and the
+// show then goes on to its end; a SIGTERM sent while it is stopped ends it
+// at `fg`. (Reads of a terminal left in the shell's mode once blocked for
+// ever here.)
+struct JobControlCase {
+  const char* name;
+  bool terminate_while_stopped;
+  int exit_code;
+};
+
+void PrintTo(const JobControlCase& c, std::ostream* os) { *os << c.name; }
+
+class TerminalJobControl : public testing::TestWithParam<JobControlCase> {};
+
+TEST_P(TerminalJobControl, StopsWithTheTerminalGivenBackAndGoesOnAfterFg) {
+  const JobControlCase& c = GetParam();
+  TempDir dir;
+  const auto file = [&](const std::string& name) { return ReadFile(dir.File(name)); };
+  WriteFile(dir.File("run.sh"),
+            "cd " + ShellQuote(dir.path()) + "\n"
+            "stty -g > stty_before\n"
+            "sh -c 'echo $$ > pid; exec \"$0\" \"$@\"' " + ShellQuote(ANSILOADER_BINARY) +
+                " --display=terminal 2> err\n"
+            "echo $? > rc\n"
+            "stty -g > stty_after\n"
+            "touch done\n");
+  TmuxTerminal terminal(80, 25, "env PS1='$ ' bash --norc --noprofile -i");
+  ASSERT_TRUE(terminal.started());
+  const auto shows = [&](const std::string& text) {
+    for (int row = 0; row < 25; ++row)
+      if (terminal.RowText(row).find(text) != std::string::npos) return true;
+    return false;
+  };
+  ASSERT_TRUE(WaitUntil([&] { return shows("$ "); }, 30)) << "no prompt";
+  terminal.SendKeys("sh " + dir.File("run.sh"), true);
+  terminal.SendKeys("Enter", false);
+  // The key wait: the picture stands still; its rows are the reference.
+  std::vector<std::string> picture;
+  ASSERT_TRUE(WaitUntil([&] {
+    std::vector<std::string> rows;
+    for (int row = 1; row < 20; ++row) rows.push_back(terminal.RowText(row));
+    const bool same = rows == picture && rows[5] != std::string(80, ' ');
+    picture = rows;
+    return same;
+  }, 30)) << "the picture never stood still";
+
+  terminal.SendKeys("C-z", false);
+  ASSERT_TRUE(WaitUntil([&] { return shows("Stopped"); }, 30)) << "the shell never saw a stop";
+  terminal.SendKeys("stty -g > " + dir.File("stty_stopped"), true);
+  terminal.SendKeys("Enter", false);
+  ASSERT_TRUE(WaitUntil([&] { return !file("stty_stopped").empty(); }, 30));
+  EXPECT_EQ(file("stty_stopped"), file("stty_before")) << "the terminal as the shell gave it";
+  if (c.terminate_while_stopped) kill(std::atoi(file("pid").c_str()), SIGTERM);
+
+  terminal.SendKeys("fg", true);
+  terminal.SendKeys("Enter", false);
+  if (!c.terminate_while_stopped) {
+    // Drawn anew over the shell's lines, still waiting for its key.
+    const bool redrawn = WaitUntil([&] {
+      for (int row = 1; row < 20; ++row)
+        if (terminal.RowText(row) != picture[row - 1]) return false;
+      return true;
+    }, 30);
+    EXPECT_TRUE(redrawn) << "the picture was not drawn again";
+    EXPECT_FALSE(FileExists(dir.File("done")));
+    terminal.SendKeys(" ", true);
+  }
+  ASSERT_TRUE(WaitUntil([&] { return FileExists(dir.File("done")); }, 30)) << file("err");
+  EXPECT_EQ(std::atoi(file("rc").c_str()), c.exit_code) << file("err");
+  EXPECT_EQ(file("stty_after"), file("stty_before"));
+  EXPECT_TRUE(terminal.CursorVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, TerminalJobControl,
+    testing::Values(JobControlCase{"CtrlZThenFg", false, 0},
+                    JobControlCase{"SigtermWhileStopped", true, 255}),
+    [](const testing::TestParamInfo<JobControlCase>& param) {
+      return std::string(param.param.name);
+    });
+
 TEST(TerminalFault, AFailedAllocationEndsWithItsErrorLineAndRestoresTheTerminal) {
   PaneRun::Setup setup;
   setup.arguments = {"--display=terminal", "--key-at=0", "--heap-limit=4000"};  // one buffer fits
