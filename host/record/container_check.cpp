@@ -70,7 +70,8 @@ int ReadVarint(int fd, uint64_t at, uint64_t size, bool keep_marker, uint64_t* v
   if (length > 8 || size - at < static_cast<uint64_t>(length) ||
       !ReadAt(fd, at, bytes, static_cast<size_t>(length)))
     return 0;
-  const uint8_t first = keep_marker ? bytes[0] : bytes[0] & static_cast<uint8_t>(0xFF >> length);
+  const uint8_t first =
+      keep_marker ? bytes[0] : static_cast<uint8_t>(bytes[0] & (0xFF >> length));
   uint64_t v = first;
   bool all_ones = first == static_cast<uint8_t>(0xFF >> length);
   for (int i = 1; i < length; ++i) {
