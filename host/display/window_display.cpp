@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -37,12 +38,25 @@ std::string DesktopDrivers() {
   return drivers;
 }
 
-// The largest whole scale at which the window fits the usable desktop.
-int DefaultScale() {
+// The largest whole scale at which the window, with its frame (title bar
+// and borders, as far as the window manager says), fits the desktop's
+// usable area (without panels and docks); at least 1.
+int FittingScale(int frame_width, int frame_height) {
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  const int fit = std::min(usable.w / kPictureWidth, usable.h / kPictureHeight);
+  const int fit = std::min((usable.w - frame_width) / kPictureWidth,
+                           (usable.h - frame_height) / kPictureHeight);
   return std::max(1, fit);
+}
+
+// The size of the window's frame; 0 x 0 when there is none or SDL cannot
+// tell.
+void FrameSize(SDL_Window* window, int* width, int* height) {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0)
+    top = left = bottom = right = 0;
+  *width = left + right;
+  *height = top + bottom;
 }
 
 // True when the renderer is OpenGL drawn by the CPU (Mesa's llvmpipe and
@@ -100,7 +114,7 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(const WindowSettings& setting
     return nullptr;
   }
   std::unique_ptr<WindowDisplay> display(new WindowDisplay);
-  const int scale = settings.scale > 0 ? settings.scale : DefaultScale();
+  const int scale = settings.scale > 0 ? settings.scale : FittingScale(0, 0);
   // Hidden until it is full screen when asked, so it appears only once.
   const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   display->window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -123,7 +137,23 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(const WindowSettings& setting
   display->full_screen_.Attach(display->window_);
   if (settings.fullscreen && WindowManagerRuns(display->window_)) display->full_screen_.Set(true);
   SDL_ShowWindow(display->window_);
-  if (settings.fullscreen) display->full_screen_.Set(true);
+  if (settings.fullscreen) {
+    display->full_screen_.Set(true);
+    return display;
+  }
+  // Once shown, the window manager has given the window its frame: a
+  // window that then runs past the usable area is made the largest whole
+  // scale that fits, and an asked-for scale that does not fit is said so.
+  int frame_width = 0, frame_height = 0;
+  FrameSize(display->window_, &frame_width, &frame_height);
+  const int fit = FittingScale(frame_width, frame_height);
+  if (scale > fit) {
+    SDL_SetWindowSize(display->window_, kPictureWidth * fit, kPictureHeight * fit);
+    SDL_SetWindowPosition(display->window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    if (settings.scale > 0)
+      std::fprintf(stderr, "ansiloader: --scale=%d does not fit the screen; shown at --scale=%d\n",
+                   settings.scale, fit);
+  }
   return display;
 }
 

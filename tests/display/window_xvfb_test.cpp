@@ -329,6 +329,45 @@ TEST(WindowHold, KeepsTheFinalScreenUntilAKeyUnlessToldNotTo) {
   EXPECT_EQ(run.Stdout(), "\r\n");
 }
 
+// The window fits the screen: by default the largest whole scale that
+// does; an asked-for scale that does not is shown at that one, with a note.
+TEST(WindowFit, TheWindowIsTheLargestWholeScaleThatFitsTheScreen) {
+  struct Case {
+    int screen_width, screen_height;
+    std::vector<std::string> arguments;
+    int expected_scale;
+    bool note;
+  };
+  const Case cases[] = {
+      {1600, 1200, {}, 2, false},
+      {1280, 1024, {"--scale=2"}, 1, true},
+      {1600, 1200, {"--scale=2"}, 2, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"--display=window"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    WindowRun run(c.screen_width, c.screen_height, arguments);
+    ASSERT_TRUE(run.started());
+    WindowOnScreen window;
+    const bool sized = WaitUntil([&] {
+      window = FindWindow(run.display(), "ansiloader");
+      return window.width == display::kPictureWidth * c.expected_scale &&
+             window.height == display::kPictureHeight * c.expected_scale;
+    }, 10);
+    EXPECT_TRUE(sized) << c.screen_width << "x" << c.screen_height << ": " << window.width << "x"
+                       << window.height;
+    EXPECT_TRUE(CloseWindow(run.display(), window));
+    EXPECT_EQ(run.process().Wait(10), 255);
+    const std::string err = run.Stderr();
+    EXPECT_EQ(err.find("does not fit") != std::string::npos, c.note) << err;
+    if (c.note) {
+      EXPECT_NE(err.find("--scale=2 does not fit the screen; shown at --scale=1"), std::string::npos)
+          << err;
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+  }
+}
+
 TEST(WindowChoice, AutoOpensTheWindowWhenADisplayIsNamed) {
   WindowRun run(1024, 768, {});  // no options at all
   ASSERT_TRUE(run.started());
