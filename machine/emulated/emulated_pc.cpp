@@ -1,15 +1,8 @@
 #include "machine/emulated/emulated_pc.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <new>
-#include <thread>
 
 #include "machine/machine.h"
 
@@ -20,13 +13,6 @@ EmulatedPc* EmulatedPc::current_ = nullptr;
 namespace {
 
 constexpr char kOutOfMemory[] = "out of memory";
-
-uint64_t WallNs() {
-  return static_cast<uint64_t>(
-      std::chrono::duration_cast<std::chrono::nanoseconds>(
-          std::chrono::steady_clock::now().time_since_epoch())
-          .count());
-}
 
 }  // namespace
 
@@ -46,26 +32,8 @@ void EmulatedPc::SetColourText(const std::array<uint8_t, kTextMemorySize>& bytes
 }
 
 EmulatedPc::~EmulatedPc() {
-  for (auto& block : heap_blocks_) std::free(block.first);
   if (current_ == this) current_ = nullptr;
 }
-
-void EmulatedPc::SetOutputDescriptor(int fd) {
-  output_fd_ = fd;
-  struct stat st {};
-  output_kind_ = (fstat(fd, &st) == 0 && S_ISCHR(st.st_mode))
-                     ? OutputKind::kDevice
-                     : OutputKind::kFile;
-}
-
-void EmulatedPc::ScheduleKey(uint64_t time_ns, uint16_t code) {
-  auto at = std::upper_bound(
-      scheduled_keys_.begin(), scheduled_keys_.end(), time_ns,
-      [](uint64_t t, const std::pair<uint64_t, uint16_t>& k) { return t < k.first; });
-  scheduled_keys_.insert(at, {time_ns, code});
-}
-
-void EmulatedPc::RestartPacing() { wall_start_ns_ = WallNs() - now_ns_; }
 
 int EmulatedPc::Run() { return RunRoutine(LoaderMain, true); }
 
@@ -74,7 +42,7 @@ int EmulatedPc::Run(const std::function<void()>& routine) { return RunRoutine(ro
 int EmulatedPc::RunRoutine(const std::function<void()>& routine, bool must_end) {
   current_ = this;
   running_ = true;
-  wall_start_ns_ = WallNs() - now_ns_;
+  pacer_.Start(clock_.NowNs());
   if (setjmp(end_jump_) == 0) {
     DeliverDueKeys();
     routine();
@@ -99,12 +67,6 @@ int EmulatedPc::RunRoutine(const std::function<void()>& routine, bool must_end) 
   return exit_code_;
 }
 
-void EmulatedPc::End(uint8_t exit_code) {
-  exit_code_ = exit_code;
-  if (!running_) std::abort();
-  std::longjmp(end_jump_, 1);
-}
-
 void EmulatedPc::Fail(std::string message) {
   if (!fault_pending_) host_fault_ = std::move(message);
   fault_pending_ = true;
@@ -119,21 +81,9 @@ void EmulatedPc::CheckBreak() {
   if (break_requested_) End(255);
 }
 
-void EmulatedPc::PaceTo(uint64_t time_ns, bool* late) {
-  const uint64_t target = wall_start_ns_ + time_ns;
-  const uint64_t now = WallNs();
-  if (now < target) {
-    std::this_thread::sleep_for(std::chrono::nanoseconds(target - now));
-    *late = false;
-  } else {
-    const uint64_t period = VgaTiming::RetraceStart(1) - VgaTiming::RetraceStart(0);
-    *late = now - target >= period;
-  }
-}
-
 void EmulatedPc::NotifyRetrace(uint64_t frame, uint64_t time_ns) {
   RetraceEvent event{frame, time_ns, false};
-  if (real_time_) PaceTo(time_ns, &event.late);
+  if (real_time_) event.late = pacer_.PaceTo(time_ns);
   // Running out of memory in an observer is a host fault: the run stops at
   // the next operation and every observer's files are cleaned up.
   for (MachineObserver* observer : observers_) {
@@ -145,25 +95,14 @@ void EmulatedPc::NotifyRetrace(uint64_t frame, uint64_t time_ns) {
   }
 }
 
-void EmulatedPc::DeliverDueKeys() {
-  while (!scheduled_keys_.empty() && scheduled_keys_.front().first <= now_ns_) {
-    PushKey(scheduled_keys_.front().second);
-    scheduled_keys_.pop_front();
-  }
-}
-
 void EmulatedPc::Advance(uint64_t ns) {
-  const uint64_t end = now_ns_ + ns;
-  // Announce every retrace that starts within (now, end], at its own time.
-  for (;;) {
-    const uint64_t start = VgaTiming::RetraceStart(next_retrace_);
-    if (start > end) break;
-    now_ns_ = std::max(now_ns_, start);
+  // Every retrace that starts within (now, now + ns] is announced at its
+  // own time, with the keys due by then delivered first.
+  clock_.Advance(ns, [this](uint64_t frame, uint64_t start) {
     DeliverDueKeys();
-    NotifyRetrace(next_retrace_++, start);
+    NotifyRetrace(frame, start);
     CheckBreak();
-  }
-  now_ns_ = end;
+  });
   DeliverDueKeys();
   CheckBreak();
 }
@@ -201,7 +140,7 @@ void EmulatedPc::TextFill(uint8_t memory, uint16_t offset, uint8_t value, uint16
 uint8_t EmulatedPc::PortIn(uint16_t port) {
   Advance(kPortAccessNs);
   const uint8_t entry = vga.dac.ReadIndex();
-  const uint8_t value = vga.PortIn(port, VgaTiming::InRetrace(now_ns_));
+  const uint8_t value = vga.PortIn(port, VgaTiming::InRetrace(clock_.NowNs()));
   if (port == PortDacData && vga.dac.ReadIndex() != entry) Log(MachineEvent::kDacRead, entry);
   return value;
 }
@@ -251,79 +190,6 @@ void EmulatedPc::LoadUserFont(const uint8_t* table, uint16_t count, uint16_t fir
 void EmulatedPc::LoadRomFont8x16(uint8_t block) {
   CheckBreak();
   video_bios.LoadRomFont8x16(block, false);
-}
-
-void EmulatedPc::WaitMicroseconds(uint32_t us) {
-  Log(MachineEvent::kWait, us);
-  Advance(static_cast<uint64_t>(us) * 1000);
-}
-
-bool EmulatedPc::CanTypeKeys() const {
-  if (!scheduled_keys_.empty()) return true;
-  return std::any_of(observers_.begin(), observers_.end(),
-                     [](const MachineObserver* o) { return o->ProvidesKeys(); });
-}
-
-uint16_t EmulatedPc::ReadKey() {
-  CheckBreak();
-  uint16_t code = 0;
-  if (bios.KeyCount() == 0 && key_delay_after_wait_) {
-    ScheduleKey(now_ns_ + *key_delay_after_wait_, kDefaultKey);
-    key_delay_after_wait_.reset();
-  }
-  while (!bios.PopKey(&code)) {
-    if (!CanTypeKeys())
-      Fail("the show waits for a key and nothing can type one (use --key-at)");
-    CheckBreak();
-    // Wait until the next retrace or the next scheduled key, whichever is
-    // first; observers read the display's keyboard at each retrace.
-    uint64_t until = VgaTiming::RetraceStart(next_retrace_);
-    if (!scheduled_keys_.empty()) until = std::min(until, scheduled_keys_.front().first);
-    Advance(until > now_ns_ ? until - now_ns_ : 0);
-  }
-  Log(MachineEvent::kReadKey, code);
-  return code;
-}
-
-uint16_t EmulatedPc::OutputWrite(const void* data, uint16_t count) {
-  CheckBreak();
-  const auto* bytes = static_cast<const uint8_t*>(data);
-  Log(MachineEvent::kOutputWrite, count, count ? bytes[0] : 0);
-  uint16_t done = 0;
-  while (done < count) {
-    const ssize_t n = ::write(output_fd_, bytes + done, count - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return static_cast<uint16_t>(errno);
-    }
-    if (n == 0) return ENOSPC;
-    // On the console the BIOS teletype shows what DOS wrote.
-    if (output_kind_ == OutputKind::kDevice)
-      for (ssize_t i = 0; i < n; ++i) TeletypeOutput(bytes[done + i]);
-    done = static_cast<uint16_t>(done + n);
-  }
-  return 0;
-}
-
-void* EmulatedPc::HeapGet(uint16_t size) {
-  CheckBreak();
-  void* block = heap_in_use_ + size > heap_limit_ ? nullptr : std::malloc(size ? size : 1);
-  Log(MachineEvent::kHeapGet, size, block != nullptr);
-  if (block == nullptr) return nullptr;
-  heap_in_use_ += size;
-  heap_blocks_[block] = size;
-  return block;
-}
-
-void EmulatedPc::HeapRelease(void* block, uint16_t size) {
-  Log(MachineEvent::kHeapRelease, size);
-  auto it = heap_blocks_.find(block);
-  if (it == heap_blocks_.end() || it->second != size)
-    Fail("the loader released a heap block it does not own");
-  CheckBreak();
-  heap_in_use_ -= size;
-  heap_blocks_.erase(it);
-  std::free(block);
 }
 
 }  // namespace emu

@@ -1,6 +1,10 @@
-// The emulated PC: a VGA card and BIOS just after a mode 3 set, DOS standard
-// output on a host file descriptor, a heap, and a virtual clock that advances
-// only in waits, port accesses and the key wait.
+// The emulated PC, made as the real one is: the hardware (the VGA card in
+// vga.h, the keyboard in keyboard.h, the clock in virtual_clock.h), the
+// BIOS services (INT 10h in video_bios.h; INT 15h and 16h in
+// bios_services.cpp), the DOS services (standard output in dos_output.h,
+// the heap in heap.h, the program end in dos_services.cpp) and the pacing
+// to the wall clock (wall_clock_pacer.h). This class puts them together,
+// runs the loader on them and tells observers about each retrace.
 #ifndef ANSILOADER_MACHINE_EMULATED_EMULATED_PC_H
 #define ANSILOADER_MACHINE_EMULATED_EMULATED_PC_H
 
@@ -9,17 +13,19 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "machine/emulated/bios_data_area.h"
+#include "machine/emulated/dos_output.h"
+#include "machine/emulated/heap.h"
+#include "machine/emulated/keyboard.h"
 #include "machine/emulated/vga.h"
 #include "machine/emulated/vga_timing.h"
 #include "machine/emulated/video_bios.h"
+#include "machine/emulated/virtual_clock.h"
+#include "machine/emulated/wall_clock_pacer.h"
 #include "machine/machine.h"
 
 namespace emu {
@@ -72,9 +78,6 @@ struct MachineEvent {
   uint64_t time_ns = 0;
 };
 
-// Standard output's kind as the DOS IOCTL 4400h would report it.
-enum class OutputKind { kDevice, kFile };
-
 class EmulatedPc {
  public:
   static constexpr size_t kTextMemorySize = 0x8000;
@@ -91,24 +94,24 @@ class EmulatedPc {
   void SetVideoModeByte(uint8_t mode) { bios.SetVideoMode(mode); }
   // Standard output goes to this host descriptor; its kind is found by fstat
   // (a character device counts as a DOS device, anything else as a file).
-  void SetOutputDescriptor(int fd);
-  void SetHeapLimit(size_t bytes) { heap_limit_ = bytes; }
+  void SetOutputDescriptor(int fd) { output_.SetDescriptor(fd); }
+  void SetHeapLimit(size_t bytes) { heap_.SetLimit(bytes); }
   // Paced: the virtual clock never runs ahead of the wall clock.
   void SetRealTime(bool real_time) { real_time_ = real_time; }
   // Paced runs: the wall clock is matched again from now, after a display
   // held the machine still (the virtual clock stopped meanwhile).
-  void RestartPacing();
+  void RestartPacing() { pacer_.Start(clock_.NowNs()); }
   void AddObserver(MachineObserver* observer) { observers_.push_back(observer); }
   // A keystroke arrives in the BIOS buffer at this virtual time.
-  void ScheduleKey(uint64_t time_ns, uint16_t code);
+  void ScheduleKey(uint64_t time_ns, uint16_t code) { keyboard_.Schedule(time_ns, code); }
   // When a key wait finds the buffer empty, a key arrives this long after
   // the wait began (recordings without --key-at).
-  void SetKeyDelayAfterWait(uint64_t ns) { key_delay_after_wait_ = ns; }
+  void SetKeyDelayAfterWait(uint64_t ns) { keyboard_.SetKeyAfterWait(ns, kDefaultKey); }
   // Every operation is appended to this log while it is set.
   void SetEventLog(std::vector<MachineEvent>* log) { event_log_ = log; }
   void Log(MachineEvent::Kind kind, uint32_t a = 0, uint32_t b = 0,
            uint32_t c = 0, uint32_t d = 0) {
-    if (event_log_ != nullptr) event_log_->push_back({kind, a, b, c, d, now_ns_});
+    if (event_log_ != nullptr) event_log_->push_back({kind, a, b, c, d, clock_.NowNs()});
   }
 
   // --- Running ---
@@ -143,8 +146,8 @@ class EmulatedPc {
   void SetColourText(const std::array<uint8_t, kTextMemorySize>& bytes);
 
   // --- Clock ---
-  uint64_t NowNs() const { return now_ns_; }
-  uint64_t RetracesStarted() const { return next_retrace_; }
+  uint64_t NowNs() const { return clock_.NowNs(); }
+  uint64_t RetracesStarted() const { return clock_.RetracesStarted(); }
   void Advance(uint64_t ns);
 
   // --- Keyboard ---
@@ -170,12 +173,12 @@ class EmulatedPc {
   void LoadRomFont8x16(uint8_t block);                             // 1104h
   void WaitMicroseconds(uint32_t us);                              // INT 15h 86h
   uint16_t ReadKey();                                              // INT 16h 00h
-  OutputKind OutputIsA() const { return output_kind_; }
+  OutputKind OutputIsA() const { return output_.Kind(); }
   uint16_t OutputWrite(const void* data, uint16_t count);
   void* HeapGet(uint16_t size);
   void HeapRelease(void* block, uint16_t size);
-  size_t HeapInUse() const { return heap_in_use_; }
-  size_t HeapBlocks() const { return heap_blocks_.size(); }
+  size_t HeapInUse() const { return heap_.InUse(); }
+  size_t HeapBlocks() const { return heap_.Blocks(); }
   [[noreturn]] void End(uint8_t exit_code);
   // Records a host fault; the run stops at the machine's next operation
   // (observers call it from OnRetrace and return).
@@ -189,23 +192,17 @@ class EmulatedPc {
   // Stops the run here on a recorded fault or a break request.
   void CheckBreak();
   void NotifyRetrace(uint64_t frame, uint64_t time_ns);
-  void PaceTo(uint64_t time_ns, bool* late);
-  void DeliverDueKeys();
+  void DeliverDueKeys() { keyboard_.DeliverDue(clock_.NowNs(), &bios); }
   bool CanTypeKeys() const;
 
-  uint64_t now_ns_ = 0;
-  uint64_t next_retrace_ = 0;  // index of the next retrace to announce
+  VirtualClock clock_;
+  Keyboard keyboard_;
+  WallClockPacer pacer_;
   bool real_time_ = false;
-  uint64_t wall_start_ns_ = 0;
+  DosOutput output_;
+  Heap heap_;
   std::vector<MachineObserver*> observers_;
-  std::deque<std::pair<uint64_t, uint16_t>> scheduled_keys_;
-  std::optional<uint64_t> key_delay_after_wait_;
   std::vector<MachineEvent>* event_log_ = nullptr;
-  int output_fd_ = 1;
-  OutputKind output_kind_ = OutputKind::kFile;
-  size_t heap_limit_ = 0x10000;
-  size_t heap_in_use_ = 0;
-  std::unordered_map<void*, uint16_t> heap_blocks_;
   volatile std::sig_atomic_t break_requested_ = 0;
   bool fault_pending_ = false;
   bool running_ = false;

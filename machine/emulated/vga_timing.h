@@ -41,13 +41,6 @@ struct VgaTiming {
   static constexpr uint64_t RetraceStart(uint64_t frame) {
     return TimeOfDot(frame * kDotsPerFrame + kRetraceStartDot);
   }
-  // Index of the first retrace that starts at or after `ns`.
-  static constexpr uint64_t FirstRetraceAtOrAfter(uint64_t ns) {
-    const uint64_t dots = DotsAt(ns);
-    uint64_t frame = dots / kDotsPerFrame;
-    if (RetraceStart(frame) < ns) ++frame;
-    return frame;
-  }
 };
 
 }  // namespace emu

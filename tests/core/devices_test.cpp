@@ -12,6 +12,15 @@ using emu::VgaTiming;
 
 namespace {
 
+// The index of the first retrace that starts at or after `ns`, found by
+// stepping through the retrace starts from a frame before it.
+uint64_t FirstRetraceAtOrAfter(uint64_t ns) {
+  const uint64_t period = VgaTiming::RetraceStart(1) - VgaTiming::RetraceStart(0);
+  uint64_t frame = ns / period > 0 ? ns / period - 1 : 0;
+  while (VgaTiming::RetraceStart(frame) < ns) ++frame;
+  return frame;
+}
+
 TEST(Dac, StartsWithTheEgaColoursAndBlackAbove63) {
   EmulatedPc pc;
   struct Case { int index; DacEntry colour; };
@@ -112,7 +121,7 @@ TEST(RetraceTiming, DotsAndTimesAreExactAtEveryMagnitude) {
     }
   }
   // The last retrace of an hour starts an hour in.
-  const uint64_t frame = VgaTiming::FirstRetraceAtOrAfter(hour_ns);
+  const uint64_t frame = FirstRetraceAtOrAfter(hour_ns);
   EXPECT_GE(VgaTiming::RetraceStart(frame), hour_ns);
   EXPECT_LT(VgaTiming::RetraceStart(frame - 1), hour_ns);
 }
@@ -125,7 +134,7 @@ TEST(Keyboard, AKeyAnHourLateStillArrivesAtItsTime) {
   pc.Run([] { key = BiosReadKey(); });
   EXPECT_EQ(key, 0x1C0D);
   EXPECT_EQ(pc.NowNs(), hour_ns);
-  EXPECT_EQ(pc.RetracesStarted(), VgaTiming::FirstRetraceAtOrAfter(hour_ns));
+  EXPECT_EQ(pc.RetracesStarted(), FirstRetraceAtOrAfter(hour_ns));
 }
 
 TEST(RetraceTiming, StatusBitThreeFollowsTheVirtualClock) {
@@ -171,7 +180,7 @@ TEST(Keyboard, KeyWaitAdvancesTheClockToTheScheduledKey) {
   EXPECT_EQ(key, 0x1C0D);
   EXPECT_EQ(pc.NowNs(), 500'000'000u);
   EXPECT_EQ(pc.KeysWaiting(), 0);
-  EXPECT_EQ(pc.RetracesStarted(), VgaTiming::FirstRetraceAtOrAfter(500'000'000));
+  EXPECT_EQ(pc.RetracesStarted(), FirstRetraceAtOrAfter(500'000'000));
 }
 
 TEST(Keyboard, AKeyWaitWithNothingToTypeIsAHostFault) {

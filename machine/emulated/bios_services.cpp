@@ -1,0 +1,40 @@
+// The emulated PC's BIOS services other than video (those are in
+// video_bios.cpp): INT 15h AH=86h, the wait, and INT 16h AH=00h, the key
+// wait. Both let the virtual clock run, with the retraces on the way.
+#include <algorithm>
+
+#include "machine/emulated/emulated_pc.h"
+
+namespace emu {
+
+void EmulatedPc::WaitMicroseconds(uint32_t us) {
+  Log(MachineEvent::kWait, us);
+  Advance(static_cast<uint64_t>(us) * 1000);
+}
+
+bool EmulatedPc::CanTypeKeys() const {
+  if (keyboard_.HasScheduled()) return true;
+  return std::any_of(observers_.begin(), observers_.end(),
+                     [](const MachineObserver* o) { return o->ProvidesKeys(); });
+}
+
+uint16_t EmulatedPc::ReadKey() {
+  CheckBreak();
+  uint16_t code = 0;
+  if (bios.KeyCount() == 0) keyboard_.WaitBegins(clock_.NowNs());
+  while (!bios.PopKey(&code)) {
+    if (!CanTypeKeys())
+      Fail("the show waits for a key and nothing can type one (use --key-at)");
+    CheckBreak();
+    // Wait until the next retrace or the next scheduled key, whichever is
+    // first; observers read the display's keyboard at each retrace.
+    uint64_t until = clock_.NextRetraceNs();
+    if (keyboard_.HasScheduled()) until = std::min(until, keyboard_.NextKeyNs());
+    const uint64_t now = clock_.NowNs();
+    Advance(until > now ? until - now : 0);
+  }
+  Log(MachineEvent::kReadKey, code);
+  return code;
+}
+
+}  // namespace emu

@@ -1,0 +1,40 @@
+// The emulated PC's DOS services: standard output (INT 21h AH=40h on
+// handle 1, shown by the BIOS teletype on the console), the heap the page
+// buffers come from, and the program end (INT 21h AH=4Ch), which leaves the
+// run at once.
+#include <cstdlib>
+#include <csetjmp>
+
+#include "machine/emulated/emulated_pc.h"
+
+namespace emu {
+
+uint16_t EmulatedPc::OutputWrite(const void* data, uint16_t count) {
+  CheckBreak();
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  Log(MachineEvent::kOutputWrite, count, count ? bytes[0] : 0);
+  // On the console the BIOS teletype shows what DOS wrote.
+  return output_.Write(bytes, count, [this](uint8_t ch) { TeletypeOutput(ch); });
+}
+
+void* EmulatedPc::HeapGet(uint16_t size) {
+  CheckBreak();
+  void* block = heap_.Get(size);
+  Log(MachineEvent::kHeapGet, size, block != nullptr);
+  return block;
+}
+
+void EmulatedPc::HeapRelease(void* block, uint16_t size) {
+  Log(MachineEvent::kHeapRelease, size);
+  if (!heap_.Release(block, size)) Fail("the loader released a heap block it does not own");
+  CheckBreak();
+}
+
+
+void EmulatedPc::End(uint8_t exit_code) {
+  exit_code_ = exit_code;
+  if (!running_) std::abort();
+  std::longjmp(end_jump_, 1);
+}
+
+}  // namespace emu
