@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <random>
 
+#include "host/render/image_scale.h"
 #include "host/render/vga_renderer.h"
 #include "machine/emulated/emulated_pc.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/render/dirty_lines.h"
-#include "host/render/vga_renderer.h"
+#include "host/render/image.h"
 
 namespace record {
 

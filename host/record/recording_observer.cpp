@@ -7,6 +7,8 @@
 
 #include "host/record/container_check.h"
 
+#include "host/render/image_scale.h"
+
 namespace record {
 
 RecordingObserver::RecordingObserver(const RecordingSettings& settings,

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/render/dirty_lines.h"
-#include "host/render/vga_renderer.h"
+#include "host/render/image.h"
 
 namespace record {
 

@@ -1,10 +1,10 @@
+#include "host/render/image_scale.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
-
-#include "host/render/vga_renderer.h"
 
 namespace render {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/render/vga_renderer.h"
+#include "host/render/image.h"
 
 namespace render {
 
@@ -20,6 +20,10 @@ enum class PngColours {
 // The image as a PNG file in memory; false with libpng's message.
 bool EncodePng(const Image& image, PngColours colours, std::vector<uint8_t>* out,
                std::string* error);
+
+// Writes the image (24-bit pixels) to `path`; false with "cannot write
+// PATH: reason", and no file left behind, when it cannot.
+bool WritePng(const Image& image, const std::string& path, std::string* error);
 
 }  // namespace render
 

@@ -11,7 +11,7 @@
 
 #include "host/files/staged_output.h"
 #include "host/files/write_fully.h"
-#include "host/option_values.h"
+#include "host/render/image_scale.h"
 #include "host/render/png_writer.h"
 #include "host/render/vga_renderer.h"
 #include "machine/emulated/vga_timing.h"
@@ -85,9 +85,10 @@ std::unique_ptr<emu::MachineObserver> MakeScreenshots(
   std::vector<Shot> shots;
   for (const ScreenshotRequest& request : requests) {
     const std::string what = "--screenshot: " + request.path;
-    if (!std::isfinite(request.seconds) || request.seconds < 0 ||
-        request.seconds > host::kMaxSeconds) {
-      *error = "--screenshot: the time must be 0 to 3600 seconds";
+    // The command line keeps times to its own range; here only what fits
+    // a count of nanoseconds.
+    if (!std::isfinite(request.seconds) || request.seconds < 0 || request.seconds > 1e9) {
+      *error = "--screenshot: the time must be 0 to 1000000000 seconds";
       return nullptr;
     }
     if (!EndsWithPng(request.path)) {

@@ -5,21 +5,13 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "host/render/dirty_lines.h"
+#include "host/render/image.h"
 #include "machine/emulated/emulated_pc.h"
 #include "machine/emulated/vga_scan_out.h"
 
 namespace render {
-
-// 24-bit RGB, rows top to bottom, no padding.
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgb;
-};
 
 // Colours and blink phases as the VGA's scan-out defines them.
 using emu::CharacterBlinkShows;
@@ -60,18 +52,6 @@ class VgaRenderer {
   struct State;
   std::unique_ptr<State> state_;
 };
-
-// 720x400 to 720x540 (4:3), filtered: each output row is the area-weighted
-// mix of the input rows it covers, in linear light. Any size works: the
-// output keeps the width and is 3/4 of it high.
-Image ScaleToAspect(const Image& image);
-// The same picture `width` dots wide (720 to 640 and back, as a monitor
-// shows 9-dot and 8-dot text at one size), each dot the area-weighted mix
-// of the dots it covers, in linear light. The same width: a copy.
-Image ScaleToWidth(const Image& image, int width);
-// Nearest-neighbour integer scaling (factor 1 or less: a copy).
-Image ScaleNearest(const Image& image, int factor);
-bool WritePng(const Image& image, const std::string& path, std::string* error);
 
 }  // namespace render
 

@@ -1,5 +1,6 @@
 #include "host/web/page_observers.h"
 
+#include "host/render/image_scale.h"
 #include "host/web/page_imports.h"
 #include "machine/emulated/vga_timing.h"
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/display/window_layout.h"
+#include "host/render/image_scale.h"
 #include "host/render/vga_renderer.h"
 #include "tests/display/key_wait_moment.h"
 #include "tests/display/process_support.h"

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "host/record/png_sequence_writer.h"
+#include "host/render/image_scale.h"
 #include "machine/emulated/vga_timing.h"
 #include "tests/record/record_support.h"
 

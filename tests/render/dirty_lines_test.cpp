@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host/render/image_scale.h"
 #include "host/render/vga_renderer.h"
 #include "machine/emulated/emulated_pc.h"
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <random>
 
+#include "host/render/image_scale.h"
+#include "host/render/png_writer.h"
 #include "host/render/vga_renderer.h"
 #include "tests/render/render_support.h"
 #include "tests/support/files.h"

@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "host/render/image_scale.h"
 #include "host/render/vga_renderer.h"
 #include "machine/emulated/vga_timing.h"
 #include "tests/render/render_support.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/render/vga_renderer.h"
+#include "host/render/image.h"
 
 namespace testing_support {
 
