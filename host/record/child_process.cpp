@@ -131,10 +131,23 @@ ChildProcess::WriteResult ChildProcess::Write(const void* data, size_t size,
     }
     if (n < 0 && errno == EINTR) return WriteResult::kInterrupted;
     if (n < 0 && errno == EAGAIN) {
+      // The break signals are held back from checking the flag until the
+      // wait starts, so one arriving in between still ends the wait.
+      sigset_t breaks, before;
+      sigemptyset(&breaks);
+      for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&breaks, signal_number);
+      sigprocmask(SIG_BLOCK, &breaks, &before);
+      if (break_flag_ != nullptr && *break_flag_ != 0) {
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+        return WriteResult::kInterrupted;
+      }
       pollfd ready{input_, POLLOUT, 0};
-      if (poll(&ready, 1, -1) < 0) {
-        if (errno == EINTR) return WriteResult::kInterrupted;
-        number = errno;
+      const int polled = ppoll(&ready, 1, nullptr, &before);
+      const int poll_error = errno;
+      sigprocmask(SIG_SETMASK, &before, nullptr);
+      if (polled < 0) {
+        if (poll_error == EINTR) return WriteResult::kInterrupted;
+        number = poll_error;
         break;
       }
       continue;

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ class ChildProcess {
   // has gone (or the write failed otherwise); kInterrupted when a signal
   // arrived while the program was not reading (a break request).
   WriteResult Write(const void* data, size_t size, std::string* error);
+  // The flag a break signal's handler sets: once it is set, a write that
+  // would wait for the program returns kInterrupted, however early the
+  // signal came (nullptr: only a signal during the wait interrupts).
+  void WatchBreakFlag(const volatile std::sig_atomic_t* flag) { break_flag_ = flag; }
   // Closes its input and waits for it; false with a message unless it
   // exited with status 0.
   bool Finish(std::string* error);
@@ -47,6 +52,7 @@ class ChildProcess {
   pid_t pid_ = -1;
   int input_ = -1;
   int error_output_ = -1;
+  const volatile std::sig_atomic_t* break_flag_ = nullptr;
 };
 
 }  // namespace record

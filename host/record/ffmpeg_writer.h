@@ -33,6 +33,9 @@ class FfmpegWriter : public FrameSink {
   bool Finish(std::string* error) override;
   void Abandon() override { ffmpeg_.Kill(); }
   bool Interrupted() const override { return interrupted_; }
+  void WatchBreakFlag(const volatile std::sig_atomic_t* flag) override {
+    ffmpeg_.WatchBreakFlag(flag);
+  }
 
  private:
   FfmpegWriter(int width, int height) : yuv_(width, height) {}

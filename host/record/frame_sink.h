@@ -2,6 +2,7 @@
 #ifndef ANSILOADER_HOST_RECORD_FRAME_SINK_H
 #define ANSILOADER_HOST_RECORD_FRAME_SINK_H
 
+#include <csignal>
 #include <cstdint>
 #include <string>
 
@@ -33,6 +34,9 @@ class FrameSink {
   // True when the last failed Write was cut short by a signal (a break
   // request) rather than failing by itself.
   virtual bool Interrupted() const { return false; }
+  // The flag a break request sets; a sink that can wait on its output
+  // stops waiting once it is set.
+  virtual void WatchBreakFlag(const volatile std::sig_atomic_t*) {}
 };
 
 }  // namespace record

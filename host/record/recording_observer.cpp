@@ -63,6 +63,7 @@ bool RecordingObserver::RecordFrame(const emu::EmulatedPc& pc, uint64_t frame_nu
     if (settings_.scale > 1) lines = lines.Repeated(settings_.scale);
     frame = &scaled_;
   }
+  if (frames_ == 0) sink_->WatchBreakFlag(pc.BreakFlag());
   ++frames_;
   if (sink_->Write(*frame, changed, lines, &fault_)) return true;
   interrupted_ = sink_->Interrupted();

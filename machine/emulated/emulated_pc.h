@@ -125,6 +125,8 @@ class EmulatedPc {
   // Async-signal-safe: a break request, honoured at the next operation.
   void RequestBreak() { break_requested_ = 1; }
   bool BreakRequested() const { return break_requested_ != 0; }
+  // The flag RequestBreak sets, for a wait that must end on a break.
+  const volatile std::sig_atomic_t* BreakFlag() const { return &break_requested_; }
   const std::string& HostFault() const { return host_fault_; }
 
   // --- The devices ---
