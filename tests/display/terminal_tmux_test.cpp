@@ -267,6 +267,9 @@ TEST_P(TerminalBreak, EndsWithoutALineAndRestoresTheTerminal) {
   PaneRun::Setup setup;
   setup.arguments = {"--display=terminal"};
   setup.stdout_to_file = true;
+  // The program hands a fatal signal on to the handler that was there
+  // before its own; under AddressSanitizer that would report it and exit 1.
+  setup.environment = "ASAN_OPTIONS=handle_segv=0:handle_abort=0";
   PaneRun run(setup);
   ASSERT_TRUE(run.WaitForDrawing(15));  // raw mode is on once it draws
   if (c.key != nullptr) run.terminal().SendKeys(c.key, false);
