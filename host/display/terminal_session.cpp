@@ -74,13 +74,18 @@ struct sigaction g_previous_stop[kStopSignalCount];
 struct sigaction g_previous_continue;
 volatile std::sig_atomic_t g_continued = 0;
 
+// Gives the terminal its settings back, unless the program is already in
+// the background, where the shell has set the terminal for itself.
+void GiveTerminalBack() {
+  if (g_crash_fd < 0 || tcgetpgrp(g_crash_fd) != getpgrp()) return;
+  tcsetattr(g_crash_fd, TCSANOW, &g_crash_settings);
+  ssize_t ignored = write(g_crash_fd, kStopSequence, sizeof kStopSequence - 1);
+  (void)ignored;
+}
+
 void OnStopSignal(int signal_number) {
   const int saved = errno;
-  if (g_crash_fd >= 0) {
-    tcsetattr(g_crash_fd, TCSANOW, &g_crash_settings);
-    ssize_t ignored = write(g_crash_fd, kStopSequence, sizeof kStopSequence - 1);
-    (void)ignored;
-  }
+  GiveTerminalBack();
   // Stop as the signal's default would: the handler set back to the
   // default for a moment, the signal let through and raised again.
   struct sigaction stop {}, mine {};
@@ -102,7 +107,9 @@ void OnContinueSignal(int) { g_continued = 1; }
 
 void InstallJobControlHandlers() {
   struct sigaction action {};
+  // One stop at a time: no other stop signal runs the handler inside it.
   sigemptyset(&action.sa_mask);
+  for (int signal_number : kStopSignals) sigaddset(&action.sa_mask, signal_number);
   action.sa_flags = SA_RESTART;
   action.sa_handler = OnStopSignal;
   for (size_t i = 0; i < kStopSignalCount; ++i) {
@@ -198,9 +205,13 @@ void TerminalSession::Resume() {
 }
 
 void TerminalSession::Suspend() {
-  // To the whole process group, as the terminal sends it: a shell script
-  // that started the program stops too, so the shell sees its job stop.
-  if (started_) kill(0, SIGTSTP);
+  // The terminal first: a shell that started the program through a script
+  // takes the terminal back as soon as the script stops, perhaps before
+  // this program's handler runs. Then the stop goes to the whole process
+  // group, as the terminal's own would, so the shell sees its job stop.
+  if (!started_) return;
+  GiveTerminalBack();
+  kill(0, SIGTSTP);
 }
 
 bool TerminalSession::Write(const std::string& bytes) {

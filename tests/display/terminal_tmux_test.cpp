@@ -363,7 +363,13 @@ TEST_P(TerminalJobControl, StopsWithTheTerminalGivenBackAndGoesOnAfterFg) {
     EXPECT_FALSE(FileExists(dir.File("done")));
     terminal.SendKeys(" ", true);
   }
-  ASSERT_TRUE(WaitUntil([&] { return FileExists(dir.File("done")); }, 30)) << file("err");
+  const auto pane = [&] {
+    std::string text;
+    for (int row = 0; row < 25; ++row) text += terminal.RowText(row) + "\n";
+    return text;
+  };
+  ASSERT_TRUE(WaitUntil([&] { return FileExists(dir.File("done")); }, 30))
+      << file("err") << "\nthe pane:\n" << pane();
   EXPECT_EQ(std::atoi(file("rc").c_str()), c.exit_code) << file("err");
   EXPECT_EQ(file("stty_after"), file("stty_before"));
   EXPECT_TRUE(terminal.CursorVisible());
