@@ -2,19 +2,16 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
+
+#include "machine/emulated/wall_clock_pacer.h"
 
 namespace record {
 namespace {
 
 constexpr uint64_t kRedrawNs = 100'000'000;
 
-uint64_t WallNs() {
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                   std::chrono::steady_clock::now().time_since_epoch())
-                                   .count());
-}
+using emu::WallNs;
 
 }  // namespace
 

@@ -7,15 +7,11 @@
 
 namespace emu {
 
-namespace {
-
 uint64_t WallNs() {
   return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                    std::chrono::steady_clock::now().time_since_epoch())
                                    .count());
 }
-
-}  // namespace
 
 void WallClockPacer::Start(uint64_t virtual_now_ns) { wall_start_ns_ = WallNs() - virtual_now_ns; }
 

@@ -7,6 +7,9 @@
 
 namespace emu {
 
+// The monotonic wall clock in nanoseconds (an arbitrary start).
+uint64_t WallNs();
+
 class WallClockPacer {
  public:
   // Virtual time `virtual_now_ns` is now on the wall clock.
