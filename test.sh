@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test twice: a normal
-# build and one with the address and undefined-behaviour sanitizers; then
-# builds the fuzz targets with clang and fuzzes each for a few seconds.
+# Installs what is missing, checks the C and C++ layout against .clang-format,
+# then builds and runs every test twice: a normal build and one with the
+# address and undefined-behaviour sanitizers; then builds the fuzz targets with
+# clang and fuzzes each for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh test
+
+echo "=== format check ==="
+scripts/check_format.sh
 
 jobs=$(nproc)
 for variant in normal sanitize; do

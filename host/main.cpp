@@ -19,9 +19,9 @@
 #include "host/sauce/sauce.h"
 #include "host/settings.h"
 #include "host/show_art/art_show.h"
+#include "host/show_art/shown_art.h"
 #include "host/signals.h"
 #include "host/start_screen.h"
-#include "host/show_art/shown_art.h"
 #include "machine/emulated/emulated_pc.h"
 
 namespace {
@@ -47,7 +47,8 @@ int RunProgram(int argc, char** argv) {
   host::Options options;
   if (const int code = host::ParseOptions(argc, argv, &options); code >= 0) return code;
   if (!options.sauce.empty()) return sauce::PrintRecordOf(options.sauce, sauce::Form::kText);
-  if (!options.sauce_json.empty()) return sauce::PrintRecordOf(options.sauce_json, sauce::Form::kJson);
+  if (!options.sauce_json.empty())
+    return sauce::PrintRecordOf(options.sauce_json, sauce::Form::kJson);
   // Art of the user's is read and fitted before anything is opened.
   show_art::PreparedArt prepared;
   std::string art_error;
@@ -87,9 +88,9 @@ int RunProgram(int argc, char** argv) {
     observers.push_back(std::move(state));
   }
   if (!options.screenshots.empty()) {
-    auto shots = render::MakeScreenshots(options.screenshots,
-                                         host::ScreenshotsInFourToThree(options),
-                                         options.scale > 0 ? options.scale : 1, &error);
+    auto shots =
+        render::MakeScreenshots(options.screenshots, host::ScreenshotsInFourToThree(options),
+                                options.scale > 0 ? options.scale : 1, &error);
     if (!shots) return Fail(error);
     observers.push_back(std::move(shots));
   }
@@ -115,8 +116,7 @@ int RunProgram(int argc, char** argv) {
   const int exit_code = pc.Run();
   // The final screen stays up until the user is done with it; a break
   // (Ctrl-C, the window closed) ends at once, and so does a host fault.
-  if (shown_on != nullptr && options.hold_window && !pc.BreakRequested() &&
-      pc.HostFault().empty())
+  if (shown_on != nullptr && options.hold_window && !pc.BreakRequested() && pc.HostFault().empty())
     shown_on->HoldFinalScreen(pc);
   host::SetBreakTarget(nullptr);
 

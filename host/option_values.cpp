@@ -23,10 +23,8 @@ std::string Shown(const std::string& text) {
   return "'" + (text.size() > kLongest ? text.substr(0, kLongest) + "..." : text) + "'";
 }
 
-bool Refuse(const std::string& text, const NumberRule& rule, const char* why,
-            std::string* error) {
-  *error = std::string(rule.option) + ": " + Shown(text) + " " + why + "; give " +
-           RangeText(rule);
+bool Refuse(const std::string& text, const NumberRule& rule, const char* why, std::string* error) {
+  *error = std::string(rule.option) + ": " + Shown(text) + " " + why + "; give " + RangeText(rule);
   return false;
 }
 

@@ -9,16 +9,16 @@
 namespace host {
 
 // The ranges the command line accepts (the README lists them).
-inline constexpr double kMaxSeconds = 3600;        // --key-at, --screenshot times
-inline constexpr int64_t kMaxHeapBytes = 655360;   // what DOS can grant: 640 KiB
-inline constexpr int64_t kMaxScale = 4;            // 2880 x 2160 at the most
-inline constexpr int64_t kMaxGifDelay = 100;       // 1/100 s
-inline constexpr int64_t kMaxArtLines = 1 << 24;   // --rows, --columns: art's most cells
+inline constexpr double kMaxSeconds = 3600;       // --key-at, --screenshot times
+inline constexpr int64_t kMaxHeapBytes = 655360;  // what DOS can grant: 640 KiB
+inline constexpr int64_t kMaxScale = 4;           // 2880 x 2160 at the most
+inline constexpr int64_t kMaxGifDelay = 100;      // 1/100 s
+inline constexpr int64_t kMaxArtLines = 1 << 24;  // --rows, --columns: art's most cells
 
 struct NumberRule {
   const char* option;  // "--key-at"
   double min, max;
-  const char* unit;    // "seconds", or "" for a plain count
+  const char* unit;  // "seconds", or "" for a plain count
 };
 
 // A decimal number ("2", "1.5", "1e3") from min to max. False with a message

@@ -65,8 +65,7 @@ std::string CheckFileName(const char* option, const std::string& name) {
 // bad one.
 std::string CheckValues(const CLI::App& app, const std::string& key_at,
                         const std::string& heap_limit, const std::string& scale,
-                        const std::string& gif_delay, const std::string& hold,
-                        Options* options) {
+                        const std::string& gif_delay, const std::string& hold, Options* options) {
   std::string error;
   double seconds = 0;
   int64_t whole = 0;
@@ -107,7 +106,7 @@ std::string CheckCombinations(const CLI::App& app, const Options& options) {
   }
   // A program that is only written is not shown, recorded or dumped.
   if (given("--make-exe")) {
-    const std::set<std::string> program_options = {"--make-exe", "FILE",    "--format",
+    const std::set<std::string> program_options = {"--make-exe", "FILE",      "--format",
                                                    "--rows",     "--columns", "--credit",
                                                    "--title",    "--author",  "--group"};
     for (const CLI::Option* option : app.get_options()) {
@@ -118,10 +117,11 @@ std::string CheckCombinations(const CLI::App& app, const Options& options) {
     }
   }
   const bool recording = !options.record.empty();
-  if (recording && (options.display == DisplayChoice::kWindow ||
-                    options.display == DisplayChoice::kTerminal)) {
-    return std::string("--record runs the show without a display, faster than real time; "
-                       "it cannot also play it on --display=") +
+  if (recording &&
+      (options.display == DisplayChoice::kWindow || options.display == DisplayChoice::kTerminal)) {
+    return std::string(
+               "--record runs the show without a display, faster than real time; "
+               "it cannot also play it on --display=") +
            (options.display == DisplayChoice::kWindow ? "window" : "terminal");
   }
   const bool window = !recording && (options.display == DisplayChoice::kAuto ||
@@ -167,7 +167,8 @@ std::string CheckArtValues(const CLI::App& app, const std::string& format,
     art.format = art::FormatFromName(format);
     if (!art.format) {
       std::string names;
-      for (const std::string& name : art::FormatNames()) names += (names.empty() ? "" : ", ") + name;
+      for (const std::string& name : art::FormatNames())
+        names += (names.empty() ? "" : ", ") + name;
       return "--format: '" + format + "' is none of " + names;
     }
   }
@@ -195,11 +196,10 @@ int ParseOptions(int argc, char** argv, Options* options) {
   // ANSILOADER_VERSION: the project version from CMakeLists.txt.
   app.set_version_flag("--version", std::string("ansiloader ") + ANSILOADER_VERSION);
 
-  const std::map<std::string, DisplayChoice> displays = {
-      {"auto", DisplayChoice::kAuto},
-      {"window", DisplayChoice::kWindow},
-      {"terminal", DisplayChoice::kTerminal},
-      {"none", DisplayChoice::kNone}};
+  const std::map<std::string, DisplayChoice> displays = {{"auto", DisplayChoice::kAuto},
+                                                         {"window", DisplayChoice::kWindow},
+                                                         {"terminal", DisplayChoice::kTerminal},
+                                                         {"none", DisplayChoice::kNone}};
   std::string display = "auto";
   app.add_option("--display", display,
                  "Where the show plays: auto (a window when a graphical display is "
@@ -215,8 +215,8 @@ int ParseOptions(int argc, char** argv, Options* options) {
                  "screenshots, dumps and recordings show the same moments; 0 types it "
                  "ahead (0 to 3600)")
       ->type_name("SECONDS");
-  const std::map<std::string, StartScreen> start_screens = {
-      {"dos", StartScreen::kDosPrompt}, {"blank", StartScreen::kBlank}};
+  const std::map<std::string, StartScreen> start_screens = {{"dos", StartScreen::kDosPrompt},
+                                                            {"blank", StartScreen::kBlank}};
   std::string start_screen = "dos";
   app.add_option("--start-screen", start_screen,
                  "Every run: what the screen shows when the program starts: dos (the "
@@ -270,7 +270,8 @@ int ParseOptions(int argc, char** argv, Options* options) {
                "Window: close as soon as the show ends (default: stay on the final "
                "screen until a key, a click or closing it)");
   const std::map<std::string, ColourChoice> colour_choices = {
-      {"16", ColourChoice::k16}, {"256", ColourChoice::k256},
+      {"16", ColourChoice::k16},
+      {"256", ColourChoice::k256},
       {"truecolor", ColourChoice::kTrueColour}};
   std::string colours;
   app.add_option("--colors", colours,
@@ -279,8 +280,7 @@ int ParseOptions(int argc, char** argv, Options* options) {
                  "say)")
       ->check(CLI::IsMember({"16", "256", "truecolor"}))
       ->type_name("DEPTH");
-  app.add_option("--sauce", options->sauce,
-                 "Print the SAUCE record of FILE and exit")
+  app.add_option("--sauce", options->sauce, "Print the SAUCE record of FILE and exit")
       ->type_name("FILE");
   app.add_option("--sauce-json", options->sauce_json,
                  "Print the SAUCE record of FILE as JSON and exit")
@@ -354,11 +354,10 @@ int ParseOptions(int argc, char** argv, Options* options) {
     if (error.empty()) error = CheckFileName("--screenshot", request.path);
     options->screenshots.push_back(request);
   }
-  for (const auto& [option, name] : {std::pair{"--dump-state", &options->dump_state},
-                                     std::pair{"--dump-frames", &options->dump_frames},
-                                     std::pair{"--record", &options->record},
-                                     std::pair{"--sauce", &options->sauce},
-                                     std::pair{"--sauce-json", &options->sauce_json}}) {
+  for (const auto& [option, name] :
+       {std::pair{"--dump-state", &options->dump_state},
+        std::pair{"--dump-frames", &options->dump_frames}, std::pair{"--record", &options->record},
+        std::pair{"--sauce", &options->sauce}, std::pair{"--sauce-json", &options->sauce_json}}) {
     if (error.empty() && app.count(option) > 0) error = CheckFileName(option, *name);
   }
   if (error.empty()) error = CheckCombinations(app, *options);

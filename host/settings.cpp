@@ -11,29 +11,17 @@ namespace host {
 display::DisplaySettings DisplaySettingsOf(const Options& options) {
   display::DisplaySettings settings;
   switch (options.display) {
-    case DisplayChoice::kWindow:
-      settings.kind = display::DisplayKind::kWindow;
-      break;
-    case DisplayChoice::kTerminal:
-      settings.kind = display::DisplayKind::kTerminal;
-      break;
+    case DisplayChoice::kWindow: settings.kind = display::DisplayKind::kWindow; break;
+    case DisplayChoice::kTerminal: settings.kind = display::DisplayKind::kTerminal; break;
     case DisplayChoice::kAuto:
-    case DisplayChoice::kNone:
-      settings.kind = display::DisplayKind::kAuto;
-      break;
+    case DisplayChoice::kNone: settings.kind = display::DisplayKind::kAuto; break;
   }
   settings.window.scale = options.scale;
   settings.window.fullscreen = options.fullscreen;
   switch (options.colours) {
-    case ColourChoice::kAuto:
-      settings.terminal.colours = display::TerminalColours::kAuto;
-      break;
-    case ColourChoice::k16:
-      settings.terminal.colours = display::TerminalColours::k16;
-      break;
-    case ColourChoice::k256:
-      settings.terminal.colours = display::TerminalColours::k256;
-      break;
+    case ColourChoice::kAuto: settings.terminal.colours = display::TerminalColours::kAuto; break;
+    case ColourChoice::k16: settings.terminal.colours = display::TerminalColours::k16; break;
+    case ColourChoice::k256: settings.terminal.colours = display::TerminalColours::k256; break;
     case ColourChoice::kTrueColour:
       settings.terminal.colours = display::TerminalColours::kTrueColour;
       break;
@@ -42,8 +30,7 @@ display::DisplaySettings DisplaySettingsOf(const Options& options) {
 }
 
 std::optional<record::RecordingSettings> RecordingSettingsOf(const Options& options,
-                                                             int frame_width,
-                                                             std::string* error) {
+                                                             int frame_width, std::string* error) {
   const std::optional<record::RecordFormat> format = record::FormatOf(options.record, error);
   if (!format) return std::nullopt;
   record::RecordingSettings settings;

@@ -19,8 +19,7 @@ display::DisplaySettings DisplaySettingsOf(const Options& options);
 // For --record; none with an error message when the target names no format.
 // frame_width: 720, or 640 when the art shows in 8-dot cells.
 std::optional<record::RecordingSettings> RecordingSettingsOf(const Options& options,
-                                                             int frame_width,
-                                                             std::string* error);
+                                                             int frame_width, std::string* error);
 
 // True when screenshots are resampled to 720x540 (4:3).
 bool ScreenshotsInFourToThree(const Options& options);

@@ -19,21 +19,18 @@ emu::EmulatedPc* volatile g_pc = nullptr;
 constexpr int kBreakSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // Signals whose default action ends the program (SIGKILL and SIGSTOP
 // cannot be caught; SIGPIPE and SIGXFSZ are ignored instead).
-constexpr int kFatalSignals[] = {SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE,
-                                 SIGUSR1, SIGSEGV, SIGUSR2, SIGALRM,   SIGSTKFLT, SIGXCPU,
-                                 SIGVTALRM, SIGPROF, SIGIO,  SIGPWR,   SIGSYS};
+constexpr int kFatalSignals[] = {SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
+                                 SIGUSR1,   SIGSEGV, SIGUSR2, SIGALRM, SIGSTKFLT, SIGXCPU,
+                                 SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
 struct sigaction g_previous[sizeof kFatalSignals / sizeof kFatalSignals[0]];
 
 void OnBreak(int) {
   switch (g_phase) {
-    case kStarting:
-      files::RemoveAllStagedForSignal();
-      _exit(255);
+    case kStarting: files::RemoveAllStagedForSignal(); _exit(255);
     case kRunning:
       if (g_pc != nullptr) g_pc->RequestBreak();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -43,12 +43,9 @@ enum : uint16_t {
 
 // Text memory: bulk copy in and out, fill, and one 16-bit store, at a byte
 // offset from the start of the window.
-void TextCopyIn(TextMemory memory, uint16_t offset, const void* source,
-                uint16_t count);
-void TextCopyOut(TextMemory memory, uint16_t offset, void* target,
-                 uint16_t count);
-void TextFill(TextMemory memory, uint16_t offset, uint8_t value,
-              uint16_t count);
+void TextCopyIn(TextMemory memory, uint16_t offset, const void* source, uint16_t count);
+void TextCopyOut(TextMemory memory, uint16_t offset, void* target, uint16_t count);
+void TextFill(TextMemory memory, uint16_t offset, uint8_t value, uint16_t count);
 void TextStoreWord(TextMemory memory, uint16_t offset, uint16_t value);
 
 // One byte of the BIOS data area at 0040:offset.
@@ -68,8 +65,8 @@ void BiosSetBlinking(bool blinking);
 // INT 10h AX=1100h: loads count glyphs of bytesPerGlyph lines each, from
 // table, into font block `block` from character `first`; the character height
 // is left as it is.
-void BiosLoadUserFont(const uint8_t* table, uint16_t count, uint16_t first,
-                      uint8_t block, uint8_t bytesPerGlyph);
+void BiosLoadUserFont(const uint8_t* table, uint16_t count, uint16_t first, uint8_t block,
+                      uint8_t bytesPerGlyph);
 // INT 10h AX=1104h: loads the BIOS's own 8 x 16 font into font block `block`;
 // the character height is left as it is.
 void BiosLoadRomFont8x16(uint8_t block);
@@ -90,8 +87,7 @@ void HeapRelease(void* block, uint16_t size);
 
 // The place of a fault, given the return address of the call that met it:
 // segment from the start of the load image and offset.
-void FaultPlace(const void* returnAddress, uint16_t* segment,
-                uint16_t* offset);
+void FaultPlace(const void* returnAddress, uint16_t* segment, uint16_t* offset);
 
 // Ends the program with an exit code; does not return.
 [[noreturn]] void ProgramEnd(uint8_t exitCode);

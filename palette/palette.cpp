@@ -24,29 +24,25 @@ void SetDacColour(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
 
 void SavePalette() {
   for (uint8_t i = 0; i < PaletteSize; ++i) {
-    GetDacColour(i, &SavedPalette[i].Red, &SavedPalette[i].Green,
-                &SavedPalette[i].Blue);
+    GetDacColour(i, &SavedPalette[i].Red, &SavedPalette[i].Green, &SavedPalette[i].Blue);
   }
 }
 
 void RestorePalette() {
   for (uint8_t i = 0; i < PaletteSize; ++i) {
-    SetDacColour(i, SavedPalette[i].Red, SavedPalette[i].Green,
-                SavedPalette[i].Blue);
+    SetDacColour(i, SavedPalette[i].Red, SavedPalette[i].Green, SavedPalette[i].Blue);
   }
 }
 
 static uint8_t Scale(uint8_t component, uint8_t level) {
   // At most 63 x 63: fits in 16 bits.
-  return static_cast<uint8_t>(static_cast<uint16_t>(component * level) /
-                              FullLevel);
+  return static_cast<uint8_t>(static_cast<uint16_t>(component * level) / FullLevel);
 }
 
 void SetPaletteLevel(uint8_t level) {
   for (uint8_t i = 0; i < PaletteSize; ++i) {
-    SetDacColour(i, Scale(SavedPalette[i].Red, level),
-                Scale(SavedPalette[i].Green, level),
-                Scale(SavedPalette[i].Blue, level));
+    SetDacColour(i, Scale(SavedPalette[i].Red, level), Scale(SavedPalette[i].Green, level),
+                 Scale(SavedPalette[i].Blue, level));
   }
 }
 

@@ -7,16 +7,16 @@
 namespace {
 
 const uint8_t ColourCount = 16;
-const uint8_t BlinkBit = 0x20;           // BIOS copy of the mode select value
+const uint8_t BlinkBit = 0x20;              // BIOS copy of the mode select value
 const uint8_t PaletteAddressSource = 0x20;  // attribute index: display on
 const uint8_t AttributePelPanning = 0x13;
 const uint8_t SequencerReset = 0x00;
 const uint8_t SequencerClockingMode = 0x01;
 const uint8_t SynchronousReset = 0x01;
 const uint8_t ResetEnd = 0x03;
-const uint8_t EightDotClock = 0x01;      // clocking mode bit 0
-const uint8_t ClockSelect = 0x0C;        // misc output bits 2-3; 0 = 25 MHz
-const uint8_t DacIndexBits = 0x3F;       // entries 0-63, the saved palette
+const uint8_t EightDotClock = 0x01;  // clocking mode bit 0
+const uint8_t ClockSelect = 0x0C;    // misc output bits 2-3; 0 = 25 MHz
+const uint8_t DacIndexBits = 0x3F;   // entries 0-63, the saved palette
 
 bool FoundBlinking;
 uint8_t FoundClockingMode;
@@ -45,8 +45,7 @@ void WriteAttribute(uint8_t index, uint8_t value) {
 // the BIOS does; the display is switched back on after the last one.
 void ReadColourEntries() {
   for (uint8_t colour = 0; colour < ColourCount; ++colour) {
-    ColourEntries[colour] =
-        static_cast<uint8_t>(ReadAttribute(colour) & DacIndexBits);
+    ColourEntries[colour] = static_cast<uint8_t>(ReadAttribute(colour) & DacIndexBits);
   }
   PortIn(PortInputStatus1);
   PortOut(PortAttributeAddress, PaletteAddressSource);
@@ -60,8 +59,7 @@ void WriteSequencer(uint8_t index, uint8_t value) {
 // The dot clock and the cell width change together, inside a sequencer
 // reset; the pel panning follows the cell width (8 for 9-dot cells is no
 // shift, 0 for 8-dot cells).
-void SetCellClocking(uint8_t clockingMode, uint8_t miscOutput,
-                     uint8_t pelPanning) {
+void SetCellClocking(uint8_t clockingMode, uint8_t miscOutput, uint8_t pelPanning) {
   WriteSequencer(SequencerReset, SynchronousReset);
   WriteSequencer(SequencerClockingMode, clockingMode);
   PortOut(PortMiscOutputWrite, miscOutput);
@@ -73,8 +71,7 @@ void UseEightDotCells() {
   FoundMiscOutput = PortIn(PortMiscOutputRead);
   PortOut(PortSequencerIndex, SequencerClockingMode);
   FoundClockingMode = PortIn(PortSequencerData);
-  FoundPelPanning = ReadAttribute(
-      static_cast<uint8_t>(AttributePelPanning | PaletteAddressSource));
+  FoundPelPanning = ReadAttribute(static_cast<uint8_t>(AttributePelPanning | PaletteAddressSource));
   SetCellClocking(static_cast<uint8_t>(FoundClockingMode | EightDotClock),
                   static_cast<uint8_t>(FoundMiscOutput & ~ClockSelect), 0);
 }

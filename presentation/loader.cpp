@@ -20,15 +20,13 @@ const uint8_t LineEnd[2] = {0x0D, 0x0A};
 
 }  // namespace
 
-void ShowPicture(const uint8_t* source, uint8_t rowCount, uint8_t startRow,
-                 bool clearFirst) {
+void ShowPicture(const uint8_t* source, uint8_t rowCount, uint8_t startRow, bool clearFirst) {
   if (clearFirst) {
     GotoXY(1, 1);
     TextFill(ColourTextMemory, 0, 0, PageBytes);
   }
-  TextCopyIn(ColourTextMemory,
-             static_cast<uint16_t>(startRow * BytesPerRow - BytesPerRow),
-             source, static_cast<uint16_t>(rowCount * BytesPerRow));
+  TextCopyIn(ColourTextMemory, static_cast<uint16_t>(startRow * BytesPerRow - BytesPerRow), source,
+             static_cast<uint16_t>(rowCount * BytesPerRow));
 }
 
 void SetMaxScanLine(uint8_t value) {
@@ -40,45 +38,45 @@ void SetMaxScanLine(uint8_t value) {
 // Builds with ANSILOADER_ART_SHOW present Art (the host's choice, or the art
 // a DOS program was made for) instead of the built-in picture and credit.
 void LoaderMain() {
-  StartUp();                                 // 1
-  HideCursor();                              // 2
-  SavePalette();                             // 3
+  StartUp();      // 1
+  HideCursor();   // 2
+  SavePalette();  // 3
   FadeOut(15);
   TextFill(ColourTextMemory, 0, 0, ClearedBytes);  // 4
-  MarkBuffersEmpty();                        // 5
-  SetMaxScanLine(1);                         // 6
+  MarkBuffersEmpty();                              // 5
+  SetMaxScanLine(1);                               // 6
 #ifdef ANSILOADER_ART_SHOW
   PrepareArtScreen();
   ShowPicture(Art.Picture, PictureRows, 2, true);  // 7
-  LightArtPicture();                         // 8
+  LightArtPicture();                               // 8
 #else
   ShowPicture(Picture, PictureRows, 2, true);  // 7
-  RestorePalette();                          // 8
+  RestorePalette();                            // 8
 #endif
   for (ScanLine = 1; ScanLine <= 15; ++ScanLine) {  // 9
     SetMaxScanLine(ScanLine);
     DelayMs(15);
   }
-  WaitKey();                                 // 10
-  TakeBuffers();                             // 11
-  RowWave();                                 // 12
-  SlideOut();                                // 13
+  WaitKey();                                    // 10
+  TakeBuffers();                                // 11
+  RowWave();                                    // 12
+  SlideOut();                                   // 13
   TextFill(ColourTextMemory, 0, 0, PageBytes);  // 14
-  ReleaseBuffers();                          // 15
+  ReleaseBuffers();                             // 15
 #ifdef ANSILOADER_ART_SHOW
-  BlackOutArtScreen();                       // 16
+  BlackOutArtScreen();  // 16
   RestoreTextCells();
-  WriteXY(1, 1, Art.CreditLine, 10, 0);      // 17
-  FadeIn(40);                                // 18
+  WriteXY(1, 1, Art.CreditLine, 10, 0);  // 17
+  FadeIn(40);                            // 18
   RestoreBlinking();
 #else
-  SavePalette();                             // 16
+  SavePalette();                               // 16
   FadeOut(0);
-  WriteXY(1, 1, CreditLine, 10, 0);          // 17
-  FadeIn(40);                                // 18
+  WriteXY(1, 1, CreditLine, 10, 0);  // 17
+  FadeIn(40);                        // 18
 #endif
-  ShowCursor();                              // 19
-  WriteOutput(LineEnd, 2);                   // 20
-  CloseStandardFiles();                      // 21
+  ShowCursor();             // 19
+  WriteOutput(LineEnd, 2);  // 20
+  CloseStandardFiles();     // 21
   ProgramEnd(0);
 }

@@ -25,8 +25,7 @@ extern int16_t Offset;
 
 // Copies rowCount rows of cells to colour text memory at a 1-based row,
 // after clearing page 0 and homing the cursor when clearFirst is set.
-void ShowPicture(const uint8_t* source, uint8_t rowCount, uint8_t startRow,
-                 bool clearFirst);
+void ShowPicture(const uint8_t* source, uint8_t rowCount, uint8_t startRow, bool clearFirst);
 // CRTC register 9: keeps bits 5-7, ORs in the value.
 void SetMaxScanLine(uint8_t value);
 

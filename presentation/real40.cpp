@@ -2,9 +2,9 @@
 
 namespace {
 
-const int MantissaTop = 39;                     // bit 39 is the leading one
+const int MantissaTop = 39;  // bit 39 is the leading one
 const uint64_t MantissaLimit = uint64_t(1) << 40;
-const int GuardBits = 23;                       // extra bits kept while adding
+const int GuardBits = 23;  // extra bits kept while adding
 
 // The constants, each rounded to 40 bits: mantissa, exponent, sign.
 const Real40 Half = {0x8000000000, -1, false};
@@ -90,8 +90,7 @@ Real40 Real40FromInteger(int32_t value) {
 Real40 Real40Add(Real40 a, Real40 b) {
   if (a.Mantissa == 0) return b;
   if (b.Mantissa == 0) return a;
-  if (b.Exponent > a.Exponent ||
-      (b.Exponent == a.Exponent && b.Mantissa > a.Mantissa)) {
+  if (b.Exponent > a.Exponent || (b.Exponent == a.Exponent && b.Mantissa > a.Mantissa)) {
     const Real40 larger = b;
     b = a;
     a = larger;
@@ -99,10 +98,9 @@ Real40 Real40Add(Real40 a, Real40 b) {
   // The larger magnitude sits just below bit 63; the smaller is aligned to
   // it, exactly when the exponents are close, else with a sticky bit.
   const uint64_t larger = a.Mantissa << GuardBits;
-  const uint64_t smaller = ShiftRightSticky(b.Mantissa << GuardBits,
-                                            int32_t(a.Exponent) - b.Exponent);
-  const uint64_t sum =
-      a.Negative == b.Negative ? larger + smaller : larger - smaller;
+  const uint64_t smaller =
+      ShiftRightSticky(b.Mantissa << GuardBits, int32_t(a.Exponent) - b.Exponent);
+  const uint64_t sum = a.Negative == b.Negative ? larger + smaller : larger - smaller;
   return Round(a.Negative, sum, int32_t(a.Exponent) - MantissaTop - GuardBits);
 }
 
@@ -127,10 +125,9 @@ Real40 Real40Multiply(Real40 a, Real40 b) {
   const uint64_t carry = productLow < low ? 1 : 0;
   const uint64_t productHigh = high + (middle >> 32) + carry;
   // Its top 64 bits, with the lowest 16 folded into a sticky bit.
-  const uint64_t top = (productHigh << 48) | (productLow >> 16) |
-                       ((productLow & 0xFFFF) != 0 ? 1 : 0);
-  const int32_t scale =
-      int32_t(a.Exponent) + b.Exponent - 2 * MantissaTop + 16;
+  const uint64_t top =
+      (productHigh << 48) | (productLow >> 16) | ((productLow & 0xFFFF) != 0 ? 1 : 0);
+  const int32_t scale = int32_t(a.Exponent) + b.Exponent - 2 * MantissaTop + 16;
   return Round(a.Negative != b.Negative, top, scale);
 }
 
@@ -141,8 +138,7 @@ Real40 Real40Sine(Real40 radians) {
 
   // Take off the nearest whole number of turns: what is left lies in about
   // [-pi, pi].
-  const int32_t turns =
-      Real40Truncate(Real40Add(Real40Multiply(angle, InverseTwoPi), Half));
+  const int32_t turns = Real40Truncate(Real40Add(Real40Multiply(angle, InverseTwoPi), Half));
   angle = Real40Subtract(angle, Real40Multiply(Real40FromInteger(turns), TwoPi));
 
   // Fold onto [-pi/2, pi/2]: sin(pi - x) = sin x = sin(-pi - x).
@@ -170,6 +166,5 @@ int32_t Real40Truncate(Real40 value) {
   if (value.Exponent > 30) return value.Negative ? INT32_MIN : INT32_MAX;
   const uint32_t magnitude =
       static_cast<uint32_t>(value.Mantissa >> (MantissaTop - value.Exponent));
-  return value.Negative ? -static_cast<int32_t>(magnitude)
-                        : static_cast<int32_t>(magnitude);
+  return value.Negative ? -static_cast<int32_t>(magnitude) : static_cast<int32_t>(magnitude);
 }

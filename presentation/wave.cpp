@@ -16,7 +16,7 @@ int16_t Offset;
 
 namespace {
 
-const uint8_t WaveRows = 23;   // page rows 1-23
+const uint8_t WaveRows = 23;  // page rows 1-23
 const uint8_t WaveFrames = 75;
 const uint8_t AngleStep = 15;  // degrees per row
 const uint8_t FrameDelayMs = 5;

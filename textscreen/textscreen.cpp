@@ -29,21 +29,19 @@ void GotoXY(uint8_t column, uint8_t row) {
   if (row < 1) row = 1;
   if (column > ScreenColumns) column = ScreenColumns;
   if (row > ScreenRows) row = ScreenRows;
-  BiosSetCursorPosition(0, static_cast<uint8_t>(row - 1),
-                        static_cast<uint8_t>(column - 1));
+  BiosSetCursorPosition(0, static_cast<uint8_t>(row - 1), static_cast<uint8_t>(column - 1));
 }
 
-void WriteXY(uint8_t column, uint8_t row, const uint8_t* text,
-             uint8_t foreground, uint8_t background) {
+void WriteXY(uint8_t column, uint8_t row, const uint8_t* text, uint8_t foreground,
+             uint8_t background) {
   // The string is a value parameter: work on a local copy.
   uint8_t local[256];
   local[0] = text[0];
   for (uint16_t i = 1; i <= local[0]; ++i) local[i] = text[i];
 
   const uint8_t attribute = static_cast<uint8_t>(background * 16 + foreground);
-  const TextMemory memory = BiosDataByte(BiosCurrentMode) == MonochromeMode
-                                ? MonoTextMemory
-                                : ColourTextMemory;
+  const TextMemory memory =
+      BiosDataByte(BiosCurrentMode) == MonochromeMode ? MonoTextMemory : ColourTextMemory;
   const uint8_t columns = BiosDataByte(BiosScreenColumns);
   const uint8_t row0 = static_cast<uint8_t>(row - 1);
   const uint8_t column0 = static_cast<uint8_t>(column - 1);
@@ -57,8 +55,7 @@ void WriteXY(uint8_t column, uint8_t row, const uint8_t* text,
 
   if (local[0] == 0) return;
   for (uint16_t i = 1; i <= local[0]; ++i) {
-    TextStoreWord(memory, offset,
-                  static_cast<uint16_t>(attribute << 8 | local[i]));
+    TextStoreWord(memory, offset, static_cast<uint16_t>(attribute << 8 | local[i]));
     offset = static_cast<uint16_t>(offset + 2);
   }
 }

@@ -17,7 +17,7 @@ void WaitKey();
 void GotoXY(uint8_t column, uint8_t row);
 // Writes a length-prefixed string with one colour into text memory at a
 // 1-based column and row; the cursor does not move.
-void WriteXY(uint8_t column, uint8_t row, const uint8_t* text,
-             uint8_t foreground, uint8_t background);
+void WriteXY(uint8_t column, uint8_t row, const uint8_t* text, uint8_t foreground,
+             uint8_t background);
 
 #endif

@@ -29,11 +29,12 @@ std::string MakeAnsi(bool true_colour) {
       const uint32_t r = static_cast<uint32_t>(random());
       if (r % 3 == 0) {
         if (true_colour)
-          out += "\x1b[1;" + std::to_string(r >> 8 & 1 ? 255 : 85) + ";" + std::to_string(r >> 9 & 1 ? 170 : 0) +
-                 ";" + std::to_string(r >> 10 & 1 ? 255 : 0) + "t";
+          out += "\x1b[1;" + std::to_string(r >> 8 & 1 ? 255 : 85) + ";" +
+                 std::to_string(r >> 9 & 1 ? 170 : 0) + ";" +
+                 std::to_string(r >> 10 & 1 ? 255 : 0) + "t";
         else
-          out += "\x1b[" + std::to_string(r >> 8 & 1) + ";" + std::to_string(30 + (r >> 9) % 8) + ";" +
-                 std::to_string(40 + (r >> 12) % 8) + "m";
+          out += "\x1b[" + std::to_string(r >> 8 & 1) + ";" + std::to_string(30 + (r >> 9) % 8) +
+                 ";" + std::to_string(40 + (r >> 12) % 8) + "m";
       }
       if (r % 17 == 0 && x < 76) {
         out += "\x1b[3C";
@@ -50,7 +51,8 @@ std::string MakeAnsi(bool true_colour) {
 
 std::string WriteTemp(const std::string& bytes, const char* name) {
   const std::string path = "/tmp/art-bench-" + std::to_string(getpid()) + "-" + name;
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return path;
 }
 

@@ -90,13 +90,14 @@ int main(int argc, char** argv) {
     pc.AddObserver(&counter);
     if (pc.Run() != 0) return 1;
     const char* name = depth == display::ColourDepth::k256 ? "256 colours" : "24-bit colour";
-    std::printf("terminal bytes, %s, key at %.2f s, %llu frames (%.3f s virtual):\n", name,
-                key_at, static_cast<unsigned long long>(counter.frames),
+    std::printf("terminal bytes, %s, key at %.2f s, %llu frames (%.3f s virtual):\n", name, key_at,
+                static_cast<unsigned long long>(counter.frames),
                 static_cast<double>(pc.NowNs()) / 1e9);
-    std::printf("  whole show:          %9llu written, %10llu full redraw of every frame (%.1fx fewer)\n",
-                static_cast<unsigned long long>(counter.diffed.total),
-                static_cast<unsigned long long>(counter.full.total),
-                static_cast<double>(counter.full.total) / static_cast<double>(counter.diffed.total));
+    std::printf(
+        "  whole show:          %9llu written, %10llu full redraw of every frame (%.1fx fewer)\n",
+        static_cast<unsigned long long>(counter.diffed.total),
+        static_cast<unsigned long long>(counter.full.total),
+        static_cast<double>(counter.full.total) / static_cast<double>(counter.diffed.total));
     std::printf("  busiest wave frame:  %9llu written, %10llu full redraw (%.1fx fewer)\n",
                 static_cast<unsigned long long>(counter.diffed.busiest_wave_frame),
                 static_cast<unsigned long long>(counter.full.busiest_wave_frame),

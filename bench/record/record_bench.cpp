@@ -142,10 +142,9 @@ void ConvertYuv420(benchmark::State& state) {
 
 void Register(const std::string& name, const std::string& target, int threads, bool one_core,
               bool aspect = false) {
-  benchmark::RegisterBenchmark(("RecordShow/" + name).c_str(),
-                               [=](benchmark::State& state) {
-                                 RecordShow(state, target, threads, one_core, aspect);
-                               })
+  benchmark::RegisterBenchmark(
+      ("RecordShow/" + name).c_str(),
+      [=](benchmark::State& state) { RecordShow(state, target, threads, one_core, aspect); })
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime()
       ->MinTime(1.0);

@@ -21,8 +21,7 @@ void BM_ShiftFromSine(benchmark::State& state) {
     const int32_t angle = 15 * step;
     const int32_t frame = 1 + step % 75;
     const Real40 radians = Real40Multiply(Real40FromInteger(angle), PiOver180);
-    const Real40 product =
-        Real40Multiply(Real40Sine(radians), Real40FromInteger(frame));
+    const Real40 product = Real40Multiply(Real40Sine(radians), Real40FromInteger(frame));
     benchmark::DoNotOptimize(Real40Truncate(product));
     if (++step == ShowRowSteps) step = 0;
   }
@@ -59,11 +58,10 @@ void BM_WaveAndSlideOut(benchmark::State& state) {
       break;
     }
   }
-  state.counters["row_steps"] = benchmark::Counter(
-      ShowRowSteps, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["row_steps"] =
+      benchmark::Counter(ShowRowSteps, benchmark::Counter::kIsIterationInvariantRate);
   state.counters["seconds_per_row_step"] = benchmark::Counter(
-      ShowRowSteps, benchmark::Counter::kIsIterationInvariantRate |
-                        benchmark::Counter::kInvert);
+      ShowRowSteps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_WaveAndSlideOut)->Unit(benchmark::kMillisecond);
 

@@ -16,10 +16,9 @@ uint32_t Read(const std::vector<uint8_t>& bytes, size_t at, int size) {
 
 }  // namespace
 
-bool ReadElfLayout(const std::vector<uint8_t>& elf, ElfLayout* layout,
-                   std::string* error) {
-  const bool is_elf32_le = elf.size() >= 52 && elf[0] == 0x7F && elf[1] == 'E' &&
-                           elf[2] == 'L' && elf[3] == 'F' && elf[4] == 1 && elf[5] == 1;
+bool ReadElfLayout(const std::vector<uint8_t>& elf, ElfLayout* layout, std::string* error) {
+  const bool is_elf32_le = elf.size() >= 52 && elf[0] == 0x7F && elf[1] == 'E' && elf[2] == 'L' &&
+                           elf[3] == 'F' && elf[4] == 1 && elf[5] == 1;
   if (!is_elf32_le) {
     *error = "not a 32-bit little-endian ELF file";
     return false;

@@ -16,8 +16,7 @@ struct ElfLayout {
 
 // False with a message when the bytes are not a 32-bit little-endian ELF
 // executable with loadable segments.
-bool ReadElfLayout(const std::vector<uint8_t>& elf, ElfLayout* layout,
-                   std::string* error);
+bool ReadElfLayout(const std::vector<uint8_t>& elf, ElfLayout* layout, std::string* error);
 
 }  // namespace exe
 

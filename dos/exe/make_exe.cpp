@@ -26,7 +26,8 @@ int Usage(const std::string& message) {
 
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) {
     *error = "cannot write " + path + ": " + std::strerror(errno);
@@ -58,7 +59,8 @@ int main(int argc, char** argv) {
   std::string error;
   exe::ProgramExeRequest request;
   request.minimum_memory = minimum_memory;
-  if (!files::ReadFile(files[0], &request.elf, &error) || !files::ReadFile(files[1], &request.image, &error) ||
+  if (!files::ReadFile(files[0], &request.elf, &error) ||
+      !files::ReadFile(files[1], &request.image, &error) ||
       (!stub_path.empty() && !files::ReadFile(stub_path, &request.stub, &error))) {
     std::cerr << "make_exe: " << error << "\n";
     return 2;

@@ -21,8 +21,7 @@ uint32_t AlignParagraph(uint32_t value) { return (value + 15) & ~uint32_t{15}; }
 
 }  // namespace
 
-bool BuildExe(const ExeRequest& request, std::vector<uint8_t>* file,
-              std::string* error) {
+bool BuildExe(const ExeRequest& request, std::vector<uint8_t>* file, std::string* error) {
   const size_t unpadded = kHeaderSize + request.image.size();
   const size_t total = (unpadded + kPageSize - 1) / kPageSize * kPageSize;
   const uint32_t load_size = static_cast<uint32_t>(total - kHeaderSize);
@@ -40,26 +39,25 @@ bool BuildExe(const ExeRequest& request, std::vector<uint8_t>* file,
   file->assign(total, 0);
   (*file)[0] = 'M';
   (*file)[1] = 'Z';
-  PutWord(file, 2, 0);                         // the last page is full
+  PutWord(file, 2, 0);  // the last page is full
   PutWord(file, 4, static_cast<uint32_t>(total / kPageSize));
-  PutWord(file, 6, 0);                         // no relocations
+  PutWord(file, 6, 0);  // no relocations
   PutWord(file, 8, kHeaderParagraphs);
   PutWord(file, 10, minimum);
   PutWord(file, 12, request.minimum_memory ? minimum : 0xFFFF);
-  PutWord(file, 14, 0);                        // SS: the load segment
+  PutWord(file, 14, 0);  // SS: the load segment
   PutWord(file, 16, request.stack_top);
-  PutWord(file, 18, 0);                        // no checksum
+  PutWord(file, 18, 0);  // no checksum
   PutWord(file, 20, request.entry);
-  PutWord(file, 22, 0);                        // CS: the load segment
+  PutWord(file, 22, 0);  // CS: the load segment
   PutWord(file, 24, kRelocationTableOffset);
-  PutWord(file, 26, 0);                        // main program, no overlay
+  PutWord(file, 26, 0);  // main program, no overlay
   std::copy(request.image.begin(), request.image.end(), file->begin() + kHeaderSize);
   return true;
 }
 
-bool BuildPackedImage(const std::vector<uint8_t>& stub,
-                      const std::vector<uint8_t>& program, uint32_t* memory_end,
-                      uint16_t* stack_top, std::vector<uint8_t>* image,
+bool BuildPackedImage(const std::vector<uint8_t>& stub, const std::vector<uint8_t>& program,
+                      uint32_t* memory_end, uint16_t* stack_top, std::vector<uint8_t>* image,
                       std::string* error) {
   if (stub.size() < 6) {
     *error = "the unpacker has no parameter block";

@@ -16,24 +16,22 @@ inline constexpr size_t kPageSize = 512;
 inline constexpr uint32_t kSegmentLimit = 0x10000;
 
 struct ExeRequest {
-  std::vector<uint8_t> image;  // loaded at offset 0 of the load segment
-  uint16_t entry = 0;          // IP
-  uint16_t stack_top = 0;      // SP
-  uint32_t memory_end = 0;     // bytes from the load segment the program needs
-  bool minimum_memory = false; // ask DOS for no memory beyond memory_end
+  std::vector<uint8_t> image;   // loaded at offset 0 of the load segment
+  uint16_t entry = 0;           // IP
+  uint16_t stack_top = 0;       // SP
+  uint32_t memory_end = 0;      // bytes from the load segment the program needs
+  bool minimum_memory = false;  // ask DOS for no memory beyond memory_end
 };
 
 // The whole file; false with a message when the request cannot be met.
-bool BuildExe(const ExeRequest& request, std::vector<uint8_t>* file,
-              std::string* error);
+bool BuildExe(const ExeRequest& request, std::vector<uint8_t>* file, std::string* error);
 
 // A packed image: the unpacker stub with its parameter block (the last
 // three words: image size, copy-to offset, packed size) filled in, then the
 // packed stream of the program image. *memory_end is raised to what the
 // unpacking needs and *stack_top set for the stub.
-bool BuildPackedImage(const std::vector<uint8_t>& stub,
-                      const std::vector<uint8_t>& program, uint32_t* memory_end,
-                      uint16_t* stack_top, std::vector<uint8_t>* image,
+bool BuildPackedImage(const std::vector<uint8_t>& stub, const std::vector<uint8_t>& program,
+                      uint32_t* memory_end, uint16_t* stack_top, std::vector<uint8_t>* image,
                       std::string* error);
 
 }  // namespace exe

@@ -41,8 +41,8 @@ void DosMain() {
       "popl %%ebp\n\t"
       "movw %%ds, %[ds]\n\t"
       "movw %%es, %[es]"
-      : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx), "+S"(si), "+D"(di), [bp] "=m"(BpAfter),
-        [ds] "=m"(DsAfter), [es] "=m"(EsAfter)
+      : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx), "+S"(si),
+        "+D"(di), [bp] "=m"(BpAfter), [ds] "=m"(DsAfter), [es] "=m"(EsAfter)
       :
       : "memory");
   const uint16_t own = real_mode::CodeSegment();

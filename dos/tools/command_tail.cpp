@@ -20,7 +20,8 @@ uint8_t Word(uint8_t index, char* word) {
   for (uint8_t w = 0; w <= index; ++w) {
     while (i <= length && (tail[i] == ' ' || tail[i] == '\t')) ++i;
     n = 0;
-    while (i <= length && tail[i] != ' ' && tail[i] != '\t' && tail[i] != '\r') word[n++] = tail[i++];
+    while (i <= length && tail[i] != ' ' && tail[i] != '\t' && tail[i] != '\r')
+      word[n++] = tail[i++];
   }
   word[n] = 0;
   return n;

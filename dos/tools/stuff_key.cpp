@@ -17,9 +17,12 @@ bool ParseHex(const char* text, uint16_t* value) {
     char c = *text;
     if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
     uint8_t digit;
-    if (c >= '0' && c <= '9') digit = static_cast<uint8_t>(c - '0');
-    else if (c >= 'A' && c <= 'F') digit = static_cast<uint8_t>(c - 'A' + 10);
-    else return false;
+    if (c >= '0' && c <= '9')
+      digit = static_cast<uint8_t>(c - '0');
+    else if (c >= 'A' && c <= 'F')
+      digit = static_cast<uint8_t>(c - 'A' + 10);
+    else
+      return false;
     result = static_cast<uint16_t>(result << 4 | digit);
   }
   if (digits == 0 || digits > 4) return false;

@@ -14,16 +14,18 @@ constexpr size_t kPaletteSize = 64 * 3;
 constexpr size_t kFontAt = kPaletteAt + kPaletteSize;
 constexpr size_t kCellsAt = kFontAt + kFontBytes;
 constexpr int kWidth = 80;
-constexpr uint8_t kTextColourEntries[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+constexpr uint8_t kTextColourEntries[16] = {0,  1,  2,  3,  4,  5,  20, 7,
+                                            56, 57, 58, 59, 60, 61, 62, 63};
 
 }  // namespace
 
 bool ReadAdf(const Source& source, Canvas* canvas, std::string* error) {
   const std::span<const uint8_t> data = source.data;
   if (data.size() < kCellsAt) {
-    *error = AtOffset(data.size(), "truncated: an ADF file has " + std::to_string(kCellsAt) +
-                                       " bytes of version, palette and font before its cells, this one " +
-                                       std::to_string(data.size()) + " bytes in all");
+    *error = AtOffset(data.size(),
+                      "truncated: an ADF file has " + std::to_string(kCellsAt) +
+                          " bytes of version, palette and font before its cells, this one " +
+                          std::to_string(data.size()) + " bytes in all");
     return false;
   }
   const size_t count = (data.size() - kCellsAt) / 2;
@@ -32,11 +34,13 @@ bool ReadAdf(const Source& source, Canvas* canvas, std::string* error) {
     return false;
   }
   if (count > kMaxCells) {
-    *error = AtOffset(kCellsAt + 2 * kMaxCells, "more than " + std::to_string(kMaxCells) + " cells");
+    *error =
+        AtOffset(kCellsAt + 2 * kMaxCells, "more than " + std::to_string(kMaxCells) + " cells");
     return false;
   }
   if ((data.size() - kCellsAt) % 2 != 0)
-    canvas->warnings.push_back(AtOffset(data.size() - 1, "a last byte without its pair is left out"));
+    canvas->warnings.push_back(
+        AtOffset(data.size() - 1, "a last byte without its pair is left out"));
 
   Palette palette;
   for (size_t i = 0; i < 16; ++i) {

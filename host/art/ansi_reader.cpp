@@ -61,7 +61,8 @@ class Interpreter {
   bool ice_colors_ = false;
 };
 
-size_t Interpreter::Parse(std::span<const uint8_t> data, size_t at, Sequence* s, bool* aborted) const {
+size_t Interpreter::Parse(std::span<const uint8_t> data, size_t at, Sequence* s,
+                          bool* aborted) const {
   *aborted = false;
   size_t i = at + 1;
   if (i < data.size() && data[i] >= 0x3C && data[i] <= 0x3F) s->prefix = data[i++];
@@ -95,7 +96,8 @@ size_t Interpreter::Parse(std::span<const uint8_t> data, size_t at, Sequence* s,
 void Interpreter::UpdatePen() {
   const int fg = pen_.reverse ? pen_.background : pen_.foreground;
   const int bg = pen_.reverse ? pen_.foreground : pen_.background;
-  screen_.attribute = static_cast<uint8_t>((pen_.blink ? 0x80 : 0) | bg << 4 | (pen_.bold ? 8 : 0) | fg);
+  screen_.attribute =
+      static_cast<uint8_t>((pen_.blink ? 0x80 : 0) | bg << 4 | (pen_.bold ? 8 : 0) | fg);
   screen_.ink.foreground = pen_.reverse ? pen_.background_rgb : pen_.foreground_rgb;
   screen_.ink.background = pen_.reverse ? pen_.foreground_rgb : pen_.background_rgb;
 }
@@ -170,9 +172,9 @@ bool Interpreter::Apply(const Sequence& s) {
     case 't': {  // PabloDraw: ESC[0;R;G;Bt background, ESC[1;R;G;Bt foreground
       const int which = s.Get(0, -1);
       if (which != 0 && which != 1) break;
-      const uint32_t rgb = static_cast<uint32_t>(std::min(s.Get(1, 0), 255) << 16 |
-                                                 std::min(s.Get(2, 0), 255) << 8 |
-                                                 std::min(s.Get(3, 0), 255));
+      const uint32_t rgb =
+          static_cast<uint32_t>(std::min(s.Get(1, 0), 255) << 16 | std::min(s.Get(2, 0), 255) << 8 |
+                                std::min(s.Get(3, 0), 255));
       (which == 1 ? pen_.foreground_rgb : pen_.background_rgb) = rgb;
       UpdatePen();
       break;

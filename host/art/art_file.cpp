@@ -48,7 +48,8 @@ void CheckFontName(const sauce::Record& record, Canvas* canvas) {
   std::string code_page;
   if (name.empty()) return;
   if (!sauce::IsVgaFont(name, &code_page))
-    canvas->warnings.push_back("the SAUCE font \"" + name + "\" is not available; shown with the VGA font");
+    canvas->warnings.push_back("the SAUCE font \"" + name +
+                               "\" is not available; shown with the VGA font");
   else if (!code_page.empty())
     canvas->warnings.push_back("the SAUCE font \"" + name + "\" is for code page " + code_page +
                                "; shown with code page 437's VGA font");
@@ -67,9 +68,10 @@ bool ReadArt(std::span<const uint8_t> bytes, const std::string& name, std::optio
     canvas->sauce = trailer.record;
     source.sauce = &*canvas->sauce;
     if (trailer.comments_missing)
-      canvas->warnings.push_back("the SAUCE record claims " + std::to_string(trailer.record.comment_lines) +
-                                 (trailer.record.comment_lines == 1 ? " comment line" : " comment lines") +
-                                 ", but no comment block precedes it");
+      canvas->warnings.push_back(
+          "the SAUCE record claims " + std::to_string(trailer.record.comment_lines) +
+          (trailer.record.comment_lines == 1 ? " comment line" : " comment lines") +
+          ", but no comment block precedes it");
     ApplyFlags(trailer.record, canvas);
   }
   const Format chosen = format ? *format : DetectFormat(source.data, source.sauce, name);

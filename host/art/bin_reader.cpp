@@ -18,7 +18,8 @@ bool ReadBin(const Source& source, Canvas* canvas, std::string* error) {
     return false;
   }
   if (data.size() % 2 != 0)
-    canvas->warnings.push_back(AtOffset(data.size() - 1, "a last byte without its pair is left out"));
+    canvas->warnings.push_back(
+        AtOffset(data.size() - 1, "a last byte without its pair is left out"));
   canvas->format = Format::kBin;
   canvas->width = width;
   canvas->height = static_cast<int>((count + width - 1) / width);

@@ -22,7 +22,15 @@ bool StartsWith(std::span<const uint8_t> data, const char* magic, size_t size) {
 
 std::optional<Format> FromContent(std::span<const uint8_t> data) {
   if (StartsWith(data, "XBIN\x1A", 5)) return Format::kXBin;
-  if (StartsWith(data, "\x04" "1.4", 4) || StartsWith(data, "\x04" "1.3", 4)) return Format::kIdf;
+  if (StartsWith(data,
+                 "\x04"
+                 "1.4",
+                 4) ||
+      StartsWith(data,
+                 "\x04"
+                 "1.3",
+                 4))
+    return Format::kIdf;
   if (StartsWith(data, "\x18TUNDRA24", 9)) return Format::kTnd;
   return std::nullopt;
 }
@@ -31,14 +39,14 @@ std::optional<Format> FromSauce(const sauce::Record& record) {
   switch (record.data_type) {
     case 1:  // Character
       switch (record.file_type) {
-        case 0: return Format::kText;   // ASCII
-        case 1:                         // ANSi
-        case 2: return Format::kAnsi;   // ANSiMation
-        case 4: return Format::kPcb;    // PCBoard
-        case 6:                         // HTML
-        case 7: return Format::kText;   // source code
-        case 8: return Format::kTnd;    // TundraDraw
-        default: return std::nullopt;   // RIPscrip, Avatar
+        case 0: return Format::kText;  // ASCII
+        case 1:                        // ANSi
+        case 2: return Format::kAnsi;  // ANSiMation
+        case 4: return Format::kPcb;   // PCBoard
+        case 6:                        // HTML
+        case 7: return Format::kText;  // source code
+        case 8: return Format::kTnd;   // TundraDraw
+        default: return std::nullopt;  // RIPscrip, Avatar
       }
     case 5: return Format::kBin;   // BinaryText
     case 6: return Format::kXBin;  // XBin

@@ -22,23 +22,26 @@ bool ReadIdf(const Source& source, Canvas* canvas, std::string* error) {
   if (data.size() < kHeaderSize + kTrailerSize) {
     *error = AtOffset(data.size(), "truncated: an IDF file has a " + std::to_string(kHeaderSize) +
                                        "-byte header and a " + std::to_string(kTrailerSize) +
-                                       "-byte font and palette, this one " + std::to_string(data.size()) +
-                                       " bytes in all");
+                                       "-byte font and palette, this one " +
+                                       std::to_string(data.size()) + " bytes in all");
     return false;
   }
   if (data[0] != 0x04 || data[2] != '.') {
-    *error = AtOffset(0, "not an IceDraw file: it does not start with 04h and a version such as \"1.4\"");
+    *error = AtOffset(
+        0, "not an IceDraw file: it does not start with 04h and a version such as \"1.4\"");
     return false;
   }
   const int x1 = Word(data, 4);
   const int x2 = Word(data, 8);
   if (x2 < x1) {
-    *error = AtOffset(8, "the right column x2 = " + std::to_string(x2) + " is left of x1 = " + std::to_string(x1));
+    *error = AtOffset(8, "the right column x2 = " + std::to_string(x2) +
+                             " is left of x1 = " + std::to_string(x1));
     return false;
   }
   const int width = x2 - x1 + 1;
   if (width > kMaxWidth) {
-    *error = AtOffset(4, "a width of " + std::to_string(width) + " columns is more than " + std::to_string(kMaxWidth));
+    *error = AtOffset(4, "a width of " + std::to_string(width) + " columns is more than " +
+                             std::to_string(kMaxWidth));
     return false;
   }
 
@@ -59,7 +62,8 @@ bool ReadIdf(const Source& source, Canvas* canvas, std::string* error) {
       // 256 cells, and the renderers agree on the low byte alone.
       const size_t count = data[at + 2];
       if (cells.size() + count > kMaxCells) {
-        *error = AtOffset(at, "a run of " + std::to_string(count) + " cells makes the picture larger than " +
+        *error = AtOffset(at, "a run of " + std::to_string(count) +
+                                  " cells makes the picture larger than " +
                                   std::to_string(kMaxCells) + " cells");
         return false;
       }

@@ -32,7 +32,8 @@ bool ReadPcb(const Source& source, Canvas* canvas, std::string* error) {
         HexDigit(data[at + 2]) >= 0 && HexDigit(data[at + 3]) >= 0) {
       screen.attribute = static_cast<uint8_t>(HexDigit(data[at + 2]) << 4 | HexDigit(data[at + 3]));
       i = at + 4;
-    } else if (b == '@' && data.size() - at >= 5 && std::memcmp(data.data() + at, "@CLS@", 5) == 0) {
+    } else if (b == '@' && data.size() - at >= 5 &&
+               std::memcmp(data.data() + at, "@CLS@", 5) == 0) {
       screen.Restart();
       i = at + 5;
     } else if (b == '\r') {

@@ -30,8 +30,8 @@ int SauceWidth(const Source& source, int fallback, Canvas* canvas) {
   if (width == 0) return fallback;
   if (width > kMaxWidth) {
     canvas->warnings.push_back("the SAUCE record's width of " + std::to_string(width) +
-                               " columns is more than " + std::to_string(kMaxWidth) +
-                               "; read as " + std::to_string(fallback) + " columns");
+                               " columns is more than " + std::to_string(kMaxWidth) + "; read as " +
+                               std::to_string(fallback) + " columns");
     return fallback;
   }
   return width;

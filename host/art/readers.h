@@ -15,7 +15,7 @@
 namespace art {
 
 struct Source {
-  std::span<const uint8_t> data;        // the file up to its SAUCE trailer
+  std::span<const uint8_t> data;         // the file up to its SAUCE trailer
   const sauce::Record* sauce = nullptr;  // the file's record, when it has one
 };
 

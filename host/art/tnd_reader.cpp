@@ -41,19 +41,21 @@ bool ReadTnd(const Source& source, Canvas* canvas, std::string* error) {
   while (i < data.size()) {
     const size_t at = i;
     const uint8_t op = data[i];
-    const size_t size = op == kPosition ? 9 : op == kForeground || op == kBackground ? 6 : op == kBoth ? 10 : 1;
+    const size_t size = op == kPosition                          ? 9
+                        : op == kForeground || op == kBackground ? 6
+                        : op == kBoth                            ? 10
+                                                                 : 1;
     if (data.size() - at < size) {
-      *error = AtOffset(at, std::string("truncated ") + OpcodeName(op) + " opcode: " + std::to_string(size) +
-                                " bytes needed, " + std::to_string(data.size() - at) + " left");
+      *error = AtOffset(at, std::string("truncated ") + OpcodeName(op) +
+                                " opcode: " + std::to_string(size) + " bytes needed, " +
+                                std::to_string(data.size() - at) + " left");
       return false;
     }
     const uint8_t* p = data.data() + at;
     i += size;
     bool ok = true;
     switch (op) {
-      case kPosition:
-        screen.MoveTo(BigEndian(p + 5), BigEndian(p + 1));
-        break;
+      case kPosition: screen.MoveTo(BigEndian(p + 5), BigEndian(p + 1)); break;
       case kForeground:
         screen.ink.foreground = BigEndian(p + 2) & 0xFFFFFF;
         ok = screen.Print(p[1]);
@@ -67,9 +69,7 @@ bool ReadTnd(const Source& source, Canvas* canvas, std::string* error) {
         screen.ink.background = BigEndian(p + 6) & 0xFFFFFF;
         ok = screen.Print(p[1]);
         break;
-      default:
-        ok = screen.Print(op);
-        break;
+      default: ok = screen.Print(op); break;
     }
     if (!ok) {
       *error = AtOffset(at, screen.error());

@@ -35,7 +35,8 @@ struct CellColours {
 CellColours ColoursOf(uint8_t attribute, const Ink& ink, int background_mask) {
   const Palette& standard = StandardPalette();
   return {ink.foreground != kNoColor ? FromRgb24(ink.foreground) : standard[attribute & 15],
-          ink.background != kNoColor ? FromRgb24(ink.background) : standard[attribute >> 4 & background_mask]};
+          ink.background != kNoColor ? FromRgb24(ink.background)
+                                     : standard[attribute >> 4 & background_mask]};
 }
 
 struct Used {
@@ -60,7 +61,9 @@ bool CollectColours(const Canvas& canvas, const std::vector<Ink>& inks, int back
   };
   for (size_t i = 0; i < canvas.cells.size(); ++i) {
     // Runs of cells in the same colours are the rule.
-    if (i > 0 && canvas.cells[i].attribute == canvas.cells[i - 1].attribute && inks[i] == inks[i - 1]) continue;
+    if (i > 0 && canvas.cells[i].attribute == canvas.cells[i - 1].attribute &&
+        inks[i] == inks[i - 1])
+      continue;
     const CellColours c = ColoursOf(canvas.cells[i].attribute, inks[i], background_mask);
     if (!add(c.foreground, false) || !add(c.background, true)) return false;
   }
@@ -121,7 +124,8 @@ void ResolveTrueColors(const std::vector<Ink>& inks, Canvas* canvas) {
       }
       last_in = attribute;
       const CellColours c = ColoursOf(attribute, inks[i], background_mask);
-      attribute = static_cast<uint8_t>((attribute & keep) | entry(c.background) << 4 | entry(c.foreground));
+      attribute =
+          static_cast<uint8_t>((attribute & keep) | entry(c.background) << 4 | entry(c.foreground));
       last_out = attribute;
     }
     if (palette != standard) canvas->palette = palette;

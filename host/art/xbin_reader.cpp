@@ -37,20 +37,21 @@ bool Truncated(size_t at, const char* what, size_t needed, size_t left, std::str
   return false;
 }
 
-bool Decompress(std::span<const uint8_t> data, size_t at, std::vector<Cell>* cells, std::string* error) {
+bool Decompress(std::span<const uint8_t> data, size_t at, std::vector<Cell>* cells,
+                std::string* error) {
   size_t done = 0;
   while (done < cells->size()) {
-    if (at >= data.size())
-      return Truncated(at, "compressed data", 1, 0, error);
+    if (at >= data.size()) return Truncated(at, "compressed data", 1, 0, error);
     const size_t run_at = at;
     const int kind = data[at] >> 6;
     const size_t length = (data[at] & 0x3F) + 1u;
     ++at;
     if (done + length > cells->size()) {
-      *error = AtOffset(run_at, "a " + std::string(RunName(kind)) + " run of " +
-                                    std::to_string(length) + " cells goes past the picture's end (" +
-                                    std::to_string(cells->size() - done) +
-                                    (cells->size() - done == 1 ? " cell left)" : " cells left)"));
+      *error =
+          AtOffset(run_at, "a " + std::string(RunName(kind)) + " run of " + std::to_string(length) +
+                               " cells goes past the picture's end (" +
+                               std::to_string(cells->size() - done) +
+                               (cells->size() - done == 1 ? " cell left)" : " cells left)"));
       return false;
     }
     const size_t needed = kind == kLiteral ? 2 * length : kind == kSameCell ? 2 : 1 + length;
@@ -98,7 +99,8 @@ bool ReadXBin(const Source& source, Canvas* canvas, std::string* error) {
     return false;
   }
   if (flags & k512Characters) {
-    *error = AtOffset(10, "the 512-character mode cannot be shown (one font of 256 characters only)");
+    *error =
+        AtOffset(10, "the 512-character mode cannot be shown (one font of 256 characters only)");
     return false;
   }
   if (font_height != kShownFontHeight) {
@@ -109,16 +111,19 @@ bool ReadXBin(const Source& source, Canvas* canvas, std::string* error) {
 
   size_t at = kHeaderSize;
   if (flags & kHasPalette) {
-    if (data.size() - at < kPaletteSize) return Truncated(at, "palette", kPaletteSize, data.size() - at, error);
+    if (data.size() - at < kPaletteSize)
+      return Truncated(at, "palette", kPaletteSize, data.size() - at, error);
     Palette palette;
     for (size_t i = 0; i < 16; ++i)
-      palette[i] = {static_cast<uint8_t>(data[at + 3 * i] & 63), static_cast<uint8_t>(data[at + 3 * i + 1] & 63),
+      palette[i] = {static_cast<uint8_t>(data[at + 3 * i] & 63),
+                    static_cast<uint8_t>(data[at + 3 * i + 1] & 63),
                     static_cast<uint8_t>(data[at + 3 * i + 2] & 63)};
     canvas->palette = palette;
     at += kPaletteSize;
   }
   if (flags & kHasFont) {
-    if (data.size() - at < kFontBytes) return Truncated(at, "font", kFontBytes, data.size() - at, error);
+    if (data.size() - at < kFontBytes)
+      return Truncated(at, "font", kFontBytes, data.size() - at, error);
     Font font;
     std::memcpy(font.data(), data.data() + at, kFontBytes);
     canvas->font = font;
@@ -130,7 +135,8 @@ bool ReadXBin(const Source& source, Canvas* canvas, std::string* error) {
     if (!Decompress(data, at, &cells, error)) return false;
   } else {
     const size_t needed = 2 * cells.size();
-    if (data.size() - at < needed) return Truncated(at, "cell data", needed, data.size() - at, error);
+    if (data.size() - at < needed)
+      return Truncated(at, "cell data", needed, data.size() - at, error);
     for (size_t i = 0; i < cells.size(); ++i) cells[i] = {data[at + 2 * i], data[at + 2 * i + 1]};
   }
   canvas->format = Format::kXBin;

@@ -23,9 +23,32 @@ struct KeyPress {
 
 // Keys that are not characters.
 enum class SpecialKey : uint8_t {
-  kUp, kDown, kLeft, kRight, kHome, kEnd, kPageUp, kPageDown, kInsert, kDelete,
-  kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
-  kEscape, kBackspace, kTab, kEnter,
+  kUp,
+  kDown,
+  kLeft,
+  kRight,
+  kHome,
+  kEnd,
+  kPageUp,
+  kPageDown,
+  kInsert,
+  kDelete,
+  kF1,
+  kF2,
+  kF3,
+  kF4,
+  kF5,
+  kF6,
+  kF7,
+  kF8,
+  kF9,
+  kF10,
+  kF11,
+  kF12,
+  kEscape,
+  kBackspace,
+  kTab,
+  kEnter,
 };
 
 // A character as typed: printable ASCII with the scan code of its key;

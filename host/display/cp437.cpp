@@ -90,8 +90,8 @@ int UnicodeToCp437(char32_t character) {
   if (character >= 0x20 && character < 0x7F) return static_cast<int>(character);
   if (character == 0xA0) return 0xFF;  // no-break space
   static const ReverseTable table;
-  const auto it = std::lower_bound(
-      table.entries.begin(), table.entries.end(), std::pair<char32_t, uint8_t>{character, 0});
+  const auto it = std::lower_bound(table.entries.begin(), table.entries.end(),
+                                   std::pair<char32_t, uint8_t>{character, 0});
   if (it == table.entries.end() || it->first != character) return -1;
   return it->second;
 }

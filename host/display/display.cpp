@@ -32,15 +32,13 @@ std::string Advice(bool enlarge_terminal, bool window_may_work) {
 std::unique_ptr<Display> OpenDisplay(const DisplaySettings& settings, std::string* error) {
   bool too_small = false;
   switch (settings.kind) {
-    case DisplayKind::kWindow:
-      return WindowDisplay::Open(settings.window, error);
+    case DisplayKind::kWindow: return WindowDisplay::Open(settings.window, error);
     case DisplayKind::kTerminal: {
       auto terminal = TerminalDisplay::Open(settings.terminal, error, &too_small);
       if (!terminal) *error += "; " + Advice(too_small, GraphicalDisplayNamed());
       return terminal;
     }
-    case DisplayKind::kAuto:
-      break;
+    case DisplayKind::kAuto: break;
   }
   std::string window_error = "no graphical display (DISPLAY and WAYLAND_DISPLAY are unset)";
   if (GraphicalDisplayNamed()) {

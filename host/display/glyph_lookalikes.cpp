@@ -10,7 +10,8 @@ uint8_t NearestVgaCharacter(const Glyph& glyph, uint8_t code) {
   auto distance = [&](int candidate) {
     int dots = 0;
     for (int line = 0; line < 16; ++line)
-      dots += std::popcount(static_cast<unsigned>(glyph[line] ^ emu::BiosFont8x16[candidate][line]));
+      dots +=
+          std::popcount(static_cast<unsigned>(glyph[line] ^ emu::BiosFont8x16[candidate][line]));
     return dots;
   };
   int best = code;
@@ -28,7 +29,8 @@ uint8_t NearestVgaCharacter(const Glyph& glyph, uint8_t code) {
 GlyphLookalikes::GlyphLookalikes() {
   for (Font* font : {&font_a_, &font_b_})
     for (int code = 0; code < 256; ++code) {
-      for (int line = 0; line < 16; ++line) font->glyphs[code][line] = emu::BiosFont8x16[code][line];
+      for (int line = 0; line < 16; ++line)
+        font->glyphs[code][line] = emu::BiosFont8x16[code][line];
       font->lookalike[code] = static_cast<uint8_t>(code);
     }
 }
@@ -40,8 +42,8 @@ void GlyphLookalikes::Read(const emu::Vga& vga, const emu::ScreenSetup& setup, u
     const emu::TextCell cell{static_cast<uint8_t>(code), attribute};
     // The font's own 8 dots of each line (a ninth is the VGA's addition).
     for (int line = 0; line < 16; ++line)
-      glyph[line] = static_cast<uint8_t>(
-          emu::VgaScanOut::GlyphDots(vga, setup, cell, line) >> (setup.cell_width - 8));
+      glyph[line] = static_cast<uint8_t>(emu::VgaScanOut::GlyphDots(vga, setup, cell, line) >>
+                                         (setup.cell_width - 8));
     if (glyph == font->glyphs[code]) continue;
     font->glyphs[code] = glyph;
     font->lookalike[code] = NearestVgaCharacter(glyph, static_cast<uint8_t>(code));

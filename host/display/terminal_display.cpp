@@ -18,14 +18,10 @@ namespace {
 
 std::optional<ColourDepth> DepthAskedFor(TerminalColours colours) {
   switch (colours) {
-    case TerminalColours::k16:
-      return ColourDepth::k16;
-    case TerminalColours::k256:
-      return ColourDepth::k256;
-    case TerminalColours::kTrueColour:
-      return ColourDepth::kTrueColour;
-    case TerminalColours::kAuto:
-      break;
+    case TerminalColours::k16: return ColourDepth::k16;
+    case TerminalColours::k256: return ColourDepth::k256;
+    case TerminalColours::kTrueColour: return ColourDepth::kTrueColour;
+    case TerminalColours::kAuto: break;
   }
   return std::nullopt;
 }
@@ -43,7 +39,8 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(const TerminalSettings& s
     return nullptr;
   }
   if (!type.known) {
-    *error = "the terminal type TERM=" + name + " has no terminfo entry, so it is not known to move its cursor";
+    *error = "the terminal type TERM=" + name +
+             " has no terminfo entry, so it is not known to move its cursor";
     return nullptr;
   }
   if (!type.moves_cursor) {

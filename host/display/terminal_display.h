@@ -22,8 +22,8 @@ class TerminalDisplay : public Display {
   // terminfo: it must move its cursor); null with an error message, and
   // too_small set when the size was what failed. Nothing is drawn and no
   // setting changed until the first retrace.
-  static std::unique_ptr<TerminalDisplay> Open(const TerminalSettings& settings,
-                                               std::string* error, bool* too_small);
+  static std::unique_ptr<TerminalDisplay> Open(const TerminalSettings& settings, std::string* error,
+                                               bool* too_small);
 
   void OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) override;
   // Draws the final screen, puts the terminal's cursor where the emulated

@@ -21,8 +21,8 @@ constexpr int kShiftCostInCells = 8;
 // it only steers the choice of a shift).
 uint64_t LookKey(const TerminalCell& cell) {
   const uint64_t foreground = cell.character == U' ' ? 0 : cell.foreground;
-  return (static_cast<uint64_t>(cell.character) << 42) ^ (static_cast<uint64_t>(cell.background) << 21) ^
-         foreground ^ (foreground << 45);
+  return (static_cast<uint64_t>(cell.character) << 42) ^
+         (static_cast<uint64_t>(cell.background) << 21) ^ foreground ^ (foreground << 45);
 }
 
 }  // namespace

@@ -36,10 +36,12 @@ bool LetterKey(char final, SpecialKey* key) {
 // The key of "CSI number ~"; false for numbers that name none.
 bool TildeKey(int number, SpecialKey* key) {
   switch (number) {
-    case 1: case 7: *key = SpecialKey::kHome; return true;
+    case 1:
+    case 7: *key = SpecialKey::kHome; return true;
     case 2: *key = SpecialKey::kInsert; return true;
     case 3: *key = SpecialKey::kDelete; return true;
-    case 4: case 8: *key = SpecialKey::kEnd; return true;
+    case 4:
+    case 8: *key = SpecialKey::kEnd; return true;
     case 5: *key = SpecialKey::kPageUp; return true;
     case 6: *key = SpecialKey::kPageDown; return true;
     case 23: *key = SpecialKey::kF11; return true;
@@ -57,15 +59,11 @@ bool TildeKey(int number, SpecialKey* key) {
   return false;
 }
 
-void PushKey(std::vector<KeyPress>* out, uint16_t key) {
-  out->push_back({false, key});
-}
+void PushKey(std::vector<KeyPress>* out, uint16_t key) { out->push_back({false, key}); }
 
 }  // namespace
 
-void TerminalKeyDecoder::Feed(const char* bytes, size_t count) {
-  pending_.append(bytes, count);
-}
+void TerminalKeyDecoder::Feed(const char* bytes, size_t count) { pending_.append(bytes, count); }
 
 std::vector<KeyPress> TerminalKeyDecoder::Take(bool idle) {
   std::vector<KeyPress> out;
@@ -79,8 +77,7 @@ std::vector<KeyPress> TerminalKeyDecoder::Take(bool idle) {
   return out;
 }
 
-size_t TerminalKeyDecoder::DecodeOne(size_t pos, bool idle,
-                                     std::vector<KeyPress>* out) const {
+size_t TerminalKeyDecoder::DecodeOne(size_t pos, bool idle, std::vector<KeyPress>* out) const {
   const auto byte = static_cast<uint8_t>(pending_[pos]);
   if (byte == kCtrlC) {
     out->push_back({true, 0});
@@ -92,8 +89,7 @@ size_t TerminalKeyDecoder::DecodeOne(size_t pos, bool idle,
   return 1;
 }
 
-size_t TerminalKeyDecoder::DecodeEscape(size_t pos, bool idle,
-                                        std::vector<KeyPress>* out) const {
+size_t TerminalKeyDecoder::DecodeEscape(size_t pos, bool idle, std::vector<KeyPress>* out) const {
   const size_t size = pending_.size();
   if (pos + 1 >= size) {
     if (!idle) return 0;
@@ -123,8 +119,9 @@ size_t TerminalKeyDecoder::DecodeEscape(size_t pos, bool idle,
     if (i + 1 >= size) return idle ? size - pos : 0;
     const char letter = pending_[i + 1];
     if (letter >= 'A' && letter <= 'E')
-      PushKey(out, BiosKeyOfSpecial(
-                       static_cast<SpecialKey>(static_cast<int>(SpecialKey::kF1) + letter - 'A'), {}));
+      PushKey(out,
+              BiosKeyOfSpecial(
+                  static_cast<SpecialKey>(static_cast<int>(SpecialKey::kF1) + letter - 'A'), {}));
     return i + 2 - pos;
   }
   int params[2] = {0, 0};
@@ -155,8 +152,7 @@ size_t TerminalKeyDecoder::DecodeEscape(size_t pos, bool idle,
   return i + 1 - pos;
 }
 
-size_t TerminalKeyDecoder::DecodeUtf8(size_t pos, bool idle,
-                                      std::vector<KeyPress>* out) const {
+size_t TerminalKeyDecoder::DecodeUtf8(size_t pos, bool idle, std::vector<KeyPress>* out) const {
   const auto lead = static_cast<uint8_t>(pending_[pos]);
   size_t length = 0;
   char32_t value = 0;

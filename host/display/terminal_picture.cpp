@@ -31,8 +31,7 @@ render::Rgb BlockMean(const render::Image& frame, Block block, int x0, int y0) {
 }  // namespace
 
 bool ShowsWholeCells(const emu::ScreenSetup& setup) {
-  return setup.char_height == 16 && setup.columns == kPictureColumns &&
-         setup.rows >= kPictureRows;
+  return setup.char_height == 16 && setup.columns == kPictureColumns && setup.rows >= kPictureRows;
 }
 
 void ComposeTextCells(const emu::EmulatedPc& pc, const emu::ScreenSetup& setup, ColourDepth depth,

@@ -20,8 +20,8 @@ constexpr char kRestoreSequence[] = "\x1b[?2026l\x1b[0m\x1b[?25h";
 // shell's prompt.
 constexpr char kCrashRestoreSequence[] = "\x1b[?2026l\x1b[0m\x1b[?25h\x1b[25;1H\r\n";
 // Signals that end the program: the terminal is given back first.
-constexpr int kCrashSignals[] = {SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,  SIGFPE,
-                                 SIGUSR1, SIGSEGV, SIGUSR2,   SIGALRM, SIGSTKFLT, SIGXCPU,
+constexpr int kCrashSignals[] = {SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
+                                 SIGUSR1,   SIGSEGV, SIGUSR2, SIGALRM, SIGSTKFLT, SIGXCPU,
                                  SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
 constexpr size_t kCrashSignalCount = sizeof kCrashSignals / sizeof kCrashSignals[0];
 
@@ -88,7 +88,8 @@ void OnStopSignal(int signal_number) {
   GiveTerminalBack();
   // Stop as the signal's default would: the handler set back to the
   // default for a moment, the signal let through and raised again.
-  struct sigaction stop {}, mine {};
+  struct sigaction stop {
+  }, mine{};
   stop.sa_handler = SIG_DFL;
   sigemptyset(&stop.sa_mask);
   sigaction(signal_number, &stop, &mine);
@@ -156,9 +157,8 @@ bool TerminalSession::Open(int columns, int rows, std::string* error, bool* too_
   const TerminalSize size = Size();
   const bool known = size.columns > 0 || size.rows > 0;
   if (known && (size.columns < columns || size.rows < rows)) {
-    *error = "the terminal has " + std::to_string(size.columns) + "x" +
-             std::to_string(size.rows) + " cells and the show needs " +
-             std::to_string(columns) + "x" + std::to_string(rows);
+    *error = "the terminal has " + std::to_string(size.columns) + "x" + std::to_string(size.rows) +
+             " cells and the show needs " + std::to_string(columns) + "x" + std::to_string(rows);
     *too_small = true;
     return false;
   }

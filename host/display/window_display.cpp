@@ -186,8 +186,7 @@ void WindowDisplay::HandleEvents(emu::EmulatedPc& pc) {
             pc.PushKey(press->key);  // a full BIOS buffer drops the key
         }
         break;
-      default:
-        break;
+      default: break;
     }
   }
 }
@@ -276,12 +275,8 @@ bool WindowDisplay::Dismissed() {
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
       case SDL_QUIT:
-      case SDL_MOUSEBUTTONDOWN:
-        dismissed = true;
-        break;
-      case SDL_WINDOWEVENT:
-        needs_present_ = true;
-        break;
+      case SDL_MOUSEBUTTONDOWN: dismissed = true; break;
+      case SDL_WINDOWEVENT: needs_present_ = true; break;
       case SDL_KEYDOWN:
         if (IsFullScreenToggle(event.key.keysym)) {
           if (event.key.repeat) break;
@@ -291,8 +286,7 @@ bool WindowDisplay::Dismissed() {
           dismissed = true;  // any key the PC would see, Ctrl-C too
         }
         break;
-      default:
-        break;
+      default: break;
     }
   }
   return dismissed;

@@ -57,11 +57,11 @@ class WindowDisplay : public Display {
   SDL_Texture* texture_ = nullptr;
   render::VgaRenderer vga_;
   render::Rgb border_{};
-  Prescale prescale_;           // of the texture
-  int texture_frame_width_ = 0;   // the frame size the texture is made for
+  Prescale prescale_;            // of the texture
+  int texture_frame_width_ = 0;  // the frame size the texture is made for
   int texture_frame_height_ = 0;
   const render::Image* shown_ = nullptr;  // the renderer's frame in the texture
-  std::vector<uint32_t> band_;     // rows on their way to the texture
+  std::vector<uint32_t> band_;            // rows on their way to the texture
   bool have_frame_ = false;
   bool needs_present_ = false;
 };

@@ -20,7 +20,7 @@ class WindowFullScreen {
 
  private:
   SDL_Window* window_ = nullptr;
-  bool covering_ = false;  // sized to the screen, no window manager
+  bool covering_ = false;                // sized to the screen, no window manager
   int windowed_x_ = 0, windowed_y_ = 0;  // where it was before covering the screen
   int windowed_width_ = 0, windowed_height_ = 0;
 };

@@ -31,7 +31,8 @@ std::optional<SpecialKey> SpecialOf(SDL_Keycode sym) {
     case SDLK_ESCAPE: return SpecialKey::kEscape;
     case SDLK_BACKSPACE: return SpecialKey::kBackspace;
     case SDLK_TAB: return SpecialKey::kTab;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return SpecialKey::kEnter;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return SpecialKey::kEnter;
     case SDLK_F11: return SpecialKey::kF11;
     case SDLK_F12: return SpecialKey::kF12;
     default: break;
@@ -89,7 +90,8 @@ std::optional<SpecialKey> KeypadNavigation(SDL_Keycode sym) {
 std::optional<uint8_t> ControlCode(char c) {
   if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 'a' + 1);
   switch (c) {
-    case '2': case ' ': return 0x00;
+    case '2':
+    case ' ': return 0x00;
     case '[': return 0x1B;
     case '\\': return 0x1C;
     case ']': return 0x1D;

@@ -38,8 +38,7 @@ inline constexpr size_t kFrameRecordSize = 4201;
 
 std::vector<uint8_t> EncodeState(const emu::EmulatedPc& pc);
 std::vector<uint8_t> EncodeState2(const emu::EmulatedPc& pc);
-std::vector<uint8_t> EncodeFrameRecord(const emu::EmulatedPc& pc,
-                                       uint64_t time_ns);
+std::vector<uint8_t> EncodeFrameRecord(const emu::EmulatedPc& pc, uint64_t time_ns);
 
 // Writes the state at program end. The file is made under a temporary name
 // when the writer opens, so a target that cannot be written stops the

@@ -48,12 +48,13 @@ int OpenRegular(const std::string& path, uint64_t* size, std::string* error) {
 }
 
 // Reads up to count bytes from offset; fewer only at the end of the file.
-bool ReadAt(int fd, uint64_t offset, size_t count, std::vector<uint8_t>* bytes, const std::string& path,
-            std::string* error) {
+bool ReadAt(int fd, uint64_t offset, size_t count, std::vector<uint8_t>* bytes,
+            const std::string& path, std::string* error) {
   bytes->resize(count);
   size_t done = 0;
   while (done < count) {
-    const ssize_t n = pread(fd, bytes->data() + done, count - done, static_cast<off_t>(offset + done));
+    const ssize_t n =
+        pread(fd, bytes->data() + done, count - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       *error = Cannot(path, errno);

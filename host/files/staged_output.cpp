@@ -91,11 +91,11 @@ void SplitPath(const std::string& path, std::string* directory, std::string* bas
 
 // ".NAME.partial-XXXXXX" with six random letters and digits.
 std::string TempName(const std::string& base) {
-  static const char kLetters[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   unsigned char noise[6];
   if (getrandom(noise, sizeof noise, GRND_NONBLOCK) != sizeof noise) {
-    static unsigned seed = static_cast<unsigned>(std::time(nullptr)) ^ static_cast<unsigned>(getpid());
+    static unsigned seed =
+        static_cast<unsigned>(std::time(nullptr)) ^ static_cast<unsigned>(getpid());
     for (unsigned char& c : noise) c = static_cast<unsigned char>(rand_r(&seed));
   }
   std::string name = "." + base.substr(0, kMaxBaseInTempName) + ".partial-";
@@ -120,8 +120,8 @@ bool FollowLink(std::string* path, const std::string& action, std::string* error
 }
 
 // The folder, opened; -1 with an error.
-int OpenFolder(const std::string& directory, const std::string& target,
-               const std::string& action, std::string* error) {
+int OpenFolder(const std::string& directory, const std::string& target, const std::string& action,
+               std::string* error) {
   const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) return fd;
   const int number = errno;
@@ -190,8 +190,8 @@ std::unique_ptr<StagedOutput> StagedOutput::CreateFile(const std::string& final_
   // The usual permissions (0666 less the umask), unlike mkstemp's 0600.
   for (int attempt = 0; attempt < 100 && out->fd_ < 0; ++attempt) {
     out->temp_base_ = TempName(base);
-    out->fd_ = openat(out->folder_, out->temp_base_.c_str(),
-                      O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    out->fd_ =
+        openat(out->folder_, out->temp_base_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (out->fd_ < 0 && errno != EEXIST) break;
   }
   if (out->fd_ < 0) {

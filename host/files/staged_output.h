@@ -19,8 +19,7 @@ class StagedOutput {
   // be writable. The temporary file is created and open for writing.
   // `action` starts the messages: "write" gives "cannot write 'NAME': ...".
   static std::unique_ptr<StagedOutput> CreateFile(const std::string& final_path,
-                                                  const std::string& action,
-                                                  std::string* error);
+                                                  const std::string& action, std::string* error);
   // A folder of files: `final_path` must be missing or an empty folder; its
   // parent must exist and be writable.
   static std::unique_ptr<StagedOutput> CreateDirectory(const std::string& final_path,

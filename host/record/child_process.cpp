@@ -24,8 +24,8 @@ std::string ErrnoText(int number) { return std::strerror(number); }
 // An unnamed file in TMPDIR (or /tmp) for the child's error output.
 int OpenPrivateFile() {
   const char* tmpdir = std::getenv("TMPDIR");
-  for (const std::string& directory : {std::string(tmpdir != nullptr ? tmpdir : ""),
-                                      std::string("/tmp")}) {
+  for (const std::string& directory :
+       {std::string(tmpdir != nullptr ? tmpdir : ""), std::string("/tmp")}) {
     if (directory.empty()) continue;
     std::string pattern = directory + "/ansiloader-child-XXXXXX";
     const int fd = mkostemp(pattern.data(), O_CLOEXEC);
@@ -97,7 +97,8 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-  const int result = posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(), environ);
+  const int result =
+      posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   close(pipe_ends[0]);
@@ -112,8 +113,7 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
   return true;
 }
 
-ChildProcess::WriteResult ChildProcess::Write(const void* data, size_t size,
-                                              std::string* error) {
+ChildProcess::WriteResult ChildProcess::Write(const void* data, size_t size, std::string* error) {
   if (input_ < 0) {
     *error = name_ + " is not running";
     return WriteResult::kFailed;
@@ -214,8 +214,8 @@ std::string ChildProcess::Reap() {
     if (WEXITSTATUS(status) == 0) return "";
     ending = "exit status " + std::to_string(WEXITSTATUS(status));
   } else if (WIFSIGNALED(status)) {
-    ending = "killed by signal " + std::to_string(WTERMSIG(status)) + ", " +
-             strsignal(WTERMSIG(status));
+    ending =
+        "killed by signal " + std::to_string(WTERMSIG(status)) + ", " + strsignal(WTERMSIG(status));
   } else {
     ending = "ended with status " + std::to_string(status);
   }

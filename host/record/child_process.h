@@ -6,8 +6,8 @@
 
 #include <sys/types.h>
 
-#include <cstddef>
 #include <csignal>
+#include <cstddef>
 #include <string>
 #include <vector>
 

@@ -70,8 +70,7 @@ int ReadVarint(int fd, uint64_t at, uint64_t size, bool keep_marker, uint64_t* v
   if (length > 8 || size - at < static_cast<uint64_t>(length) ||
       !ReadAt(fd, at, bytes, static_cast<size_t>(length)))
     return 0;
-  const uint8_t first =
-      keep_marker ? bytes[0] : static_cast<uint8_t>(bytes[0] & (0xFF >> length));
+  const uint8_t first = keep_marker ? bytes[0] : static_cast<uint8_t>(bytes[0] & (0xFF >> length));
   uint64_t v = first;
   bool all_ones = first == static_cast<uint8_t>(0xFF >> length);
   for (int i = 1; i < length; ++i) {
@@ -89,14 +88,16 @@ bool IsCompleteMatroska(int fd, uint64_t size, std::string* why) {
     uint64_t id = 0, length = 0;
     bool unknown = false;
     const int id_bytes = ReadVarint(fd, at, size, true, &id, nullptr);
-    const int size_bytes = id_bytes == 0 ? 0 : ReadVarint(fd, at + id_bytes, size, false, &length, &unknown);
+    const int size_bytes =
+        id_bytes == 0 ? 0 : ReadVarint(fd, at + id_bytes, size, false, &length, &unknown);
     if (size_bytes == 0) {
       *why = "it ends inside an element header";
       return false;
     }
     const uint64_t expected = element == 0 ? 0x1A45DFA3 : 0x18538067;
     if (id != expected) {
-      *why = element == 0 ? "it does not start with an EBML header" : "it has no Segment after its header";
+      *why = element == 0 ? "it does not start with an EBML header"
+                          : "it has no Segment after its header";
       return false;
     }
     at += static_cast<uint64_t>(id_bytes + size_bytes);
@@ -128,13 +129,10 @@ bool IsCompleteVideo(RecordFormat format, int fd, std::string* why) {
     return false;
   }
   switch (format) {
-    case RecordFormat::kMp4:
-      return IsCompleteMp4(fd, size, why);
+    case RecordFormat::kMp4: return IsCompleteMp4(fd, size, why);
     case RecordFormat::kMkv:
-    case RecordFormat::kWebm:
-      return IsCompleteMatroska(fd, size, why);
-    default:
-      return true;
+    case RecordFormat::kWebm: return IsCompleteMatroska(fd, size, why);
+    default: return true;
   }
 }
 

@@ -6,20 +6,31 @@ std::vector<std::string> FfmpegArguments(RecordFormat format, int width, int hei
                                          PixelAspect pixel, int threads,
                                          const std::string& output_path) {
   std::vector<std::string> args = {
-      "-hide_banner", "-loglevel", "error", "-nostats",
-      "-f", "rawvideo", "-pixel_format", "yuv420p",
-      "-video_size", std::to_string(width) + "x" + std::to_string(height),
-      "-framerate", std::to_string(kFrameRateNumerator) + "/" + std::to_string(kFrameRateDenominator),
-      "-i", "pipe:0", "-an"};
+      "-hide_banner",
+      "-loglevel",
+      "error",
+      "-nostats",
+      "-f",
+      "rawvideo",
+      "-pixel_format",
+      "yuv420p",
+      "-video_size",
+      std::to_string(width) + "x" + std::to_string(height),
+      "-framerate",
+      std::to_string(kFrameRateNumerator) + "/" + std::to_string(kFrameRateDenominator),
+      "-i",
+      "pipe:0",
+      "-an"};
   if (format == RecordFormat::kWebm) {
     args.insert(args.end(), {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8",
                              "-row-mt", "1", "-crf", "30", "-b:v", "0"});
   } else {
-    args.insert(args.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-x264-params", "cabac=1", "-crf", "18"});
+    args.insert(args.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-x264-params", "cabac=1",
+                             "-crf", "18"});
   }
   // The frames come in BT.601, limited range; the file says so.
-  args.insert(args.end(), {"-pix_fmt", "yuv420p", "-colorspace", "smpte170m",
-                           "-color_range", "tv"});
+  args.insert(args.end(),
+              {"-pix_fmt", "yuv420p", "-colorspace", "smpte170m", "-color_range", "tv"});
   // The display aspect, from which ffmpeg sets the sample aspect in the
   // stream and the container (width x height pixels of the given shape).
   args.insert(args.end(), {"-aspect", std::to_string(width * pixel.width) + ":" +
@@ -29,12 +40,8 @@ std::vector<std::string> FfmpegArguments(RecordFormat format, int width, int hei
     case RecordFormat::kMp4:
       args.insert(args.end(), {"-movflags", "+faststart", "-f", "mp4"});
       break;
-    case RecordFormat::kWebm:
-      args.insert(args.end(), {"-f", "webm"});
-      break;
-    default:
-      args.insert(args.end(), {"-f", "matroska"});
-      break;
+    case RecordFormat::kWebm: args.insert(args.end(), {"-f", "webm"}); break;
+    default: args.insert(args.end(), {"-f", "matroska"}); break;
   }
   // "file:" keeps ffmpeg from reading a protocol or an option into the name.
   args.insert(args.end(), {"-y", "file:" + output_path});
@@ -42,7 +49,8 @@ std::vector<std::string> FfmpegArguments(RecordFormat format, int width, int hei
 }
 
 std::unique_ptr<FfmpegWriter> FfmpegWriter::Start(RecordFormat format, int width, int height,
-                                                  PixelAspect pixel, int threads, const std::string& output_path,
+                                                  PixelAspect pixel, int threads,
+                                                  const std::string& output_path,
                                                   const std::string& name, std::string* error) {
   const std::string program = FindOnPath("ffmpeg");
   if (program.empty()) {
@@ -52,7 +60,8 @@ std::unique_ptr<FfmpegWriter> FfmpegWriter::Start(RecordFormat format, int width
     return nullptr;
   }
   std::vector<std::string> arguments = {"ffmpeg"};
-  const std::vector<std::string> rest = FfmpegArguments(format, width, height, pixel, threads, output_path);
+  const std::vector<std::string> rest =
+      FfmpegArguments(format, width, height, pixel, threads, output_path);
   arguments.insert(arguments.end(), rest.begin(), rest.end());
   std::unique_ptr<FfmpegWriter> writer(new FfmpegWriter(width, height));
   writer->name_ = name;
@@ -60,20 +69,18 @@ std::unique_ptr<FfmpegWriter> FfmpegWriter::Start(RecordFormat format, int width
   return writer;
 }
 
-bool FfmpegWriter::Write(const render::Image& frame, bool changed, const render::DirtyLines& changed_lines,
-             std::string* error) {
+bool FfmpegWriter::Write(const render::Image& frame, bool changed,
+                         const render::DirtyLines& changed_lines, std::string* error) {
   if (changed || !have_frame_) yuv_.Convert(frame, changed_lines);
   have_frame_ = true;
   std::string cause;
   switch (ffmpeg_.Write(yuv_.Planes().data(), yuv_.Planes().size(), &cause)) {
-    case ChildProcess::WriteResult::kDone:
-      return true;
+    case ChildProcess::WriteResult::kDone: return true;
     case ChildProcess::WriteResult::kInterrupted:
       interrupted_ = true;
       *error = "recording " + name_ + " was interrupted by a signal";
       return false;
-    case ChildProcess::WriteResult::kFailed:
-      break;
+    case ChildProcess::WriteResult::kFailed: break;
   }
   *error = "recording " + name_ + " failed: " + cause;
   return false;

@@ -26,7 +26,8 @@ class FfmpegWriter : public FrameSink {
   // Starts ffmpeg writing `output_path`; null with an error when ffmpeg is
   // missing or cannot be started. `name` is the file the user asked for.
   static std::unique_ptr<FfmpegWriter> Start(RecordFormat format, int width, int height,
-                                             PixelAspect pixel, int threads, const std::string& output_path,
+                                             PixelAspect pixel, int threads,
+                                             const std::string& output_path,
                                              const std::string& name, std::string* error);
   bool Write(const render::Image& frame, bool changed, const render::DirtyLines& changed_lines,
              std::string* error) override;

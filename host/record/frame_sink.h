@@ -23,8 +23,8 @@ class FrameSink {
   // `changed_lines` the rows that may differ from the frame before (all of
   // them for the first frame). All frames have the size the sink was made
   // for. False with an error on failure.
-  virtual bool Write(const render::Image& frame, bool changed, const render::DirtyLines& changed_lines,
-             std::string* error) = 0;
+  virtual bool Write(const render::Image& frame, bool changed,
+                     const render::DirtyLines& changed_lines, std::string* error) = 0;
   // After the last frame: completes the output (still under its temporary
   // name). False with an error on failure.
   virtual bool Finish(std::string* error) = 0;

@@ -12,8 +12,8 @@
 namespace record {
 namespace {
 
-constexpr int kTransparent = 255;       // the global table's transparent index
-constexpr uint64_t kMaxDelay = 65535;   // the delay field's limit (1/100 s)
+constexpr int kTransparent = 255;         // the global table's transparent index
+constexpr uint64_t kMaxDelay = 65535;     // the delay field's limit (1/100 s)
 constexpr off_t kGlobalTableOffset = 13;  // after "GIF89a" and the screen descriptor
 constexpr size_t kFlushBytes = 1 << 18;
 
@@ -60,8 +60,8 @@ std::unique_ptr<GifWriter> GifWriter::Open(int fd, std::string name, int width, 
   EGifSetGifVersion(writer->gif_, true);
   // The global table's colours are filled in at the end; it starts black.
   ColorMapObject* table = GifMakeMapObject(256, nullptr);
-  bool ok = table != nullptr &&
-            EGifPutScreenDesc(writer->gif_, width, height, 8, 0, table) != GIF_ERROR;
+  bool ok =
+      table != nullptr && EGifPutScreenDesc(writer->gif_, width, height, 8, 0, table) != GIF_ERROR;
   GifFreeMapObject(table);
   // Played in a loop, as GIFs are shared.
   static const GifByteType kLoopName[] = "NETSCAPE2.0";
@@ -114,8 +114,8 @@ bool GifWriter::Failed(std::string* error, const std::string& what) {
   return false;
 }
 
-bool GifWriter::Write(const render::Image& frame, bool changed, const render::DirtyLines& /*changed_lines*/,
-             std::string* error) {
+bool GifWriter::Write(const render::Image& frame, bool changed,
+                      const render::DirtyLines& /*changed_lines*/, std::string* error) {
   const uint64_t number = frames_++;
   if (min_delay_cs_ > 1) return Resample(frame, changed, number, error);
   if (!have_pending_) {
@@ -123,8 +123,7 @@ bool GifWriter::Write(const render::Image& frame, bool changed, const render::Di
     have_pending_ = true;
     return true;
   }
-  if (!changed || std::memcmp(frame.rgb.data(), pending_.data(), pending_.size()) == 0)
-    return true;
+  if (!changed || std::memcmp(frame.rgb.data(), pending_.data(), pending_.size()) == 0) return true;
   if (!WritePending(FrameStartCentiseconds(number), error)) return false;
   std::memcpy(pending_.data(), frame.rgb.data(), pending_.size());
   return true;
@@ -334,8 +333,8 @@ bool GifWriter::PutImage(const Rect& rect, bool local, int transparent, uint64_t
       table->Colors[i] = ToGifColour(local_colours_[static_cast<size_t>(i)]);
   }
   ForgetLocalTable();
-  const bool described = EGifPutImageDesc(gif_, rect.left, rect.top, rect.width, rect.height,
-                                          false, table) != GIF_ERROR;
+  const bool described = EGifPutImageDesc(gif_, rect.left, rect.top, rect.width, rect.height, false,
+                                          table) != GIF_ERROR;
   GifFreeMapObject(table);
   if (!described) return false;
   for (int y = 0; y < rect.height; ++y)

@@ -87,8 +87,8 @@ class GifWriter : public FrameSink {
   int write_errno_ = 0;
   bool discard_output_ = false;
 
-  uint64_t frames_ = 0;           // emulated frames seen
-  uint64_t written_cs_ = 0;       // delays written so far
+  uint64_t frames_ = 0;      // emulated frames seen
+  uint64_t written_cs_ = 0;  // delays written so far
   bool have_pending_ = false;
   std::vector<uint8_t> pending_;  // RGB of the image not yet written
   std::vector<uint8_t> latest_;   // sampling: the last frame seen

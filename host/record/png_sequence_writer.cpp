@@ -21,15 +21,17 @@ std::string PngFrameName(uint64_t number) {
 PngSequenceWriter::PngSequenceWriter(std::string directory, std::string name)
     : directory_(std::move(directory)), name_(std::move(name)) {}
 
-bool PngSequenceWriter::Write(const render::Image& frame, bool changed, const render::DirtyLines& /*changed_lines*/,
-             std::string* error) {
+bool PngSequenceWriter::Write(const render::Image& frame, bool changed,
+                              const render::DirtyLines& /*changed_lines*/, std::string* error) {
   const std::string file_name = PngFrameName(++frames_);
   const auto fail = [&](const std::string& cause) {
     *error = "cannot write " + file_name + " into " + name_ + ": " + cause;
     return false;
   };
   std::string cause;
-  if ((changed || png_.empty()) && !render::EncodePng(frame, render::PngColours::kTableWhenPossible, &png_, &cause)) return fail(cause);
+  if ((changed || png_.empty()) &&
+      !render::EncodePng(frame, render::PngColours::kTableWhenPossible, &png_, &cause))
+    return fail(cause);
   const std::string path = directory_ + "/" + file_name;
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return fail(std::strerror(errno));

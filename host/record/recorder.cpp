@@ -36,8 +36,7 @@ std::unique_ptr<FrameSink> MakeSink(RecordFormat format, const RecordingSettings
       // ffmpeg writes the file itself, by name.
       if (!output.CloseDescriptor(error)) return nullptr;
       return FfmpegWriter::Start(format, width, height, settings.pixel_aspect,
-                                 settings.encoder_threads,
-                                 output.TempPath(), settings.path, error);
+                                 settings.encoder_threads, output.TempPath(), settings.path, error);
   }
   return nullptr;
 }
@@ -71,16 +70,16 @@ std::optional<RecordFormat> FormatOf(const std::string& path, std::string* error
   if (extension == "mp4") return RecordFormat::kMp4;
   if (extension == "webm") return RecordFormat::kWebm;
   if (extension == "mkv") return RecordFormat::kMkv;
-  *error = "cannot record to '" + path + "': unknown file type '." + base.substr(dot + 1) +
-           "' (" + kFormatsHelp + ")";
+  *error = "cannot record to '" + path + "': unknown file type '." + base.substr(dot + 1) + "' (" +
+           kFormatsHelp + ")";
   return std::nullopt;
 }
 
 void FrameSize(const RecordingSettings& settings, int* width, int* height) {
   const int scale = std::max(settings.scale, 1);
   *width = settings.frame_width * scale;
-  *height = (settings.aspect ? settings.frame_width * 3 / 4 : emu::VgaTiming::kVisibleHeight) *
-            scale;
+  *height =
+      (settings.aspect ? settings.frame_width * 3 / 4 : emu::VgaTiming::kVisibleHeight) * scale;
 }
 
 std::unique_ptr<RecordingObserver> OpenRecording(const RecordingSettings& settings,

@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "host/record/container_check.h"
-
 #include "host/render/image_scale.h"
 
 namespace record {
@@ -40,8 +39,7 @@ void RecordingObserver::OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& 
   progress_.Update(frames_, RecordedNs());
 }
 
-bool RecordingObserver::RecordFrame(const emu::EmulatedPc& pc, uint64_t frame_number,
-                                    bool render) {
+bool RecordingObserver::RecordFrame(const emu::EmulatedPc& pc, uint64_t frame_number, bool render) {
   const render::Image& shown = render ? renderer_.Render(pc, frame_number) : *last_shown_;
   last_shown_ = &shown;
   const bool changed = render && (renderer_.Changed() || frames_ == 0);

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
+#include "host/files/staged_output.h"
 #include "host/record/frame_sink.h"
 #include "host/record/progress_line.h"
 #include "host/record/recording_settings.h"
-#include "host/files/staged_output.h"
 #include "host/render/vga_renderer.h"
 #include "machine/emulated/emulated_pc.h"
 
@@ -55,7 +55,7 @@ class RecordingObserver : public emu::MachineObserver {
   bool stopped_ = false;
   bool completed_ = false;
   bool interrupted_ = false;  // a write was cut short by a signal
-  std::string fault_;    // the cause of a stop in the middle of the show
+  std::string fault_;         // the cause of a stop in the middle of the show
   std::string failure_;
 };
 

@@ -32,8 +32,8 @@ struct RecordingSettings {
   PixelAspect pixel_aspect;
   // Frames of the final screen after the show's last frame.
   uint64_t hold_frames = 0;
-  int scale = 1;        // nearest-neighbour factor, after the aspect
-  bool progress = false;  // progress line on stderr
+  int scale = 1;            // nearest-neighbour factor, after the aspect
+  bool progress = false;    // progress line on stderr
   int encoder_threads = 0;  // ffmpeg's -threads; 0 leaves it to ffmpeg
   // Shortest GIF image in 1/100 s. 1 keeps every changed frame at its own
   // time; web browsers show images of 1/100 s or less for 1/10 s, so a GIF

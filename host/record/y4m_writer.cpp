@@ -33,8 +33,8 @@ bool Y4mWriter::Fail(std::string* error) {
   return false;
 }
 
-bool Y4mWriter::Write(const render::Image& frame, bool changed, const render::DirtyLines& changed_lines,
-             std::string* error) {
+bool Y4mWriter::Write(const render::Image& frame, bool changed,
+                      const render::DirtyLines& changed_lines, std::string* error) {
   if (changed || !have_frame_) yuv_.Convert(frame, changed_lines);
   iovec parts[3];
   int count = 0;

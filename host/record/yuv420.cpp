@@ -41,8 +41,8 @@ void SplitRow(const uint8_t* __restrict rgb, int width, int32_t* __restrict r,
 }
 
 ANSILOADER_VECTOR_CLONES
-void LumaRow(const int32_t* __restrict r, const int32_t* __restrict g,
-             const int32_t* __restrict b, int width, uint8_t* __restrict y) {
+void LumaRow(const int32_t* __restrict r, const int32_t* __restrict g, const int32_t* __restrict b,
+             int width, uint8_t* __restrict y) {
   for (int x = 0; x < width; ++x)
     y[x] = static_cast<uint8_t>((kYr * r[x] + kYg * g[x] + kYb * b[x] + kLumaOffset) >> 16);
 }
@@ -69,8 +69,8 @@ void ChromaRow(const int32_t* __restrict r, const int32_t* __restrict g,
   }
 }
 
-void ConvertRows(const uint8_t* top, const uint8_t* bottom, int width, int32_t* planes,
-                 uint8_t* y0, uint8_t* y1, uint8_t* cb, uint8_t* cr) {
+void ConvertRows(const uint8_t* top, const uint8_t* bottom, int width, int32_t* planes, uint8_t* y0,
+                 uint8_t* y1, uint8_t* cb, uint8_t* cr) {
   int32_t* r0 = planes;
   int32_t* g0 = r0 + width;
   int32_t* b0 = g0 + width;

@@ -11,7 +11,9 @@ namespace {
 
 // sRGB transfer: 8-bit codes to 16-bit linear light and back.
 double Decode(double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); }
-double Encode(double v) { return v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1 / 2.4) - 0.055; }
+double Encode(double v) {
+  return v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
+}
 
 struct LinearTables {
   std::array<uint16_t, 256> to_linear{};

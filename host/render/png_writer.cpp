@@ -67,8 +67,8 @@ bool EncodePng(const Image& image, PngColours colours, std::vector<uint8_t>* out
   bool ok = png_image_write_get_memory_size(png, size, 0, pixels, row_stride, colour_map) != 0;
   if (ok) {
     out->resize(size);
-    ok = png_image_write_to_memory(&png, out->data(), &size, 0, pixels, row_stride,
-                                   colour_map) != 0;
+    ok =
+        png_image_write_to_memory(&png, out->data(), &size, 0, pixels, row_stride, colour_map) != 0;
     out->resize(size);
   }
   if (!ok) *error = png.message;

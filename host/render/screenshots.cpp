@@ -80,8 +80,7 @@ bool EndsWithPng(const std::string& path) {
 }  // namespace
 
 std::unique_ptr<emu::MachineObserver> MakeScreenshots(
-    const std::vector<ScreenshotRequest>& requests, bool aspect, int scale,
-    std::string* error) {
+    const std::vector<ScreenshotRequest>& requests, bool aspect, int scale, std::string* error) {
   std::vector<Shot> shots;
   for (const ScreenshotRequest& request : requests) {
     const std::string what = "--screenshot: " + request.path;

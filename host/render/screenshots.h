@@ -15,8 +15,7 @@ namespace render {
 // `aspect`, then enlarged `scale` times; null with an error message when a
 // request cannot be met (checked before the show starts).
 std::unique_ptr<emu::MachineObserver> MakeScreenshots(
-    const std::vector<ScreenshotRequest>& requests, bool aspect, int scale,
-    std::string* error);
+    const std::vector<ScreenshotRequest>& requests, bool aspect, int scale, std::string* error);
 
 }  // namespace render
 

@@ -35,7 +35,8 @@ struct DotMasks {
     for (unsigned pattern = 0; pattern < 512; ++pattern) {
       uint8_t bytes[kCellStore] = {};
       for (int dot = 0; dot < 9; ++dot)
-        if (pattern & (0x100u >> dot)) bytes[dot * 3] = bytes[dot * 3 + 1] = bytes[dot * 3 + 2] = 0xFF;
+        if (pattern & (0x100u >> dot))
+          bytes[dot * 3] = bytes[dot * 3 + 1] = bytes[dot * 3 + 2] = 0xFF;
       std::memcpy(masks[pattern].data(), bytes, kCellStore);
     }
   }
@@ -188,15 +189,16 @@ const Image& VgaRenderer::Render(const emu::EmulatedPc& pc, uint64_t frame) {
   }
   st.changed_lines.Reset(s.height, geometry_changed);
 
-  const FontKey font_key{vga.memory.FontWrites(), s.font_a, s.font_b, s.cell_width, s.line_graphics};
+  const FontKey font_key{vga.memory.FontWrites(), s.font_a, s.font_b, s.cell_width,
+                         s.line_graphics};
   const bool font_changed = !(font_key == st.font_key);
   if (font_changed) {
     LoadGlyphs(vga, s, kFontSelectBit, &st.font_a);
     LoadGlyphs(vga, s, 0, &st.font_b);
     st.font_key = font_key;
   }
-  const bool colours_changed = !st.have_frame || s.colours != st.setup.colours ||
-                               s.blink_enabled != st.setup.blink_enabled;
+  const bool colours_changed =
+      !st.have_frame || s.colours != st.setup.colours || s.blink_enabled != st.setup.blink_enabled;
   if (colours_changed)
     for (int i = 0; i < 16; ++i) st.colours[i] = RepeatColour(s.colours[i]);
   const bool redraw_all = geometry_changed || font_changed || colours_changed;
@@ -207,8 +209,8 @@ const Image& VgaRenderer::Render(const emu::EmulatedPc& pc, uint64_t frame) {
   for (int row = 0; row < s.rows; ++row) {
     const size_t at = static_cast<size_t>(row) * row_cells;
     VgaScanOut::RowCells(vga, s, row, &st.rows[at]);
-    st.row_same[row] = row < st.last_row_count &&
-                       std::memcmp(&st.rows[at], &st.last_rows[at], row_bytes) == 0;
+    st.row_same[row] =
+        row < st.last_row_count && std::memcmp(&st.rows[at], &st.last_rows[at], row_bytes) == 0;
   }
 
   // Nothing the picture is made of changed: the last frame stands.
@@ -232,19 +234,18 @@ const Image& VgaRenderer::Render(const emu::EmulatedPc& pc, uint64_t frame) {
       line.glyph_line = 0;
       ++line.row;
     }
-    line.cursor_column = s.cursor_shows && line.glyph_line >= s.cursor_first &&
-                                 line.glyph_line <= s.cursor_last
-                             ? s.CursorColumn(line.row, line.glyph_line)
-                             : -1;
+    line.cursor_column =
+        s.cursor_shows && line.glyph_line >= s.cursor_first && line.glyph_line <= s.cursor_last
+            ? s.CursorColumn(line.row, line.glyph_line)
+            : -1;
     const TextCell* cells = &st.rows[static_cast<size_t>(line.row) * row_cells];
     LineKey& key = st.lines[y];
     const bool same =
         key.valid && !redraw_all && key.glyph_line == line.glyph_line &&
         key.cursor_column == line.cursor_column &&
-        (key.row == line.row
-             ? st.row_same[line.row] != 0
-             : std::memcmp(&st.last_rows[static_cast<size_t>(key.row) * row_cells], cells,
-                           row_bytes) == 0) &&
+        (key.row == line.row ? st.row_same[line.row] != 0
+                             : std::memcmp(&st.last_rows[static_cast<size_t>(key.row) * row_cells],
+                                           cells, row_bytes) == 0) &&
         (key.blink_shows == s.blink_shows || !s.blink_enabled || !RowHasBlink(cells, row_cells));
     key.row = line.row;
     if (same) continue;

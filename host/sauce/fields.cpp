@@ -14,21 +14,22 @@ std::string Pick(const char* const (&names)[N], uint8_t index) {
 }  // namespace
 
 std::string DataTypeName(uint8_t data_type) {
-  static const char* const kNames[] = {"None",  "Character",  "Bitmap",  "Vector",    "Audio",
-                                       "BinaryText", "XBin", "Archive", "Executable"};
+  static const char* const kNames[] = {"None",       "Character", "Bitmap",  "Vector",    "Audio",
+                                       "BinaryText", "XBin",      "Archive", "Executable"};
   return Pick(kNames, data_type);
 }
 
 std::string FileTypeName(uint8_t data_type, uint8_t file_type) {
-  static const char* const kCharacterTypes[] = {"ASCII",  "ANSi", "ANSiMation", "RIP script", "PCBoard",
-                                                "Avatar", "HTML", "Source",     "TundraDraw"};
+  static const char* const kCharacterTypes[] = {"ASCII",      "ANSi",    "ANSiMation",
+                                                "RIP script", "PCBoard", "Avatar",
+                                                "HTML",       "Source",  "TundraDraw"};
   static const char* const kBitmapTypes[] = {"GIF", "PCX", "LBM/IFF", "TGA", "FLI", "FLC", "BMP",
                                              "GL",  "DL",  "WPG",     "PNG", "JPG", "MPG", "AVI"};
   static const char* const kVectorTypes[] = {"DXF", "DWG", "WPG", "3DS"};
-  static const char* const kAudioTypes[] = {"MOD",  "669",   "STM",   "S3M",    "MTM",    "FAR",  "ULT",
-                                            "AMF",  "DMF",   "OKT",   "ROL",    "CMF",    "MID",  "SADT",
-                                            "VOC",  "WAV",   "SMP8",  "SMP8S",  "SMP16",  "SMP16S",
-                                            "PATCH8", "PATCH16", "XM", "HSC", "IT"};
+  static const char* const kAudioTypes[] = {
+      "MOD",   "669",    "STM",    "S3M",     "MTM",  "FAR", "ULT", "AMF",  "DMF",
+      "OKT",   "ROL",    "CMF",    "MID",     "SADT", "VOC", "WAV", "SMP8", "SMP8S",
+      "SMP16", "SMP16S", "PATCH8", "PATCH16", "XM",   "HSC", "IT"};
   static const char* const kArchiveTypes[] = {"ZIP", "ARJ", "LZH", "ARC", "TAR",
                                               "ZOO", "RAR", "UC2", "PAK", "SQZ"};
   switch (data_type) {
@@ -60,14 +61,13 @@ std::vector<TypeInfo> TypeInfoMeanings(const Record& r) {
               {"pixel_height", "Height", "pixels", t[1]},
               {"pixel_depth", "Pixel depth", "bits", t[2]}};
     case kAudio:
-      if (r.file_type >= 16 && r.file_type <= 19) return {{"sample_rate", "Sample rate", "Hz", t[0]}};
+      if (r.file_type >= 16 && r.file_type <= 19)
+        return {{"sample_rate", "Sample rate", "Hz", t[0]}};
       return {};
     case kBinaryText:
       return {{"width", "Width", "characters (file type x 2)", uint32_t{r.file_type} * 2}};
-    case kXBin:
-      return {{"width", "Width", "characters", t[0]}, {"lines", "Lines", "", t[1]}};
-    default:
-      return {};
+    case kXBin: return {{"width", "Width", "characters", t[0]}, {"lines", "Lines", "", t[1]}};
+    default: return {};
   }
 }
 

@@ -5,7 +5,9 @@ namespace sauce {
 Record LoaderRecord() {
   Record record;
   record.title = "ansi loader for dRUSk!";
-  record.author = "Z\x84H\x84" "B\x84W";  // code page 437: 0x84 is a-diaeresis
+  record.author =
+      "Z\x84H\x84"
+      "B\x84W";  // code page 437: 0x84 is a-diaeresis
   record.group = "fRIZt";
   record.date = "19960510";
   record.file_size = 6671;

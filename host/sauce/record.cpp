@@ -59,8 +59,7 @@ void PutLittle(uint8_t* at, uint32_t value, int size) {
 
 }  // namespace
 
-bool Encode(const Record& record, std::array<uint8_t, kRecordSize>* bytes,
-            std::string* error) {
+bool Encode(const Record& record, std::array<uint8_t, kRecordSize>* bytes, std::string* error) {
   uint8_t* b = bytes->data();
   bytes->fill(0);
   std::memcpy(b + kIdAt, kRecordId, 5);
@@ -118,8 +117,8 @@ bool FindTrailer(std::span<const uint8_t> file, Trailer* trailer) {
     if (start >= block && std::memcmp(file.data() + start - block, kCommentId, 5) == 0) {
       start -= block;
       for (size_t i = 0; i < record->comment_lines; ++i)
-        record->comments.push_back(GetText(file.data() + start + 5 + i * kCommentLineSize,
-                                           kCommentLineSize));
+        record->comments.push_back(
+            GetText(file.data() + start + 5 + i * kCommentLineSize, kCommentLineSize));
     } else {
       trailer->comments_missing = true;
     }
@@ -129,8 +128,7 @@ bool FindTrailer(std::span<const uint8_t> file, Trailer* trailer) {
   return true;
 }
 
-bool FindTrailer(const std::vector<uint8_t>& file, Record* record,
-                 size_t* trailer_start) {
+bool FindTrailer(const std::vector<uint8_t>& file, Record* record, size_t* trailer_start) {
   Trailer trailer;
   if (!FindTrailer(std::span<const uint8_t>(file), &trailer)) return false;
   *record = std::move(trailer.record);
@@ -138,8 +136,8 @@ bool FindTrailer(const std::vector<uint8_t>& file, Record* record,
   return true;
 }
 
-bool WithTrailer(std::vector<uint8_t> file, const Record& record,
-                 std::vector<uint8_t>* out, std::string* error) {
+bool WithTrailer(std::vector<uint8_t> file, const Record& record, std::vector<uint8_t>* out,
+                 std::string* error) {
   Record stamped = record;
   if (record.comments.size() > 255) {
     *error = "more than 255 comment lines";

@@ -25,10 +25,10 @@ inline constexpr size_t kFillerSize = 22;
 
 struct Record {
   std::string version = "00";
-  std::string title;   // code page 437; padded with spaces in the file
+  std::string title;  // code page 437; padded with spaces in the file
   std::string author;
   std::string group;
-  std::string date;    // CCYYMMDD
+  std::string date;  // CCYYMMDD
   uint32_t file_size = 0;
   uint8_t data_type = 0;
   uint8_t file_type = 0;
@@ -43,8 +43,7 @@ struct Record {
 
 // The 128 bytes of a record; false with a message when a field is too long
 // (text fields are padded with spaces, the date must be 8 characters).
-bool Encode(const Record& record, std::array<uint8_t, kRecordSize>* bytes,
-            std::string* error);
+bool Encode(const Record& record, std::array<uint8_t, kRecordSize>* bytes, std::string* error);
 
 // Decodes 128 bytes; false when they do not start with "SAUCE". Text fields
 // lose their trailing spaces and NULs.
@@ -68,17 +67,15 @@ inline constexpr size_t kMaxTrailerSize = 1 + 5 + 255 * kCommentLineSize + kReco
 // Where the trailer of a file's bytes begins (the 0x1A byte when there is
 // one, else the comment block or the record), and its record with comment
 // lines; false when the bytes do not end in a record.
-bool FindTrailer(const std::vector<uint8_t>& file, Record* record,
-                 size_t* trailer_start);
+bool FindTrailer(const std::vector<uint8_t>& file, Record* record, size_t* trailer_start);
 
 // The bytes of a file with its trailer, if any, replaced by 0x1A, the
 // comment block of record.comments (when there are any) and the record.
-bool WithTrailer(std::vector<uint8_t> file, const Record& record,
-                 std::vector<uint8_t>* out, std::string* error);
+bool WithTrailer(std::vector<uint8_t> file, const Record& record, std::vector<uint8_t>* out,
+                 std::string* error);
 
 // Stamps a file in place: its trailer replaced or appended.
-bool StampFile(const std::string& path, const Record& record,
-               std::string* error);
+bool StampFile(const std::string& path, const Record& record, std::string* error);
 
 }  // namespace sauce
 

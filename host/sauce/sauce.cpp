@@ -19,7 +19,8 @@ namespace {
 
 std::string Utf8(const std::string& cp437) {
   std::string out;
-  for (const char c : cp437) display::AppendUtf8(&out, display::Cp437ToUnicode(static_cast<uint8_t>(c)));
+  for (const char c : cp437)
+    display::AppendUtf8(&out, display::Cp437ToUnicode(static_cast<uint8_t>(c)));
   return out;
 }
 
@@ -100,14 +101,17 @@ std::string Describe(const Record& r) {
              " (not defined for this type)");
   if (HasAnsiFlags(r)) {
     const AnsiFlags flags = DecodeFlags(r.flags);
-    Line(out, "iCE colours:", flags.non_blink ? "yes (non-blink mode: 16 background colours)"
-                                              : "no (attribute bit 7 blinks)");
-    Line(out, "Letter spacing:", flags.letter_spacing == 8   ? "8 dots"
-                                 : flags.letter_spacing == 9 ? "9 dots"
-                                 : flags.letter_spacing < 0  ? "invalid (11b)"
-                                                             : "no preference");
+    Line(out, "iCE colours:",
+         flags.non_blink ? "yes (non-blink mode: 16 background colours)"
+                         : "no (attribute bit 7 blinks)");
+    Line(out, "Letter spacing:",
+         flags.letter_spacing == 8   ? "8 dots"
+         : flags.letter_spacing == 9 ? "9 dots"
+         : flags.letter_spacing < 0  ? "invalid (11b)"
+                                     : "no preference");
     Line(out, "Aspect ratio:", AspectText(flags.aspect));
-    if (flags.other_bits != 0) Line(out, "Other flags:", Hex(&flags.other_bits, 1) + " (not defined)");
+    if (flags.other_bits != 0)
+      Line(out, "Other flags:", Hex(&flags.other_bits, 1) + " (not defined)");
     const std::string font = FontName(r);
     Line(out, "Font:", font.empty() ? "(none named)" : Utf8(font));
   } else {
@@ -115,12 +119,14 @@ std::string Describe(const Record& r) {
     if (!AllZero(r.filler.data(), r.filler.size()))
       Line(out, "TInfoS:", Hex(r.filler.data(), r.filler.size()) + " (not defined for this type)");
   }
-  Line(out, "Comments:", std::to_string(r.comment_lines) + (r.comment_lines == 1 ? " line" : " lines"));
+  Line(out,
+       "Comments:", std::to_string(r.comment_lines) + (r.comment_lines == 1 ? " line" : " lines"));
   for (const std::string& line : r.comments) out << "  " << Utf8(line) << "\n";
   return out.str();
 }
 
-std::string DescribeJson(const std::string& path, const Record& r, const std::vector<std::string>& warnings) {
+std::string DescribeJson(const std::string& path, const Record& r,
+                         const std::vector<std::string>& warnings) {
   std::ostringstream out;
   const std::string date = IsoDate(r.date);
   out << "{\n"
@@ -138,7 +144,8 @@ std::string DescribeJson(const std::string& path, const Record& r, const std::ve
       << "  \"file_type_name\": " << Json(FileTypeName(r.data_type, r.file_type)) << ",\n"
       << "  \"type_info\": [" << r.type_info[0] << ", " << r.type_info[1] << ", " << r.type_info[2]
       << ", " << r.type_info[3] << "],\n";
-  for (const TypeInfo& info : TypeInfoMeanings(r)) out << "  \"" << info.key << "\": " << info.value << ",\n";
+  for (const TypeInfo& info : TypeInfoMeanings(r))
+    out << "  \"" << info.key << "\": " << info.value << ",\n";
   out << "  \"flags\": " << int{r.flags} << ",\n";
   if (HasAnsiFlags(r)) {
     const AnsiFlags flags = DecodeFlags(r.flags);
@@ -147,12 +154,15 @@ std::string DescribeJson(const std::string& path, const Record& r, const std::ve
                                                               : "null";
     out << "  \"ice_colors\": " << (flags.non_blink ? "true" : "false") << ",\n"
         << "  \"letter_spacing\": "
-        << (flags.letter_spacing > 0 ? std::to_string(flags.letter_spacing) : std::string("null")) << ",\n"
+        << (flags.letter_spacing > 0 ? std::to_string(flags.letter_spacing) : std::string("null"))
+        << ",\n"
         << "  \"aspect\": " << aspect << ",\n"
-        << "  \"font\": " << (FontName(r).empty() ? std::string("null") : Json(Utf8(FontName(r)))) << ",\n";
+        << "  \"font\": " << (FontName(r).empty() ? std::string("null") : Json(Utf8(FontName(r))))
+        << ",\n";
   }
   out << "  \"comment_lines\": " << int{r.comment_lines} << ",\n  \"comments\": [";
-  for (size_t i = 0; i < r.comments.size(); ++i) out << (i ? ", " : "") << Json(Utf8(r.comments[i]));
+  for (size_t i = 0; i < r.comments.size(); ++i)
+    out << (i ? ", " : "") << Json(Utf8(r.comments[i]));
   out << "],\n  \"warnings\": [";
   for (size_t i = 0; i < warnings.size(); ++i) out << (i ? ", " : "") << Json(warnings[i]);
   out << "]\n}\n";
@@ -164,9 +174,10 @@ std::vector<std::string> WarningsOf(const Trailer& trailer) {
   if (trailer.comments_missing)
     warnings.push_back("the record claims " + std::to_string(trailer.record.comment_lines) +
                        (trailer.record.comment_lines == 1 ? " comment line" : " comment lines") +
-                                 ", but no comment block precedes it");
+                       ", but no comment block precedes it");
   if (trailer.record.version != "00")
-    warnings.push_back("the record's version is \"" + Utf8(trailer.record.version) + "\", not \"00\"");
+    warnings.push_back("the record's version is \"" + Utf8(trailer.record.version) +
+                       "\", not \"00\"");
   return warnings;
 }
 
@@ -188,7 +199,8 @@ int PrintRecordOf(const std::string& path, Form form) {
   if (form == Form::kJson) {
     text = DescribeJson(path, trailer.record, warnings);
   } else {
-    for (const std::string& warning : warnings) std::cerr << "ansiloader: " << path << ": " << warning << "\n";
+    for (const std::string& warning : warnings)
+      std::cerr << "ansiloader: " << path << ": " << warning << "\n";
     text = Describe(trailer.record);
   }
   // Written in full or reported (a closed pipe, a full disk).

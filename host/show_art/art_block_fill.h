@@ -19,12 +19,11 @@ struct ArtLook {
   bool ice_colours = false;  // attribute bit 7: bright background
   std::optional<std::array<uint8_t, ArtPaletteBytes>> palette;  // colours 0-15, 0-63
   std::optional<std::array<uint8_t, FontBytes>> font;           // 256 glyphs of 16 lines
-  bool eight_dot = false;    // 8-dot character cells
+  bool eight_dot = false;                                       // 8-dot character cells
 };
 
 // Fitted art with its credit line (code page 437, at most 80 characters).
-ArtBlock MakeArtBlock(const FittedPicture& picture, const std::string& credit,
-                      const ArtLook& look);
+ArtBlock MakeArtBlock(const FittedPicture& picture, const std::string& credit, const ArtLook& look);
 
 }  // namespace show_art
 

@@ -6,7 +6,6 @@
 #include "host/art/art_file.h"
 #include "host/show_art/art_block_fill.h"
 #include "host/show_art/credit_line.h"
-#include "host/show_art/art_block_fill.h"
 
 namespace show_art {
 

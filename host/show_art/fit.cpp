@@ -66,8 +66,8 @@ bool FitToScreen(const CellGrid& art, const FitChoice& choice, const std::string
   std::string note = done.empty() ? "shown" : "showing " + done;
   if (art.height < kShownRows || art.width < kShownColumns)
     note += " at the top left, the rest blank";
-  fitted->note = name + ": " + std::to_string(art.width) + " \u00d7 " +
-                 std::to_string(art.height) + " cells; " + note;
+  fitted->note = name + ": " + std::to_string(art.width) + " \u00d7 " + std::to_string(art.height) +
+                 " cells; " + note;
   return true;
 }
 

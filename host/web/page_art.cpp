@@ -16,8 +16,8 @@
 namespace {
 
 struct ArtState {
-  std::string message;  // the error, or the notes one a line
-  bool square = false;  // the art's SAUCE record asks for square pixels
+  std::string message;                 // the error, or the notes one a line
+  bool square = false;                 // the art's SAUCE record asks for square pixels
   std::optional<sauce::Record> sauce;  // the art file's record
 };
 ArtState g_art;

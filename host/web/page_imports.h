@@ -19,8 +19,7 @@ void al_page_present(const uint8_t* rgba, int width, int height, uint32_t border
                      int first_line, int line_count);
 // A recording receives every emulated frame (number `frame`, 70.087 a
 // second); `changed` is 0 when it has the pixels of the frame before.
-void al_page_record_frame(const uint8_t* rgba, int width, int height, double frame,
-                          int changed);
+void al_page_record_frame(const uint8_t* rgba, int width, int height, double frame, int changed);
 }
 
 inline constexpr int kPageLate = 1;

@@ -17,7 +17,7 @@ uint32_t PackedRgb(render::Rgb colour) {
 }  // namespace
 
 CanvasFrame::Lines CanvasFrame::Update(const render::Image& image,
-                                      const render::DirtyLines& changed) {
+                                       const render::DirtyLines& changed) {
   if (image.width != width_ || image.height != height_) {
     width_ = image.width;
     height_ = image.height;
@@ -60,8 +60,8 @@ void PacedCanvas::Present(const emu::EmulatedPc& pc, uint64_t frame) {
   const render::Image& image = renderer_.Render(pc, frame);
   if (!renderer_.Changed()) return;
   const CanvasFrame::Lines lines = canvas_.Update(image, renderer_.ChangedLines());
-  al_page_present(canvas_.Pixels(), image.width, image.height,
-                  PackedRgb(renderer_.BorderColour()), lines.first, lines.count);
+  al_page_present(canvas_.Pixels(), image.width, image.height, PackedRgb(renderer_.BorderColour()),
+                  lines.first, lines.count);
 }
 
 void StillFrame::OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) {
@@ -76,8 +76,8 @@ void StillFrame::Present(const emu::EmulatedPc& pc, uint64_t frame) {
   done_ = true;
   const render::Image& image = renderer_.Render(pc, frame);
   canvas_.Update(image, renderer_.ChangedLines());
-  al_page_present(canvas_.Pixels(), image.width, image.height,
-                  PackedRgb(renderer_.BorderColour()), 0, image.height);
+  al_page_present(canvas_.Pixels(), image.width, image.height, PackedRgb(renderer_.BorderColour()),
+                  0, image.height);
 }
 
 void FrameStream::OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) {

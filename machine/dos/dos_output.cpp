@@ -6,10 +6,10 @@
 
 namespace {
 
-const uint16_t kDeviceBit = 0x80;            // IOCTL 4400h: a character device
-const uint16_t kCriticalErrorSeen = 0x100;   // set by the INT 24h handler
-const uint16_t kCriticalErrorBase = 150;     // + the device error code
-const uint16_t kShortWriteError = 101;       // fewer bytes taken than given
+const uint16_t kDeviceBit = 0x80;           // IOCTL 4400h: a character device
+const uint16_t kCriticalErrorSeen = 0x100;  // set by the INT 24h handler
+const uint16_t kCriticalErrorBase = 150;    // + the device error code
+const uint16_t kShortWriteError = 101;      // fewer bytes taken than given
 
 }  // namespace
 

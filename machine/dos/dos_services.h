@@ -10,8 +10,7 @@ const uint16_t kStandardOutput = 1;
 
 // AH=40h: writes count bytes to a handle. False on failure with the DOS
 // error code in *result, else true with the count written in *result.
-inline bool Write(uint16_t handle, const void* data, uint16_t count,
-                  uint16_t* result) {
+inline bool Write(uint16_t handle, const void* data, uint16_t count, uint16_t* result) {
   uint16_t ax;
   bool failed;
   asm volatile("int $0x21"

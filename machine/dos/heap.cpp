@@ -19,14 +19,12 @@ HeapBlocks g_heap;
 void HeapSetUp() {
   const uint16_t block_end = real_mode::FarLoadWord(g_psp_segment, kPspMemoryEnd);
   const uint16_t own_segment = real_mode::CodeSegment();
-  uint32_t end = block_end > own_segment
-                     ? static_cast<uint32_t>(block_end - own_segment) * 16
-                     : 0;
+  uint32_t end = block_end > own_segment ? static_cast<uint32_t>(block_end - own_segment) * 16 : 0;
   if (end > kSegmentBytes) end = kSegmentBytes;
   const auto start = reinterpret_cast<uintptr_t>(__heap_start);
   if (end < start) end = static_cast<uint32_t>(start);
   g_heap.Reset(reinterpret_cast<uint8_t*>(start),
-                    reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(end)));
+               reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(end)));
 }
 
 void* HeapGet(uint16_t size) { return g_heap.Get(size); }

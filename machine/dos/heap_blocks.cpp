@@ -56,8 +56,10 @@ void HeapBlocks::Release(void* block, size_t size) {
     freed = before;
   }
   if (before != freed) {
-    if (before != nullptr) before->next = freed;
-    else free_ = freed;
+    if (before != nullptr)
+      before->next = freed;
+    else
+      free_ = freed;
   }
 
   // A free block that reaches the top goes back to the unused space.

@@ -20,8 +20,7 @@ void DosMain() {
   ProgramEnd(0);
 }
 
-void FaultPlace(const void* return_address, uint16_t* segment,
-                uint16_t* offset) {
+void FaultPlace(const void* return_address, uint16_t* segment, uint16_t* offset) {
   const uint16_t image_segment = static_cast<uint16_t>(g_psp_segment + kPspParagraphs);
   *segment = static_cast<uint16_t>(real_mode::CodeSegment() - image_segment);
   *offset = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(return_address));

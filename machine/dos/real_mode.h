@@ -20,8 +20,7 @@ inline void OutByte(uint16_t port, uint8_t value) {
 }
 
 // count bytes from the near source to segment:offset.
-inline void FarCopyIn(uint16_t segment, uint16_t offset, const void* source,
-                      uint16_t count) {
+inline void FarCopyIn(uint16_t segment, uint16_t offset, const void* source, uint16_t count) {
   uint32_t target = offset;
   uint32_t length = count;
   asm volatile(
@@ -35,8 +34,7 @@ inline void FarCopyIn(uint16_t segment, uint16_t offset, const void* source,
 }
 
 // count bytes from segment:offset to the near target.
-inline void FarCopyOut(uint16_t segment, uint16_t offset, void* target,
-                       uint16_t count) {
+inline void FarCopyOut(uint16_t segment, uint16_t offset, void* target, uint16_t count) {
   uint32_t source = offset;
   uint32_t length = count;
   asm volatile(
@@ -47,8 +45,7 @@ inline void FarCopyOut(uint16_t segment, uint16_t offset, void* target,
       : "memory");
 }
 
-inline void FarFill(uint16_t segment, uint16_t offset, uint8_t value,
-                    uint16_t count) {
+inline void FarFill(uint16_t segment, uint16_t offset, uint8_t value, uint16_t count) {
   uint32_t target = offset;
   uint32_t length = count;
   asm volatile(

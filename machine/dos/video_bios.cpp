@@ -15,18 +15,15 @@ uint16_t SegmentOf(TextMemory memory) {
 
 }  // namespace
 
-void TextCopyIn(TextMemory memory, uint16_t offset, const void* source,
-                uint16_t count) {
+void TextCopyIn(TextMemory memory, uint16_t offset, const void* source, uint16_t count) {
   real_mode::FarCopyIn(SegmentOf(memory), offset, source, count);
 }
 
-void TextCopyOut(TextMemory memory, uint16_t offset, void* target,
-                 uint16_t count) {
+void TextCopyOut(TextMemory memory, uint16_t offset, void* target, uint16_t count) {
   real_mode::FarCopyOut(SegmentOf(memory), offset, target, count);
 }
 
-void TextFill(TextMemory memory, uint16_t offset, uint8_t value,
-              uint16_t count) {
+void TextFill(TextMemory memory, uint16_t offset, uint8_t value, uint16_t count) {
   real_mode::FarFill(SegmentOf(memory), offset, value, count);
 }
 
@@ -34,9 +31,7 @@ void TextStoreWord(TextMemory memory, uint16_t offset, uint16_t value) {
   real_mode::FarStoreWord(SegmentOf(memory), offset, value);
 }
 
-uint8_t BiosDataByte(uint16_t offset) {
-  return real_mode::FarLoadByte(kBiosDataSegment, offset);
-}
+uint8_t BiosDataByte(uint16_t offset) { return real_mode::FarLoadByte(kBiosDataSegment, offset); }
 
 uint8_t PortIn(uint16_t port) { return real_mode::InByte(port); }
 
@@ -44,10 +39,7 @@ void PortOut(uint16_t port, uint8_t value) { real_mode::OutByte(port, value); }
 
 void BiosSetCursorShape(uint8_t start, uint8_t end) {
   uint16_t ax = 0x0100;
-  asm volatile("int $0x10"
-               : "+a"(ax)
-               : "c"(static_cast<uint16_t>(start << 8 | end))
-               : "memory");
+  asm volatile("int $0x10" : "+a"(ax) : "c"(static_cast<uint16_t>(start << 8 | end)) : "memory");
 }
 
 void BiosSetCursorPosition(uint8_t page, uint8_t row, uint8_t column) {
@@ -61,16 +53,13 @@ void BiosSetCursorPosition(uint8_t page, uint8_t row, uint8_t column) {
 
 void BiosSetBlinking(bool blinking) {
   uint16_t ax = 0x1003;
-  asm volatile("int $0x10"
-               : "+a"(ax)
-               : "b"(static_cast<uint16_t>(blinking ? 1 : 0))
-               : "memory");
+  asm volatile("int $0x10" : "+a"(ax) : "b"(static_cast<uint16_t>(blinking ? 1 : 0)) : "memory");
 }
 
 // ES:BP points at the table; ES is DS in the tiny model. BP may hold a
 // variable of the compiled code, so it is saved around the call.
-void BiosLoadUserFont(const uint8_t* table, uint16_t count, uint16_t first,
-                      uint8_t block, uint8_t bytes_per_glyph) {
+void BiosLoadUserFont(const uint8_t* table, uint16_t count, uint16_t first, uint8_t block,
+                      uint8_t bytes_per_glyph) {
   uint16_t ax = 0x1100;
   asm volatile(
       "pushl %%ebp\n\t"
@@ -78,8 +67,7 @@ void BiosLoadUserFont(const uint8_t* table, uint16_t count, uint16_t first,
       "int $0x10\n\t"
       "popl %%ebp"
       : "+a"(ax)
-      : "S"(table), "b"(static_cast<uint16_t>(bytes_per_glyph << 8 | block)),
-        "c"(count), "d"(first)
+      : "S"(table), "b"(static_cast<uint16_t>(bytes_per_glyph << 8 | block)), "c"(count), "d"(first)
       : "memory");
 }
 

@@ -23,8 +23,7 @@ uint16_t EmulatedPc::ReadKey() {
   uint16_t code = 0;
   if (bios.KeyCount() == 0) keyboard_.WaitBegins(clock_.NowNs());
   while (!bios.PopKey(&code)) {
-    if (!CanTypeKeys())
-      Fail("the show waits for a key and nothing can type one (use --key-at)");
+    if (!CanTypeKeys()) Fail("the show waits for a key and nothing can type one (use --key-at)");
     CheckBreak();
     // Wait until the next retrace or the next scheduled key, whichever is
     // first; observers read the display's keyboard at each retrace.

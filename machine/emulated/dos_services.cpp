@@ -2,8 +2,8 @@
 // handle 1, shown by the BIOS teletype on the console), the heap the page
 // buffers come from, and the program end (INT 21h AH=4Ch), which leaves the
 // run at once.
-#include <cstdlib>
 #include <csetjmp>
+#include <cstdlib>
 
 #include "machine/emulated/emulated_pc.h"
 
@@ -29,7 +29,6 @@ void EmulatedPc::HeapRelease(void* block, uint16_t size) {
   if (!heap_.Release(block, size)) Fail("the loader released a heap block it does not own");
   CheckBreak();
 }
-
 
 void EmulatedPc::End(uint8_t exit_code) {
   exit_code_ = exit_code;

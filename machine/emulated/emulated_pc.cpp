@@ -107,8 +107,7 @@ void EmulatedPc::Advance(uint64_t ns) {
   CheckBreak();
 }
 
-void EmulatedPc::TextRead(uint8_t memory, uint16_t offset, uint8_t* target,
-                          uint16_t count) const {
+void EmulatedPc::TextRead(uint8_t memory, uint16_t offset, uint8_t* target, uint16_t count) const {
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t at = offset + i;
     if (memory == MonoTextMemory)
@@ -118,8 +117,7 @@ void EmulatedPc::TextRead(uint8_t memory, uint16_t offset, uint8_t* target,
   }
 }
 
-void EmulatedPc::TextWrite(uint8_t memory, uint16_t offset, const uint8_t* source,
-                           uint16_t count) {
+void EmulatedPc::TextWrite(uint8_t memory, uint16_t offset, const uint8_t* source, uint16_t count) {
   for (uint32_t i = 0; i < count && offset + i < kTextMemorySize; ++i) {
     if (memory == MonoTextMemory)
       mono_text[offset + i] = source[i];
@@ -169,8 +167,7 @@ void EmulatedPc::SetCursorPosition(uint8_t page, uint8_t row, uint8_t col) {
   video_bios.SetCursorPosition(page, row, col);
 }
 
-void EmulatedPc::GetCursor(uint8_t* start, uint8_t* end, uint8_t* row,
-                           uint8_t* col) const {
+void EmulatedPc::GetCursor(uint8_t* start, uint8_t* end, uint8_t* row, uint8_t* col) const {
   video_bios.GetCursor(start, end, row, col);
 }
 
@@ -181,8 +178,8 @@ void EmulatedPc::SetBlinking(bool blinking) {
   video_bios.SetBlinking(blinking);
 }
 
-void EmulatedPc::LoadUserFont(const uint8_t* table, uint16_t count, uint16_t first,
-                              uint8_t block, uint8_t bytes_per_glyph) {
+void EmulatedPc::LoadUserFont(const uint8_t* table, uint16_t count, uint16_t first, uint8_t block,
+                              uint8_t bytes_per_glyph) {
   CheckBreak();
   video_bios.LoadUserFont(table, count, first, block, bytes_per_glyph, false);
 }

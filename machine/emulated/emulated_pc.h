@@ -58,20 +58,20 @@ class MachineObserver {
 // which order.
 struct MachineEvent {
   enum Kind : uint8_t {
-    kTextFill,      // a = offset, b = count, c = value, d = window
-    kTextCopyIn,    // a = offset, b = count, d = window
-    kTextCopyOut,   // a = offset, b = count, d = window
-    kTextStore,     // a = offset, b = value, d = window
-    kDacRead,       // a = entry (on its third component)
-    kDacWrite,      // a = entry, b = red, c = green, d = blue
-    kCrtcWrite,     // a = register, b = value
-    kCursorShape,   // a = start, b = end
+    kTextFill,        // a = offset, b = count, c = value, d = window
+    kTextCopyIn,      // a = offset, b = count, d = window
+    kTextCopyOut,     // a = offset, b = count, d = window
+    kTextStore,       // a = offset, b = value, d = window
+    kDacRead,         // a = entry (on its third component)
+    kDacWrite,        // a = entry, b = red, c = green, d = blue
+    kCrtcWrite,       // a = register, b = value
+    kCursorShape,     // a = start, b = end
     kCursorPosition,  // a = page, b = row, c = column
-    kWait,          // a = microseconds
-    kReadKey,       // a = key code
-    kOutputWrite,   // a = count, b = first byte
-    kHeapGet,       // a = size, b = 1 when granted
-    kHeapRelease,   // a = size
+    kWait,            // a = microseconds
+    kReadKey,         // a = key code
+    kOutputWrite,     // a = count, b = first byte
+    kHeapGet,         // a = size, b = 1 when granted
+    kHeapRelease,     // a = size
   };
   Kind kind;
   uint32_t a = 0, b = 0, c = 0, d = 0;
@@ -109,8 +109,8 @@ class EmulatedPc {
   void SetKeyDelayAfterWait(uint64_t ns) { keyboard_.SetKeyAfterWait(ns, kDefaultKey); }
   // Every operation is appended to this log while it is set.
   void SetEventLog(std::vector<MachineEvent>* log) { event_log_ = log; }
-  void Log(MachineEvent::Kind kind, uint32_t a = 0, uint32_t b = 0,
-           uint32_t c = 0, uint32_t d = 0) {
+  void Log(MachineEvent::Kind kind, uint32_t a = 0, uint32_t b = 0, uint32_t c = 0,
+           uint32_t d = 0) {
     if (event_log_ != nullptr) event_log_->push_back({kind, a, b, c, d, clock_.NowNs()});
   }
 
@@ -164,17 +164,17 @@ class EmulatedPc {
   void TextRead(uint8_t memory, uint16_t offset, uint8_t* target, uint16_t count) const;
   void TextWrite(uint8_t memory, uint16_t offset, const uint8_t* source, uint16_t count);
   void TextFill(uint8_t memory, uint16_t offset, uint8_t value, uint16_t count);
-  void SetCursorShape(uint8_t start, uint8_t end);               // INT 10h 01h
+  void SetCursorShape(uint8_t start, uint8_t end);                 // INT 10h 01h
   void SetCursorPosition(uint8_t page, uint8_t row, uint8_t col);  // 02h
   // INT 10h 03h: start/end lines and row/column of page 0.
   void GetCursor(uint8_t* start, uint8_t* end, uint8_t* row, uint8_t* col) const;
-  void TeletypeOutput(uint8_t ch);                                 // 0Eh
-  void SetBlinking(bool blinking);                                 // 1003h
-  void LoadUserFont(const uint8_t* table, uint16_t count, uint16_t first,
-                    uint8_t block, uint8_t bytes_per_glyph);       // 1100h
-  void LoadRomFont8x16(uint8_t block);                             // 1104h
-  void WaitMicroseconds(uint32_t us);                              // INT 15h 86h
-  uint16_t ReadKey();                                              // INT 16h 00h
+  void TeletypeOutput(uint8_t ch);  // 0Eh
+  void SetBlinking(bool blinking);  // 1003h
+  void LoadUserFont(const uint8_t* table, uint16_t count, uint16_t first, uint8_t block,
+                    uint8_t bytes_per_glyph);  // 1100h
+  void LoadRomFont8x16(uint8_t block);         // 1104h
+  void WaitMicroseconds(uint32_t us);          // INT 15h 86h
+  uint16_t ReadKey();                          // INT 16h 00h
   OutputKind OutputIsA() const { return output_.Kind(); }
   uint16_t OutputWrite(const void* data, uint16_t count);
   void* HeapGet(uint16_t size);

@@ -12,20 +12,17 @@ emu::EmulatedPc& Pc() { return *emu::EmulatedPc::Current(); }
 
 }  // namespace
 
-void TextCopyIn(TextMemory memory, uint16_t offset, const void* source,
-                uint16_t count) {
+void TextCopyIn(TextMemory memory, uint16_t offset, const void* source, uint16_t count) {
   Pc().Log(emu::MachineEvent::kTextCopyIn, offset, count, 0, memory);
   Pc().TextWrite(memory, offset, static_cast<const uint8_t*>(source), count);
 }
 
-void TextCopyOut(TextMemory memory, uint16_t offset, void* target,
-                 uint16_t count) {
+void TextCopyOut(TextMemory memory, uint16_t offset, void* target, uint16_t count) {
   Pc().Log(emu::MachineEvent::kTextCopyOut, offset, count, 0, memory);
   Pc().TextRead(memory, offset, static_cast<uint8_t*>(target), count);
 }
 
-void TextFill(TextMemory memory, uint16_t offset, uint8_t value,
-              uint16_t count) {
+void TextFill(TextMemory memory, uint16_t offset, uint8_t value, uint16_t count) {
   Pc().Log(emu::MachineEvent::kTextFill, offset, count, value, memory);
   Pc().TextFill(memory, offset, value, count);
 }
@@ -45,9 +42,7 @@ uint8_t PortIn(uint16_t port) { return Pc().PortIn(port); }
 
 void PortOut(uint16_t port, uint8_t value) { Pc().PortOut(port, value); }
 
-void BiosSetCursorShape(uint8_t start, uint8_t end) {
-  Pc().SetCursorShape(start, end);
-}
+void BiosSetCursorShape(uint8_t start, uint8_t end) { Pc().SetCursorShape(start, end); }
 
 void BiosSetCursorPosition(uint8_t page, uint8_t row, uint8_t column) {
   Pc().SetCursorPosition(page, row, column);
@@ -55,33 +50,26 @@ void BiosSetCursorPosition(uint8_t page, uint8_t row, uint8_t column) {
 
 void BiosSetBlinking(bool blinking) { Pc().SetBlinking(blinking); }
 
-void BiosLoadUserFont(const uint8_t* table, uint16_t count, uint16_t first,
-                      uint8_t block, uint8_t bytesPerGlyph) {
+void BiosLoadUserFont(const uint8_t* table, uint16_t count, uint16_t first, uint8_t block,
+                      uint8_t bytesPerGlyph) {
   Pc().LoadUserFont(table, count, first, block, bytesPerGlyph);
 }
 
 void BiosLoadRomFont8x16(uint8_t block) { Pc().LoadRomFont8x16(block); }
 
-void BiosWaitMicroseconds(uint32_t microseconds) {
-  Pc().WaitMicroseconds(microseconds);
-}
+void BiosWaitMicroseconds(uint32_t microseconds) { Pc().WaitMicroseconds(microseconds); }
 
 uint16_t BiosReadKey() { return Pc().ReadKey(); }
 
-bool DosOutputIsDevice() {
-  return Pc().OutputIsA() == emu::OutputKind::kDevice;
-}
+bool DosOutputIsDevice() { return Pc().OutputIsA() == emu::OutputKind::kDevice; }
 
-uint16_t DosOutputWrite(const void* data, uint16_t count) {
-  return Pc().OutputWrite(data, count);
-}
+uint16_t DosOutputWrite(const void* data, uint16_t count) { return Pc().OutputWrite(data, count); }
 
 void* HeapGet(uint16_t size) { return Pc().HeapGet(size); }
 
 void HeapRelease(void* block, uint16_t size) { Pc().HeapRelease(block, size); }
 
-void FaultPlace(const void* returnAddress, uint16_t* segment,
-                uint16_t* offset) {
+void FaultPlace(const void* returnAddress, uint16_t* segment, uint16_t* offset) {
   // No segments here: the high and low 16 bits of the offset from the
   // executable's load base.
 #ifdef __wasm__

@@ -29,9 +29,9 @@ class VgaAttributeController {
   VgaAttributeController() { LoadModeThree(); }
   void LoadModeThree();
 
-  void Write(uint8_t value);  // port 0x3C0
+  void Write(uint8_t value);                    // port 0x3C0
   uint8_t ReadIndex() const { return index_; }  // port 0x3C0 read
-  uint8_t ReadData() const;                    // port 0x3C1
+  uint8_t ReadData() const;                     // port 0x3C1
   void ResetFlipFlop() { expect_data_ = false; }
 
   uint8_t Get(uint8_t reg) const;
@@ -39,7 +39,8 @@ class VgaAttributeController {
 
   bool BlinkEnabled() const { return (mode_control & kBlinkEnable) != 0; }
   void SetBlinkEnabled(bool on) {
-    mode_control = static_cast<uint8_t>(on ? mode_control | kBlinkEnable : mode_control & ~kBlinkEnable);
+    mode_control =
+        static_cast<uint8_t>(on ? mode_control | kBlinkEnable : mode_control & ~kBlinkEnable);
   }
   bool LineGraphicsEnabled() const { return (mode_control & kLineGraphicsEnable) != 0; }
   // The DAC entry that attribute colour 0-15 selects, through the palette,

@@ -41,8 +41,7 @@ class VgaCrtc {
   // Character height in scan lines: Maximum Scan Line bits 0-4, plus one.
   int CharacterHeight() const { return (regs_[kMaximumScanLine] & 0x1F) + 1; }
   uint16_t StartAddress() const {
-    return static_cast<uint16_t>(regs_[kStartAddressHigh] << 8 |
-                                 regs_[kStartAddressLow]);
+    return static_cast<uint16_t>(regs_[kStartAddressHigh] << 8 | regs_[kStartAddressLow]);
   }
   // Character cells from one text row's start to the next (word mode).
   int RowStride() const { return regs_[kOffset] * 2; }
@@ -52,8 +51,7 @@ class VgaCrtc {
   bool CursorDisabled() const { return (regs_[kCursorStart] & 0x20) != 0; }
   int CursorSkew() const { return (regs_[kCursorEnd] >> 5) & 3; }
   uint16_t CursorLocation() const {
-    return static_cast<uint16_t>(regs_[kCursorLocationHigh] << 8 |
-                                 regs_[kCursorLocationLow]);
+    return static_cast<uint16_t>(regs_[kCursorLocationHigh] << 8 | regs_[kCursorLocationLow]);
   }
 
  private:

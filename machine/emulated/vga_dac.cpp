@@ -8,8 +8,7 @@ DacEntry VgaDac::EgaColour(int index) {
   // Bits 2/1/0 are the primary red/green/blue (2/3 intensity, 42), bits
   // 5/4/3 the secondary ones (1/3 intensity, 21).
   auto level = [index](int primary, int secondary) {
-    return static_cast<uint8_t>(((index >> primary) & 1) * 42 +
-                                ((index >> secondary) & 1) * 21);
+    return static_cast<uint8_t>(((index >> primary) & 1) * 42 + ((index >> secondary) & 1) * 21);
   };
   return DacEntry{level(2, 5), level(1, 4), level(0, 3)};
 }
@@ -40,9 +39,7 @@ uint8_t VgaDac::ReadWriteIndex() const { return write_index_; }
 
 uint8_t VgaDac::ReadData() {
   const DacEntry& e = entries_[read_index_];
-  const uint8_t value = read_component_ == 0   ? e.red
-                        : read_component_ == 1 ? e.green
-                                               : e.blue;
+  const uint8_t value = read_component_ == 0 ? e.red : read_component_ == 1 ? e.green : e.blue;
   if (++read_component_ == 3) {
     read_component_ = 0;
     ++read_index_;

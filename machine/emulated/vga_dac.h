@@ -30,8 +30,8 @@ class VgaDac {
   uint8_t ReadWriteIndex() const;       // port 0x3C8 read
   uint8_t ReadIndex() const { return read_index_; }
   uint8_t WriteIndex() const { return write_index_; }
-  uint8_t ReadData();                   // port 0x3C9 read
-  void WriteData(uint8_t value);        // port 0x3C9 write
+  uint8_t ReadData();             // port 0x3C9 read
+  void WriteData(uint8_t value);  // port 0x3C9 write
 
   const DacEntry& Entry(int index) const { return entries_[index & 0xFF]; }
   void SetEntry(int index, DacEntry entry) { entries_[index & 0xFF] = entry; }

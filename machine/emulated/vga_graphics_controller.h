@@ -21,7 +21,7 @@ class VgaGraphicsController {
     kColourDontCare = 0x07,
     kBitMask = 0x08,
   };
-  static constexpr uint8_t kOddEvenRead = 0x10;  // graphics mode bit 4
+  static constexpr uint8_t kOddEvenRead = 0x10;      // graphics mode bit 4
   static constexpr uint8_t kGraphicsModeBit = 0x01;  // miscellaneous bit 0
 
   VgaGraphicsController() { LoadModeThree(); }

@@ -18,7 +18,9 @@ class VgaMemory {
   static constexpr int kFontPlane = 2;
   static constexpr uint32_t kGlyphBytes = 32;
 
-  uint8_t Read(int plane, size_t address) const { return planes_[plane][address & (kPlaneSize - 1)]; }
+  uint8_t Read(int plane, size_t address) const {
+    return planes_[plane][address & (kPlaneSize - 1)];
+  }
   void Write(int plane, size_t address, uint8_t value) {
     planes_[plane][address & (kPlaneSize - 1)] = value;
     if (plane == kFontPlane) ++font_writes_;

@@ -10,7 +10,9 @@ constexpr unsigned kCellMask = (Vga::kColourTextWindowSize >> 1) - 1;
 // Scan lines shown: the CRTC's vertical display end (10 bits) plus one.
 int DisplayedLines(const VgaCrtc& crtc) {
   const uint8_t overflow = crtc.Get(0x07);
-  return (crtc.Get(VgaCrtc::kVerticalDisplayEnd) | (overflow & 0x02) << 7 | (overflow & 0x40) << 3) + 1;
+  return (crtc.Get(VgaCrtc::kVerticalDisplayEnd) | (overflow & 0x02) << 7 |
+          (overflow & 0x40) << 3) +
+         1;
 }
 
 }  // namespace
@@ -36,7 +38,8 @@ ScreenSetup VgaScanOut::Setup(const Vga& vga, uint64_t frame) {
   s.cursor_last = crtc.CursorEndLine();
   s.cursor_enabled = !crtc.CursorDisabled() && s.cursor_first <= s.cursor_last;
   s.cursor_shows = s.cursor_enabled && CursorBlinkShows(frame);
-  s.cursor_location = static_cast<uint16_t>((crtc.CursorLocation() + crtc.CursorSkew()) & kCellMask);
+  s.cursor_location =
+      static_cast<uint16_t>((crtc.CursorLocation() + crtc.CursorSkew()) & kCellMask);
   s.start_address = static_cast<uint16_t>(crtc.StartAddress() & kCellMask);
   s.row_stride = crtc.RowStride();
   s.font_a = vga.sequencer.CharacterMapA();
@@ -67,12 +70,14 @@ void VgaScanOut::RowCells(const Vga& vga, const ScreenSetup& setup, int row, Tex
   // Word mode: cell n sits at plane address 2n of planes 0 and 1.
   const uint8_t* characters = vga.memory.Plane(0);
   const uint8_t* attributes = vga.memory.Plane(1);
-  const unsigned first = (setup.start_address + static_cast<unsigned>(row * setup.row_stride)) & kCellMask;
+  const unsigned first =
+      (setup.start_address + static_cast<unsigned>(row * setup.row_stride)) & kCellMask;
   if (first + static_cast<unsigned>(setup.columns) <= kCellMask) {
     // The row does not wrap at the end of the window.
     const uint8_t* c = characters + first * 2;
     const uint8_t* a = attributes + first * 2;
-    for (int column = 0; column <= setup.columns; ++column) cells[column] = {c[column * 2], a[column * 2]};
+    for (int column = 0; column <= setup.columns; ++column)
+      cells[column] = {c[column * 2], a[column * 2]};
     return;
   }
   for (int column = 0; column <= setup.columns; ++column) {
@@ -83,8 +88,9 @@ void VgaScanOut::RowCells(const Vga& vga, const ScreenSetup& setup, int row, Tex
 
 unsigned VgaScanOut::GlyphDots(const Vga& vga, const ScreenSetup& setup, TextCell cell, int line) {
   const int block = (cell.attribute & 0x08) ? setup.font_a : setup.font_b;
-  const unsigned eight = vga.memory.Plane(VgaMemory::kFontPlane)
-      [VgaMemory::FontBlockOffset(block) + cell.character * VgaMemory::kGlyphBytes + (line & 31)];
+  const unsigned eight = vga.memory.Plane(
+      VgaMemory::kFontPlane)[VgaMemory::FontBlockOffset(block) +
+                             cell.character * VgaMemory::kGlyphBytes + (line & 31)];
   if (setup.cell_width == 8) return eight;
   const bool repeat = setup.line_graphics && cell.character >= 0xC0 && cell.character <= 0xDF;
   return eight << 1 | (repeat ? (eight & 1) : 0);

@@ -59,16 +59,16 @@ inline constexpr int kMaxRowCells = 257;
 // Everything of one refresh that is the same for all its scan lines,
 // decoded from the registers once.
 struct ScreenSetup {
-  int columns = 80;       // cells per text row
-  int cell_width = 9;     // dots per cell
-  int width = 720;        // dots per scan line
-  int height = 400;       // scan lines shown
-  int char_height = 16;   // scan lines per text row
-  int rows = 25;          // text rows begun within `height`
-  int pan_dots = 0;       // dots the picture moves left
-  bool blink_enabled = true;    // attribute bit 7 blinks (else bright background)
-  bool blink_shows = true;      // blinking characters in their shown phase
-  bool line_graphics = true;    // codes C0h-DFh repeat their eighth dot in a ninth
+  int columns = 80;               // cells per text row
+  int cell_width = 9;             // dots per cell
+  int width = 720;                // dots per scan line
+  int height = 400;               // scan lines shown
+  int char_height = 16;           // scan lines per text row
+  int rows = 25;                  // text rows begun within `height`
+  int pan_dots = 0;               // dots the picture moves left
+  bool blink_enabled = true;      // attribute bit 7 blinks (else bright background)
+  bool blink_shows = true;        // blinking characters in their shown phase
+  bool line_graphics = true;      // codes C0h-DFh repeat their eighth dot in a ninth
   std::array<Rgb, 16> colours{};  // attribute colours 0-15 as the monitor shows them
   Rgb border;                     // the overscan colour
   // The cursor: enabled (start line not below end, not disabled), where it

@@ -17,11 +17,11 @@ class VgaSequencer {
     kCharacterMapSelect = 0x03,
     kMemoryMode = 0x04,
   };
-  static constexpr uint8_t kEightDotClock = 0x01;     // clocking mode bit 0
-  static constexpr uint8_t kScreenOff = 0x20;         // clocking mode bit 5
-  static constexpr uint8_t kExtendedMemory = 0x02;    // memory mode bit 1
-  static constexpr uint8_t kOddEvenDisable = 0x04;    // memory mode bit 2
-  static constexpr uint8_t kChain4 = 0x08;            // memory mode bit 3
+  static constexpr uint8_t kEightDotClock = 0x01;   // clocking mode bit 0
+  static constexpr uint8_t kScreenOff = 0x20;       // clocking mode bit 5
+  static constexpr uint8_t kExtendedMemory = 0x02;  // memory mode bit 1
+  static constexpr uint8_t kOddEvenDisable = 0x04;  // memory mode bit 2
+  static constexpr uint8_t kChain4 = 0x08;          // memory mode bit 3
 
   VgaSequencer() { LoadModeThree(); }
   void LoadModeThree();
@@ -38,9 +38,7 @@ class VgaSequencer {
   int CharacterMapA() const {
     return (character_map_select >> 2 & 3) | (character_map_select >> 3 & 4);
   }
-  int CharacterMapB() const {
-    return (character_map_select & 3) | (character_map_select >> 2 & 4);
-  }
+  int CharacterMapB() const { return (character_map_select & 3) | (character_map_select >> 2 & 4); }
 
   uint8_t reset = 0x03;
   uint8_t clocking_mode = 0x00;

@@ -15,8 +15,7 @@ struct VgaTiming {
   static constexpr uint64_t kRetraceStartLine = 412;
   static constexpr uint64_t kRetraceLines = 2;
   static constexpr uint64_t kRetraceStartDot = kRetraceStartLine * kDotsPerLine;
-  static constexpr uint64_t kRetraceEndDot =
-      (kRetraceStartLine + kRetraceLines) * kDotsPerLine;
+  static constexpr uint64_t kRetraceEndDot = (kRetraceStartLine + kRetraceLines) * kDotsPerLine;
   static constexpr int kVisibleWidth = 720;
   static constexpr int kVisibleHeight = 400;
 

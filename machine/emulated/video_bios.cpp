@@ -126,11 +126,14 @@ void VideoBios::TeletypeOutput(uint8_t ch) {
   const int columns = bios_.Word(BiosDataArea::kScreenColumns);
   const int last_row = bios_.Byte(BiosDataArea::kRowsMinusOne);
   const auto cell = [&](int r, int c) {
-    return Vga::kColourTextWindow + static_cast<uint32_t>((r * columns + c) * 2) % Vga::kColourTextWindowSize;
+    return Vga::kColourTextWindow +
+           static_cast<uint32_t>((r * columns + c) * 2) % Vga::kColourTextWindowSize;
   };
   switch (ch) {
     case 0x07: return;  // bell: no sound here
-    case 0x08: if (column > 0) --column; break;
+    case 0x08:
+      if (column > 0) --column;
+      break;
     case 0x0D: column = 0; break;
     case 0x0A: ++row; break;
     default:
@@ -146,7 +149,8 @@ void VideoBios::TeletypeOutput(uint8_t ch) {
     const uint8_t attribute = vga_.CpuRead(cell(last_row, column) + 1);
     const uint32_t row_bytes = static_cast<uint32_t>(columns) * 2;
     for (uint32_t i = 0; i < row_bytes * static_cast<uint32_t>(last_row); ++i)
-      vga_.CpuWrite(Vga::kColourTextWindow + i, vga_.CpuRead(Vga::kColourTextWindow + row_bytes + i));
+      vga_.CpuWrite(Vga::kColourTextWindow + i,
+                    vga_.CpuRead(Vga::kColourTextWindow + row_bytes + i));
     for (uint32_t i = 0; i < row_bytes; i += 2) {
       vga_.CpuWrite(cell(last_row, 0) + i, 0x20);
       vga_.CpuWrite(cell(last_row, 0) + i + 1, attribute);
@@ -203,7 +207,8 @@ void VideoBios::LoadUserFont(const uint8_t* table, uint16_t count, uint16_t firs
     for (uint32_t glyph = 0; glyph < count; ++glyph) {
       const uint32_t code = (first + glyph) & 0xFF;
       for (uint32_t line = 0; line < bytes_per_glyph && line < VgaMemory::kGlyphBytes; ++line)
-        vga_.CpuWrite(base + code * VgaMemory::kGlyphBytes + line, table[glyph * bytes_per_glyph + line]);
+        vga_.CpuWrite(base + code * VgaMemory::kGlyphBytes + line,
+                      table[glyph * bytes_per_glyph + line]);
     }
   }
   if (recalculate && bytes_per_glyph > 0) RecalculateForHeight(bytes_per_glyph);

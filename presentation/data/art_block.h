@@ -26,7 +26,7 @@ const uint16_t FontBytes = 4096;      // 256 glyphs of 16 scan lines
 struct ArtBlock {
   uint8_t Signature[ArtSignatureBytes];
   uint8_t Flags;
-  uint8_t Picture[PictureBytes];       // 19 rows of 80 cells
+  uint8_t Picture[PictureBytes];        // 19 rows of 80 cells
   uint8_t CreditLine[CreditLineBytes];  // length-prefixed, code page 437
   uint8_t Palette[ArtPaletteBytes];
   uint8_t Font[FontBytes];  // last, so a program without a font can end early

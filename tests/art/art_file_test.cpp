@@ -1,6 +1,8 @@
 // Reading art files: detection and --format names, what SAUCE records and
 // the formats' palettes, fonts and 24-bit colours give, and every bad file
 // refused with its name, byte offset and what is wrong.
+#include "host/art/art_file.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "host/art/art_file.h"
 #include "host/art/format.h"
 #include "tests/art/art_bytes.h"
 
@@ -27,7 +28,11 @@ Bytes XBinHeader(uint16_t width, uint16_t height, uint8_t font_height, uint8_t f
   return Bytes("XBIN\x1A", 5) + Word(width) + Word(height) + static_cast<char>(font_height) +
          static_cast<char>(flags);
 }
-Bytes IdfHeader(uint16_t x1, uint16_t x2) { return "\x04" "1.4" + Word(x1) + Word(0) + Word(x2) + Word(0); }
+Bytes IdfHeader(uint16_t x1, uint16_t x2) {
+  return "\x04"
+         "1.4" +
+         Word(x1) + Word(0) + Word(x2) + Word(0);
+}
 Bytes IdfTail() { return art_bytes::NumberedFont() + art_bytes::RampPalette(); }
 const Bytes kTundra = "\x18TUNDRA24";
 
@@ -61,7 +66,8 @@ TEST(FormatNames, EveryFormatHasTheNameItsOptionTakes) {
     ASSERT_TRUE(format) << name;
     EXPECT_EQ(art::FormatName(*format), name);
   }
-  for (const char* bad : {"", "ANS", "xbin", "ansi", "gif"}) EXPECT_FALSE(art::FormatFromName(bad)) << bad;
+  for (const char* bad : {"", "ANS", "xbin", "ansi", "gif"})
+    EXPECT_FALSE(art::FormatFromName(bad)) << bad;
 }
 
 TEST(Detection, ContentThenSauceThenExtensionThenAnsi) {
@@ -72,11 +78,16 @@ TEST(Detection, ContentThenSauceThenExtensionThenAnsi) {
     const char* name;
     Format expected;
   };
-  const Bytes idf = "\x04" "1.4";
+  const Bytes idf =
+      "\x04"
+      "1.4";
   const Case cases[] = {
       {"XBin magic beats SAUCE and name", "XBIN\x1A....", std::pair{1, 1}, "a.ans", Format::kXBin},
       {"IceDraw 1.4", idf + "rest", std::nullopt, "a.ans", Format::kIdf},
-      {"IceDraw 1.3", "\x04" "1.3rest", std::nullopt, "a.txt", Format::kIdf},
+      {"IceDraw 1.3",
+       "\x04"
+       "1.3rest",
+       std::nullopt, "a.txt", Format::kIdf},
       {"TundraDraw", kTundra + "x", std::pair{5, 40}, "a.bin", Format::kTnd},
       {"SAUCE BinaryText beats the name", "data", std::pair{5, 40}, "a.ans", Format::kBin},
       {"SAUCE XBin", "data", std::pair{6, 0}, "a.ans", Format::kXBin},
@@ -104,7 +115,8 @@ TEST(Detection, ContentThenSauceThenExtensionThenAnsi) {
       record.data_type = c.sauce->first;
       record.file_type = c.sauce->second;
     }
-    EXPECT_EQ(art::DetectFormat(View(c.data), c.sauce ? &record : nullptr, c.name), c.expected) << c.what;
+    EXPECT_EQ(art::DetectFormat(View(c.data), c.sauce ? &record : nullptr, c.name), c.expected)
+        << c.what;
   }
 }
 
@@ -122,19 +134,42 @@ TEST(SauceRecord, ItsFlagsFontAndCommentsApply) {
       {"non-blink", {.width = 4, .flags = 0x01}, true, 9, art::Aspect::kUnspecified, ""},
       {"8 dots", {.width = 4, .flags = 0x02}, false, 8, art::Aspect::kUnspecified, ""},
       {"9 dots", {.width = 4, .flags = 0x04}, false, 9, art::Aspect::kUnspecified, ""},
-      {"spacing 11b", {.width = 4, .flags = 0x06}, false, 9, art::Aspect::kUnspecified, "letter spacing"},
+      {"spacing 11b",
+       {.width = 4, .flags = 0x06},
+       false,
+       9,
+       art::Aspect::kUnspecified,
+       "letter spacing"},
       {"legacy aspect", {.width = 4, .flags = 0x08}, false, 9, art::Aspect::kLegacy, ""},
       {"square pixels", {.width = 4, .flags = 0x10}, false, 9, art::Aspect::kSquare, ""},
       {"aspect 11b", {.width = 4, .flags = 0x18}, false, 9, art::Aspect::kUnspecified, "aspect"},
       {"IBM VGA", {.width = 4, .font = "IBM VGA"}, false, 9, art::Aspect::kUnspecified, ""},
       {"IBM VGA 437", {.width = 4, .font = "IBM VGA 437"}, false, 9, art::Aspect::kUnspecified, ""},
-      {"IBM VGA 850", {.width = 4, .font = "IBM VGA 850"}, false, 9, art::Aspect::kUnspecified, "code page 850"},
-      {"Amiga font", {.width = 4, .font = "Amiga Topaz 1+"}, false, 9, art::Aspect::kUnspecified,
+      {"IBM VGA 850",
+       {.width = 4, .font = "IBM VGA 850"},
+       false,
+       9,
+       art::Aspect::kUnspecified,
+       "code page 850"},
+      {"Amiga font",
+       {.width = 4, .font = "Amiga Topaz 1+"},
+       false,
+       9,
+       art::Aspect::kUnspecified,
        "\"Amiga Topaz 1+\" is not available"},
-      {"missing comments", {.width = 4, .comments = {"x"}, .comment_block = false}, false, 9,
-       art::Aspect::kUnspecified, "claims 1 comment line, but"},
+      {"missing comments",
+       {.width = 4, .comments = {"x"}, .comment_block = false},
+       false,
+       9,
+       art::Aspect::kUnspecified,
+       "claims 1 comment line, but"},
       // Flags mean nothing for other data types.
-      {"Bitmap data type", {.data_type = 2, .width = 4, .flags = 0x03}, false, 9, art::Aspect::kUnspecified, ""},
+      {"Bitmap data type",
+       {.data_type = 2, .width = 4, .flags = 0x03},
+       false,
+       9,
+       art::Aspect::kUnspecified,
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -153,7 +188,8 @@ TEST(SauceRecord, ItsFlagsFontAndCommentsApply) {
   }
 
   // The comment lines are read; the cells stop before the trailer.
-  const art::Canvas commented = Read("AB" + Sauce({.width = 2, .comments = {"first line", "second"}}));
+  const art::Canvas commented =
+      Read("AB" + Sauce({.width = 2, .comments = {"first line", "second"}}));
   ASSERT_TRUE(commented.sauce);
   EXPECT_EQ(commented.sauce->comments, (std::vector<std::string>{"first line", "second"}));
   EXPECT_EQ(commented.width, 2);
@@ -167,7 +203,8 @@ TEST(SauceRecord, ItsFlagsFontAndCommentsApply) {
 TEST(Palettes, XBinIdfAndAdfCarryTheirOwn) {
   const art::Palette ramp = [] {
     art::Palette p;
-    for (uint8_t i = 0; i < 16; ++i) p[i] = {i, static_cast<uint8_t>(2 * i), static_cast<uint8_t>(63 - i)};
+    for (uint8_t i = 0; i < 16; ++i)
+      p[i] = {i, static_cast<uint8_t>(2 * i), static_cast<uint8_t>(63 - i)};
     return p;
   }();
   const art::Font numbered = [] {
@@ -176,8 +213,8 @@ TEST(Palettes, XBinIdfAndAdfCarryTheirOwn) {
     return f;
   }();
 
-  const art::Canvas xbin =
-      Read(XBinHeader(1, 1, 16, 0x03) + art_bytes::RampPalette() + art_bytes::NumberedFont() + "A\x07");
+  const art::Canvas xbin = Read(XBinHeader(1, 1, 16, 0x03) + art_bytes::RampPalette() +
+                                art_bytes::NumberedFont() + "A\x07");
   ASSERT_TRUE(xbin.palette && xbin.font);
   EXPECT_EQ(*xbin.palette, ramp);
   EXPECT_EQ(*xbin.font, numbered);
@@ -197,7 +234,8 @@ TEST(Palettes, XBinIdfAndAdfCarryTheirOwn) {
   const art::Canvas adf = Read("\x01" + adf_palette + art_bytes::NumberedFont() + "A\x07", "a.adf");
   ASSERT_TRUE(adf.palette && adf.font);
   const int map[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-  for (int i = 0; i < 16; ++i) EXPECT_EQ((*adf.palette)[i], (art::Rgb{static_cast<uint8_t>(map[i]), 1, 2})) << i;
+  for (int i = 0; i < 16; ++i)
+    EXPECT_EQ((*adf.palette)[i], (art::Rgb{static_cast<uint8_t>(map[i]), 1, 2})) << i;
   EXPECT_EQ(*adf.font, numbered);
 }
 
@@ -222,7 +260,11 @@ TEST(TrueColours, SixteenOrFewerBecomePaletteEntriesMoreTheNearest) {
 
   // 17 foreground greys of TundraDraw: nearest standard colours, a warning.
   Bytes tnd = kTundra;
-  for (uint32_t i = 0; i < 17; ++i) tnd += "\x02" "A" + BigEndian(0x101010 * (i < 16 ? i : 15) + (i == 16));
+  for (uint32_t i = 0; i < 17; ++i)
+    tnd +=
+        "\x02"
+        "A" +
+        BigEndian(0x101010 * (i < 16 ? i : 15) + (i == 16));
   const art::Canvas many = Read(tnd + art_bytes::Width(17, 8));
   EXPECT_FALSE(many.palette);
   ASSERT_EQ(many.warnings.size(), 1u);
@@ -245,43 +287,70 @@ TEST(BadFiles, RefusedWithFileOffsetAndWhat) {
       {"ANSI of colours only", "\x1b[31m\x1b[2J", "c.ans", "offset 9: no cells at all"},
       {"only a SAUCE record", Sauce({}), "s.ans", "offset 0: no cells at all"},
       {"BIN of one byte", "A", "b.bin", "offset 1: no cells at all"},
-      {"XBin header cut", Bytes("XBIN\x1A\x04\x00", 7), "x.xb", "offset 0: truncated header: 11 bytes needed, 7 left"},
+      {"XBin header cut", Bytes("XBIN\x1A\x04\x00", 7), "x.xb",
+       "offset 0: truncated header: 11 bytes needed, 7 left"},
       {"XBin width 0", XBinHeader(0, 1, 16, 0), "x.xb", "offset 5: the width is 0"},
       {"XBin height 0", XBinHeader(1, 0, 16, 0), "x.xb", "offset 7: no cells at all"},
-      {"XBin 512 characters", XBinHeader(1, 1, 16, 0x10), "x.xb", "offset 10: the 512-character mode"},
+      {"XBin 512 characters", XBinHeader(1, 1, 16, 0x10), "x.xb",
+       "offset 10: the 512-character mode"},
       {"XBin 8-line font", XBinHeader(1, 1, 8, 0), "x.xb", "offset 9: a font height of 8 lines"},
       {"XBin palette cut", XBinHeader(1, 1, 16, 0x01) + Bytes(47, '\0'), "x.xb",
        "offset 11: truncated palette: 48 bytes needed, 47 left"},
       {"XBin font cut", XBinHeader(1, 1, 16, 0x02) + font.substr(1), "x.xb",
        "offset 11: truncated font: 4096 bytes needed, 4095 left"},
-      {"XBin raw cells cut", XBinHeader(2, 1, 16, 0) + "A\x07" "B", "x.xb",
-       "offset 11: truncated cell data: 4 bytes needed, 3 left"},
-      {"XBin run cut", XBinHeader(2, 1, 16, 0x04) + "\x01" "A\x07" "B", "x.xb",
-       "offset 11: truncated run: 4 bytes needed, 3 left"},
-      {"XBin runs end early", XBinHeader(2, 1, 16, 0x04) + "\xc0" "A\x07", "x.xb",
-       "offset 14: truncated compressed data"},
-      {"XBin run past the end", XBinHeader(2, 1, 16, 0x04) + "\xc0" "A\x07" "\xc1" "B\x07", "x.xb",
-       "offset 14: a character and attribute run of 2 cells goes past the picture's end (1 cell left)"},
-      {"ADF shorter than its fixed parts", "\x01" + Bytes(100, '\0'), "a.adf", "offset 101: truncated"},
+      {"XBin raw cells cut",
+       XBinHeader(2, 1, 16, 0) + "A\x07"
+                                 "B",
+       "x.xb", "offset 11: truncated cell data: 4 bytes needed, 3 left"},
+      {"XBin run cut",
+       XBinHeader(2, 1, 16, 0x04) + "\x01"
+                                    "A\x07"
+                                    "B",
+       "x.xb", "offset 11: truncated run: 4 bytes needed, 3 left"},
+      {"XBin runs end early",
+       XBinHeader(2, 1, 16, 0x04) + "\xc0"
+                                    "A\x07",
+       "x.xb", "offset 14: truncated compressed data"},
+      {"XBin run past the end",
+       XBinHeader(2, 1, 16, 0x04) + "\xc0"
+                                    "A\x07"
+                                    "\xc1"
+                                    "B\x07",
+       "x.xb",
+       "offset 14: a character and attribute run of 2 cells goes past the picture's end (1 cell "
+       "left)"},
+      {"ADF shorter than its fixed parts", "\x01" + Bytes(100, '\0'), "a.adf",
+       "offset 101: truncated"},
       {"ADF without cells", "\x01" + Bytes(192, '\0') + font + "A", "a.adf",
        "offset 4289: no cells at all"},
-      {"IDF shorter than its fixed parts", IdfHeader(0, 79) + font, "i.idf", "offset 4108: truncated"},
-      {"IDF x2 < x1", IdfHeader(5, 4) + "A\x07" + IdfTail(), "i.idf", "offset 8: the right column x2 = 4 is left of x1 = 5"},
+      {"IDF shorter than its fixed parts", IdfHeader(0, 79) + font, "i.idf",
+       "offset 4108: truncated"},
+      {"IDF x2 < x1", IdfHeader(5, 4) + "A\x07" + IdfTail(), "i.idf",
+       "offset 8: the right column x2 = 4 is left of x1 = 5"},
       {"IDF run cut", IdfHeader(0, 79) + Bytes("\x01\x00\x05", 3) + IdfTail(), "i.idf",
        "offset 12: truncated run: 6 bytes needed, 3 left before the font"},
       {"IDF without cells", IdfHeader(0, 79) + IdfTail(), "i.idf", "offset 12: no cells at all"},
-      {"TND opcode cut", kTundra + "\x06" "A" + BigEndian(0xFF), "t.tnd",
+      {"TND opcode cut",
+       kTundra +
+           "\x06"
+           "A" +
+           BigEndian(0xFF),
+       "t.tnd",
        "offset 9: truncated foreground and background colour opcode: 10 bytes needed, 6 left"},
       {"TND position cut", kTundra + "A\x01" + Bytes(4, '\0'), "t.tnd",
        "offset 10: truncated position opcode: 9 bytes needed, 5 left"},
       {"TND without cells", kTundra, "t.tnd", "offset 9: no cells at all"},
       {"PCB without cells", "@X1F@CLS@", "p.pcb", "offset 9: no cells at all"},
-      {"text without cells", "\x1A" "text after the end", "t.txt", "offset 0: no cells at all"},
+      {"text without cells",
+       "\x1A"
+       "text after the end",
+       "t.txt", "offset 0: no cells at all"},
       {"rows past the cell limit", Repeat("\x1b[9999B", 6) + "x", "big.ans",
        "offset 42: the picture grows past 52428 rows of 80 columns"},
-      {"erasing without end", Repeat("\x1b[9999B", 5) + "x" + Repeat("\x1b[H\x1b[J", 5), "erase.ans",
-       "offset 63: erasing blanks more than 16777216 cells in all"},
-      {"BIN past the cell limit", Bytes(2 * 4194304 + 2, 'x'), "big.bin", "offset 8388608: more than 4194304 cells"},
+      {"erasing without end", Repeat("\x1b[9999B", 5) + "x" + Repeat("\x1b[H\x1b[J", 5),
+       "erase.ans", "offset 63: erasing blanks more than 16777216 cells in all"},
+      {"BIN past the cell limit", Bytes(2 * 4194304 + 2, 'x'), "big.bin",
+       "offset 8388608: more than 4194304 cells"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -312,9 +381,10 @@ TEST(BadFiles, OnlyRegularFilesWithinTheLimitAreRead) {
   struct Case {
     std::string path, message;
   };
-  for (const Case& c : {Case{fifo, "a FIFO, not a regular file"}, Case{"/dev/zero", "a character device"},
-                        Case{"/", "a directory"}, Case{TempPath("missing.ans"), "No such file"},
-                        Case{big, "larger than 16777216 bytes"}}) {
+  for (const Case& c :
+       {Case{fifo, "a FIFO, not a regular file"}, Case{"/dev/zero", "a character device"},
+        Case{"/", "a directory"}, Case{TempPath("missing.ans"), "No such file"},
+        Case{big, "larger than 16777216 bytes"}}) {
     art::Canvas canvas;
     std::string error;
     EXPECT_FALSE(art::ReadArtFile(c.path, std::nullopt, &canvas, &error)) << c.path;
@@ -342,9 +412,10 @@ TEST(AnsiloveExamples, ReadAtTheSizeTheirRecordsGive) {
     bool ice;
     int spacing;
   };
-  for (const Case& c : {Case{"burps/bs-alove.ans", 59, false, 8}, Case{"burps/bs-ansilove.ans", 23, true, 8},
-                        Case{"cleaner/cl!-al05.ans", 25, false, 8}, Case{"nail/n-silove.ans", 34, false, 9},
-                        Case{"cleaner/cl!-al02.ans", 0, false, 9}}) {
+  for (const Case& c :
+       {Case{"burps/bs-alove.ans", 59, false, 8}, Case{"burps/bs-ansilove.ans", 23, true, 8},
+        Case{"cleaner/cl!-al05.ans", 25, false, 8}, Case{"nail/n-silove.ans", 34, false, 9},
+        Case{"cleaner/cl!-al02.ans", 0, false, 9}}) {
     SCOPED_TRACE(c.file);
     art::Canvas canvas;
     std::string error;

@@ -26,7 +26,9 @@ Bytes XBinHeader(uint16_t width, uint16_t height, uint8_t font_height, uint8_t f
 Bytes AdfHead() { return "\x01" + Bytes(192, '\0') + art_bytes::NumberedFont(); }
 
 Bytes IdfHeader(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
-  return "\x04" "1.4" + Word(x1) + Word(y1) + Word(x2) + Word(y2);
+  return "\x04"
+         "1.4" +
+         Word(x1) + Word(y1) + Word(x2) + Word(y2);
 }
 Bytes IdfTail() { return art_bytes::NumberedFont() + art_bytes::RampPalette(); }
 
@@ -45,8 +47,8 @@ std::string Repeat(const std::string& s, int times) {
 struct ReaderCase {
   const char* name;
   Bytes file;
-  const char* file_name;  // its extension counts for detection
-  Format format;          // what detection must find
+  const char* file_name;                // its extension counts for detection
+  Format format;                        // what detection must find
   std::vector<std::string> characters;  // row by row
   std::vector<std::string> attributes;  // two hex digits a cell, spaces ignored
   bool ice_colors = false;
@@ -204,7 +206,9 @@ const ReaderCase kCases[] = {
      .characters = {"A   ", "  C ", "    "},
      .attributes = {"07 17 17 17", "17 17 17 07", "17 17 17 17"}},
     {.name = "ansi_stream_ends_at_the_first_1Ah",
-     .file = "AB\x1A" "CD" + Width(4),
+     .file = "AB\x1A"
+             "CD" +
+             Width(4),
      .file_name = "a.ans",
      .format = Format::kAnsi,
      .characters = {"AB  "},
@@ -250,7 +254,12 @@ const ReaderCase kCases[] = {
      .characters = {std::string(80, 'A'), "B" + std::string(79, ' ')},
      .attributes = {Repeat("07", 80), "1f" + Repeat("07", 79)}},
     {.name = "bin_width_is_twice_the_sauce_file_type",
-     .file = "A\x07" "B\x1f" "C\x2e" "D\x4f" "E\x70" + Sauce({.data_type = 5, .file_type = 2}),
+     .file = "A\x07"
+             "B\x1f"
+             "C\x2e"
+             "D\x4f"
+             "E\x70" +
+             Sauce({.data_type = 5, .file_type = 2}),
      .file_name = "art",
      .format = Format::kBin,
      .characters = {"ABCD", "E   "},
@@ -259,17 +268,25 @@ const ReaderCase kCases[] = {
     // XBin.
     {.name = "xbin_every_run_type",
      .file = XBinHeader(4, 2, 16, 0x04) +
-             "\x01" "A\x07" "B\x1f" +  // two cells as they are
-             "\x41" "C\x02\x03" +      // one character, two attributes
-             "\x81" "\x4e" "DE" +      // one attribute, two characters
-             "\xc1" "F\x70",           // one cell twice
+             "\x01"
+             "A\x07"
+             "B\x1f" +  // two cells as they are
+             "\x41"
+             "C\x02\x03" +  // one character, two attributes
+             "\x81"
+             "\x4e"
+             "DE" +  // one attribute, two characters
+             "\xc1"
+             "F\x70",  // one cell twice
      .file_name = "art",
      .format = Format::kXBin,
      .characters = {"ABCC", "DEFF"},
      .attributes = {"07 1f 02 03", "4e 4e 70 70"},
      .letter_spacing = 8},
     {.name = "xbin_raw_cells_and_the_non_blink_flag",
-     .file = XBinHeader(3, 1, 16, 0x08) + "A\x8f" "B\x07" "C\xf0",
+     .file = XBinHeader(3, 1, 16, 0x08) + "A\x8f"
+                                          "B\x07"
+                                          "C\xf0",
      .file_name = "a.ans",  // the content wins over the name
      .format = Format::kXBin,
      .characters = {"ABC"},
@@ -279,7 +296,8 @@ const ReaderCase kCases[] = {
 
     // Artworx.
     {.name = "adf_cells_80_columns",
-     .file = AdfHead() + "A\x07" "B\x9f",
+     .file = AdfHead() + "A\x07"
+                         "B\x9f",
      .file_name = "a.adf",
      .format = Format::kAdf,
      .characters = {"AB" + k78},
@@ -289,7 +307,12 @@ const ReaderCase kCases[] = {
 
     // IceDraw.
     {.name = "idf_run_of_one_cell",
-     .file = IdfHeader(0, 0, 3, 1) + "A\x07" + Bytes("\x01\x00\x05\x00" "B\x1f", 6) + "C\x02" "D\x03" +
+     .file = IdfHeader(0, 0, 3, 1) + "A\x07" +
+             Bytes("\x01\x00\x05\x00"
+                   "B\x1f",
+                   6) +
+             "C\x02"
+             "D\x03" +
              IdfTail(),
      .file_name = "art",
      .format = Format::kIdf,
@@ -298,8 +321,13 @@ const ReaderCase kCases[] = {
      .ice_colors = true,
      .letter_spacing = 8},
     {.name = "idf_width_from_x1_to_x2_and_run_count_low_byte",
-     .file = "\x04" "1.3" + Word(2) + Word(0) + Word(4) + Word(0) +
-             Bytes("\x01\x00\x04\x07" "E\x4e", 6) + IdfTail(),
+     .file = "\x04"
+             "1.3" +
+             Word(2) + Word(0) + Word(4) + Word(0) +
+             Bytes("\x01\x00\x04\x07"
+                   "E\x4e",
+                   6) +
+             IdfTail(),
      .file_name = "art",
      .format = Format::kIdf,
      .characters = {"EEE", "E  "},
@@ -317,9 +345,16 @@ const ReaderCase kCases[] = {
 
     // TundraDraw: its 24-bit colours become palette entries (tested below).
     {.name = "tnd_position_and_colour_opcodes",
-     .file = kTundra + "A" + "\x01" + BigEndian(1) + BigEndian(2) + "\x02" "B" + BigEndian(0xFF0000) +
-             "\x04" "C" + BigEndian(0x0000FF) + "\x06" "D" + BigEndian(0xFFFFFF) + BigEndian(0) +
-             Width(4, 8),
+     .file = kTundra + "A" + "\x01" + BigEndian(1) + BigEndian(2) +
+             "\x02"
+             "B" +
+             BigEndian(0xFF0000) +
+             "\x04"
+             "C" +
+             BigEndian(0x0000FF) +
+             "\x06"
+             "D" +
+             BigEndian(0xFFFFFF) + BigEndian(0) + Width(4, 8),
      .file_name = "art",
      .format = Format::kTnd,
      .characters = {"A   ", "  BC", "D   "},
@@ -341,7 +376,8 @@ TEST_P(Reader, GivesTheCellsWrittenOut) {
   const ReaderCase& c = GetParam();
   art::Canvas canvas;
   std::string error;
-  ASSERT_TRUE(art::ReadArt(art_bytes::View(c.file), c.file_name, std::nullopt, &canvas, &error)) << error;
+  ASSERT_TRUE(art::ReadArt(art_bytes::View(c.file), c.file_name, std::nullopt, &canvas, &error))
+      << error;
   EXPECT_EQ(canvas.format, c.format);
   ASSERT_EQ(canvas.height, static_cast<int>(c.characters.size()));
   ASSERT_EQ(canvas.width, static_cast<int>(c.characters[0].size()));

@@ -103,10 +103,10 @@ TEST(CommandLine, AFileThatCannotTakeTheBytesIsNotReported) {
 TEST(CommandLine, HeapTooSmallEndsWithRuntimeError203) {
   for (const char* limit : {"0", "7999"}) {
     const std::string state = TempPath("state-203.bin");
-    const ProgramRun r = RunLoader({"--display=none", "--heap-limit", limit, "--dump-state=" + state});
+    const ProgramRun r =
+        RunLoader({"--display=none", "--heap-limit", limit, "--dump-state=" + state});
     EXPECT_EQ(r.exit_code, 203) << limit;
-    EXPECT_TRUE(IsErrorLine(r.out, "203"))
-        << r.out;
+    EXPECT_TRUE(IsErrorLine(r.out, "203")) << r.out;
     const std::vector<uint8_t> s = ReadState(state);
     ASSERT_EQ(s.size(), host::kStateSize);
     EXPECT_EQ(s[kReg9], 0x4F) << "stretched";
@@ -187,15 +187,19 @@ TEST(CommandLine, BreakRequestEndsWith255AndNoLine) {
     testing_support::WaitUntil([&] { return !testing_support::ReadFile(started).empty(); }, 60);
     kill(pid, SIGINT);
   };
-  const ProgramRun r = testing_support::RunProgram(
-      {ANSILOADER_BINARY, "--record=" + dir.File("break.mp4")}, setup);
+  const ProgramRun r =
+      testing_support::RunProgram({ANSILOADER_BINARY, "--record=" + dir.File("break.mp4")}, setup);
   EXPECT_EQ(r.exit_code, 255) << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_TRUE(dir.Names().empty()) << "no recording";
 }
 
 TEST(CommandLine, UsageErrorsAndHelp) {
-  struct Case { std::vector<std::string> args; int code; const char* err_has; };
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const char* err_has;
+  };
   const Case cases[] = {
       {{"--help"}, 0, ""},
       {{"--version"}, 0, ""},
@@ -224,7 +228,10 @@ TEST(CommandLine, UsageErrorsAndHelp) {
 // of these may start the show (a value that overflowed the retrace timing
 // hung it; NaN spun for ever; a huge value pressed the key at once).
 TEST(CommandLine, NumericValuesOutsideTheirRangeAreRefused) {
-  struct Case { std::string argument; std::string message; };
+  struct Case {
+    std::string argument;
+    std::string message;
+  };
   const Case cases[] = {
       {"--key-at=nan", "--key-at: 'nan' is not a number; give 0 to 3600 seconds"},
       {"--key-at=inf", "--key-at: 'inf' is not a number; give 0 to 3600 seconds"},
@@ -248,14 +255,18 @@ TEST(CommandLine, NumericValuesOutsideTheirRangeAreRefused) {
     const ProgramRun r = RunLoader({"--display=none", c.argument});
     EXPECT_EQ(r.exit_code, 2) << c.argument;
     EXPECT_EQ(r.out, "") << c.argument << ": the show did not run";
-    EXPECT_NE(r.err.find("ansiloader: " + c.message), std::string::npos) << c.argument << ": " << r.err;
+    EXPECT_NE(r.err.find("ansiloader: " + c.message), std::string::npos)
+        << c.argument << ": " << r.err;
     EXPECT_LT(r.err.size(), 200u) << c.argument << ": one readable line";
   }
 }
 
 TEST(CommandLine, TheEdgesOfEachRangeAreAccepted) {
   const std::vector<std::vector<std::string>> runs = {
-      {"--key-at=3600"}, {"--key-at=0"}, {"--heap-limit=655360"}, {"--key-at=1e1"},
+      {"--key-at=3600"},
+      {"--key-at=0"},
+      {"--heap-limit=655360"},
+      {"--key-at=1e1"},
   };
   for (const std::vector<std::string>& args : runs) {
     std::vector<std::string> argv = {"--display=none"};
@@ -269,7 +280,10 @@ TEST(CommandLine, TheEdgesOfEachRangeAreAccepted) {
 // An empty value is an error and never takes the next argument as the
 // value; '-' names no file for any option.
 TEST(CommandLine, EmptyValuesAndDashAreNoFileNames) {
-  struct Case { std::vector<std::string> args; std::string message; };
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
   const Case cases[] = {
       {{"--dump-state=", "--key-at=2"}, "--dump-state: the value is empty"},
       {{"--dump-frames=", "x.bin"}, "--dump-frames: the value is empty"},
@@ -293,7 +307,8 @@ TEST(CommandLine, EmptyValuesAndDashAreNoFileNames) {
     const ProgramRun r = testing_support::RunProgram(argv, setup);
     EXPECT_EQ(r.exit_code, 2) << c.args[0];
     EXPECT_EQ(r.out, "") << c.args[0];
-    EXPECT_NE(r.err.find("ansiloader: " + c.message), std::string::npos) << c.args[0] << ": " << r.err;
+    EXPECT_NE(r.err.find("ansiloader: " + c.message), std::string::npos)
+        << c.args[0] << ": " << r.err;
     EXPECT_TRUE(cwd.Names().empty()) << c.args[0] << ": no file written";
   }
 }

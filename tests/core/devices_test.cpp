@@ -23,11 +23,13 @@ uint64_t FirstRetraceAtOrAfter(uint64_t ns) {
 
 TEST(Dac, StartsWithTheEgaColoursAndBlackAbove63) {
   EmulatedPc pc;
-  struct Case { int index; DacEntry colour; };
-  const Case cases[] = {
-      {0x00, {0, 0, 0}},    {0x01, {0, 0, 42}},   {0x07, {42, 42, 42}},
-      {0x14, {42, 21, 0}},  {0x38, {21, 21, 21}}, {0x3A, {21, 63, 21}},
-      {0x3F, {63, 63, 63}}, {0x40, {0, 0, 0}},    {0xFF, {0, 0, 0}}};
+  struct Case {
+    int index;
+    DacEntry colour;
+  };
+  const Case cases[] = {{0x00, {0, 0, 0}},    {0x01, {0, 0, 42}},   {0x07, {42, 42, 42}},
+                        {0x14, {42, 21, 0}},  {0x38, {21, 21, 21}}, {0x3A, {21, 63, 21}},
+                        {0x3F, {63, 63, 63}}, {0x40, {0, 0, 0}},    {0xFF, {0, 0, 0}}};
   for (const Case& c : cases) EXPECT_EQ(pc.vga.dac.Entry(c.index), c.colour) << c.index;
 }
 
@@ -106,8 +108,15 @@ TEST(RetraceTiming, DotsAndTimesAreExactAtEveryMagnitude) {
   __extension__ using Wide = unsigned __int128;
   constexpr Wide kKhz = VgaTiming::kDotClockHz / 1000;
   const uint64_t hour_ns = 3'600'000'000'000;
-  const uint64_t times[] = {0, 1, 999'999, 13'092'000, hour_ns, hour_ns + 123'456'789,
-                            651'400 * 1'000'000'000ull, 1ull << 62, ~0ull};
+  const uint64_t times[] = {0,
+                            1,
+                            999'999,
+                            13'092'000,
+                            hour_ns,
+                            hour_ns + 123'456'789,
+                            651'400 * 1'000'000'000ull,
+                            1ull << 62,
+                            ~0ull};
   for (const uint64_t ns : times) {
     const Wide dots = static_cast<Wide>(ns) * kKhz / 1'000'000;
     EXPECT_EQ(VgaTiming::DotsAt(ns), static_cast<uint64_t>(dots)) << ns;

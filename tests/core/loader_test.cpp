@@ -1,5 +1,7 @@
 // The loader's stages, its end state and its standard output, run on the
 // emulated PC.
+#include "presentation/loader.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,15 +11,14 @@
 
 #include "machine/emulated/emulated_pc.h"
 #include "presentation/data/data.h"
-#include "presentation/loader.h"
 #include "presentation/runtime.h"
 #include "tests/support/error_line.h"
 #include "tests/support/show_capture.h"
 
 using emu::EmulatedPc;
 using emu::MachineEvent;
-using testing_support::RunShow;
 using testing_support::IsErrorLine;
+using testing_support::RunShow;
 using testing_support::ShowRun;
 
 namespace {
@@ -63,8 +64,10 @@ void ExpectCreditPage(const EmulatedPc& pc) {
   for (int i = 0; i < 4000; ++i) {
     const int cell = i / 2;
     if (cell < 70) {
-      if (i % 2 == 0) EXPECT_EQ(pc.ColourTextByte(i), CreditLine[1 + cell]) << "cell " << cell;
-      else EXPECT_EQ(pc.ColourTextByte(i), 0x0A) << "cell " << cell;
+      if (i % 2 == 0)
+        EXPECT_EQ(pc.ColourTextByte(i), CreditLine[1 + cell]) << "cell " << cell;
+      else
+        EXPECT_EQ(pc.ColourTextByte(i), 0x0A) << "cell " << cell;
     } else {
       ASSERT_EQ(pc.ColourTextByte(i), 0) << "byte " << i;
     }
@@ -83,7 +86,8 @@ TEST(LoaderEndState, RedirectedToAFile) {
   EXPECT_EQ(cursor.row, 0);
   EXPECT_EQ(cursor.col, 0);
   EXPECT_EQ(pc.vga.crtc.Get(emu::VgaCrtc::kMaximumScanLine), 0x4F);
-  for (int i = 0; i < 256; ++i) EXPECT_EQ(pc.vga.dac.Entry(i), emu::VgaDac::EgaColour(i < 64 ? i : 0) ) << i;
+  for (int i = 0; i < 256; ++i)
+    EXPECT_EQ(pc.vga.dac.Entry(i), emu::VgaDac::EgaColour(i < 64 ? i : 0)) << i;
   EXPECT_EQ(pc.HeapBlocks(), 0u) << "both buffers released";
 }
 
@@ -127,9 +131,12 @@ TEST(LoaderOutput, ErrorLineFormat) {
   OutputFile out;
   EmulatedPc pc;
   pc.SetOutputDescriptor(out.fd());
-  EXPECT_EQ(pc.Run([] { StartUp(); EndWithError(5); }), 5);
-  EXPECT_TRUE(IsErrorLine(out.Contents(), "005"))
-      << out.Contents();
+  EXPECT_EQ(pc.Run([] {
+    StartUp();
+    EndWithError(5);
+  }),
+            5);
+  EXPECT_TRUE(IsErrorLine(out.Contents(), "005")) << out.Contents();
 }
 
 TEST(LoaderOutput, TheErrorLineGoesAfterWhatIsBuffered) {
@@ -191,17 +198,17 @@ TEST(LoaderStages, RunInTheOrderOfTheStageTable) {
   const ShowRun run = RunShow(out.fd());
   const std::string sig = StageSignature(run.events);
   const std::string want =
-      "shape2607 "                     // 2
-      "dacread dacwrite wait "         // 3: save, fade out
-      "fill32000 crtc "                // 4, 6
-      "goto fill4000 picture "         // 7
-      "dacwrite crtc wait "            // 8, 9
-      "key get copyout "               // 10, 11
-      "wait present "                  // 12, 13: frames
-      "fill4000 release "              // 14, 15
-      "dacread dacwrite wait "         // 16
-      "store dacwrite wait "           // 17, 18
-      "shape0506 out2";                // 19, 20
+      "shape2607 "              // 2
+      "dacread dacwrite wait "  // 3: save, fade out
+      "fill32000 crtc "         // 4, 6
+      "goto fill4000 picture "  // 7
+      "dacwrite crtc wait "     // 8, 9
+      "key get copyout "        // 10, 11
+      "wait present "           // 12, 13: frames
+      "fill4000 release "       // 14, 15
+      "dacread dacwrite wait "  // 16
+      "store dacwrite wait "    // 17, 18
+      "shape0506 out2";         // 19, 20
   EXPECT_EQ(sig, want);
 }
 

@@ -2,12 +2,12 @@
 // at any moment ends it with 255, a signal that ends it takes the outputs'
 // temporaries with it, and no output ever lands on a standard descriptor.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -33,8 +33,8 @@ using testing_support::WriteFile;
 // temporary exists) and then takes nothing more, so the recorder waits.
 std::string StuckFfmpeg(const TempDir& bin) {
   WriteFile(bin.File("ffmpeg"),
-            "#!/bin/sh\necho $$ > '" + bin.File("pid") + "'\nhead -c 1 > '" +
-                bin.File("started") + "'\nexec sleep 600\n",
+            "#!/bin/sh\necho $$ > '" + bin.File("pid") + "'\nhead -c 1 > '" + bin.File("started") +
+                "'\nexec sleep 600\n",
             true);
   return "PATH=" + bin.path() + ":" + std::getenv("PATH");
 }
@@ -63,12 +63,12 @@ TEST(FatalSignals, EndTheProgramAndRemoveTheTemporary) {
       WaitUntil([&] { return !ReadFile(started).empty(); }, 60);
       kill(pid, signal_number);
     };
-    const ProgramRun r = testing_support::RunProgram(
-        {ANSILOADER_BINARY, "--record=" + dir.File("show.mkv")}, setup);
+    const ProgramRun r =
+        testing_support::RunProgram({ANSILOADER_BINARY, "--record=" + dir.File("show.mkv")}, setup);
     EndStandIn(bin);
     EXPECT_EQ(r.exit_code, 128 + signal_number) << strsignal(signal_number) << ": " << r.err;
-    EXPECT_TRUE(dir.Names().empty()) << strsignal(signal_number) << ": " << dir.Names().size()
-                                     << " files left";
+    EXPECT_TRUE(dir.Names().empty())
+        << strsignal(signal_number) << ": " << dir.Names().size() << " files left";
   }
 }
 
@@ -81,9 +81,13 @@ TEST(FatalSignals, AFolderRenamedMidRecordingKeepsNoTemporary) {
   ASSERT_EQ(mkdir(before.c_str(), 0755), 0);
   WriteFile(bin.File("ffmpeg"),
             "#!/bin/sh\nfor a; do out=$a; done\nout=${out#file:}\n"
-            "head -c 1 > /dev/null\n: > '" + bin.File("started") + "'\n"
-            "while [ ! -e '" + bin.File("go") + "' ]; do sleep 0.01; done\n"
-            "cat > /dev/null\nprintf data > \"$out\" || exit 1\n",
+            "head -c 1 > /dev/null\n: > '" +
+                bin.File("started") +
+                "'\n"
+                "while [ ! -e '" +
+                bin.File("go") +
+                "' ]; do sleep 0.01; done\n"
+                "cat > /dev/null\nprintf data > \"$out\" || exit 1\n",
             true);
   ProgramSetup setup;
   setup.environment = {"PATH=" + bin.path() + ":" + std::getenv("PATH")};
@@ -207,7 +211,8 @@ TEST(OutOfMemory, IsAnErrorMessageAndLeavesNothing) {
     const ProgramRun r = testing_support::RunProgram(
         {ANSILOADER_BINARY, "--record=" + dir.File(target), "--scale=4", "--aspect"}, setup);
     EXPECT_EQ(r.exit_code, 2) << target << ": " << r.err;
-    EXPECT_NE(r.err.find("ansiloader: out of memory"), std::string::npos) << target << ": " << r.err;
+    EXPECT_NE(r.err.find("ansiloader: out of memory"), std::string::npos)
+        << target << ": " << r.err;
     EXPECT_TRUE(dir.Names().empty()) << target;
   }
 }

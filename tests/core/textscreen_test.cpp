@@ -1,4 +1,6 @@
 // The text-screen services on the emulated PC.
+#include "textscreen/textscreen.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -6,7 +8,6 @@
 #include "machine/emulated/emulated_pc.h"
 #include "machine/emulated/vga_timing.h"
 #include "machine/machine.h"
-#include "textscreen/textscreen.h"
 
 using emu::EmulatedPc;
 
@@ -38,9 +39,12 @@ std::vector<uint8_t> LengthPrefixed(const std::string& s) {
 }
 
 TEST(GotoXY, ClampsToTheScreen) {
-  struct Case { uint8_t col, row; int want_row, want_col; };
+  struct Case {
+    uint8_t col, row;
+    int want_row, want_col;
+  };
   const Case cases[] = {{0, 0, 0, 0},     {200, 30, 24, 79}, {1, 1, 0, 0},
-                        {80, 25, 24, 79}, {81, 26, 24, 79}, {40, 12, 11, 39}};
+                        {80, 25, 24, 79}, {81, 26, 24, 79},  {40, 12, 11, 39}};
   for (const Case& c : cases) {
     EmulatedPc pc;
     g_column = c.col;
@@ -62,15 +66,16 @@ TEST(CursorShape, HideAndShowSetTheBiosShape) {
 }
 
 TEST(CursorShape, TheBiosScalesEightLineShapesIntoTheSixteenLineCell) {
-  struct Case { uint8_t start, end, crtc_start, crtc_end; };
+  struct Case {
+    uint8_t start, end, crtc_start, crtc_end;
+  };
   const Case cases[] = {
-      {0x06, 0x07, 0x0D, 0x0E},  // the usual underline
-      {0x05, 0x06, 0x0D, 0x0E},
-      {0x00, 0x07, 0x00, 0x0F},  // a full block
-      {0x04, 0x07, 0x08, 0x0F},  // the lower half
-      {0x00, 0x02, 0x00, 0x02},  // at the top: unchanged
-      {0x0C, 0x0D, 0x0C, 0x0D},  // already in 16-line terms
-      {0x26, 0x07, 0x26, 0x07},  // hidden
+      {0x06, 0x07, 0x0D, 0x0E},                            // the usual underline
+      {0x05, 0x06, 0x0D, 0x0E}, {0x00, 0x07, 0x00, 0x0F},  // a full block
+      {0x04, 0x07, 0x08, 0x0F},                            // the lower half
+      {0x00, 0x02, 0x00, 0x02},                            // at the top: unchanged
+      {0x0C, 0x0D, 0x0C, 0x0D},                            // already in 16-line terms
+      {0x26, 0x07, 0x26, 0x07},                            // hidden
   };
   static uint8_t start, end;
   for (const Case& c : cases) {
@@ -98,7 +103,9 @@ TEST(WriteXY, WritesCharactersAndAttributeWithoutMovingTheCursor) {
 }
 
 TEST(WriteXY, AttributeIsBackgroundTimesSixteenPlusForegroundInEightBits) {
-  struct Case { uint8_t fg, bg, attribute; };
+  struct Case {
+    uint8_t fg, bg, attribute;
+  };
   const Case cases[] = {{14, 1, 0x1E}, {2, 17, 0x12}, {10, 0, 0x0A},
                         {16, 0, 0x10}, {15, 7, 0x7F}, {255, 1, 0x0F}};
   for (const Case& c : cases) {

@@ -103,7 +103,7 @@ TEST(VideoBiosFont, Ax1110hRecalculatesRowsPageAndCursorForTheHeight) {
     uint8_t max_scan_line;
     uint8_t display_end;  // CRTC 12h: rows * height - 1, low 8 bits
     uint8_t rows_minus_one;
-    uint16_t page_size;   // rows * 160 + 256
+    uint16_t page_size;  // rows * 160 + 256
     uint16_t cursor_type;
   };
   const Case cases[] = {

@@ -17,11 +17,22 @@ namespace {
 using display::ColourDepth;
 using render::Rgb;
 
-constexpr std::array<Rgb, 16> kModeThreeColours = {{
-    {0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},
-    {170, 0, 0},     {170, 0, 170},   {170, 85, 0},    {170, 170, 170},
-    {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
-    {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255}}};
+constexpr std::array<Rgb, 16> kModeThreeColours = {{{0, 0, 0},
+                                                    {0, 0, 170},
+                                                    {0, 170, 0},
+                                                    {0, 170, 170},
+                                                    {170, 0, 0},
+                                                    {170, 0, 170},
+                                                    {170, 85, 0},
+                                                    {170, 170, 170},
+                                                    {85, 85, 85},
+                                                    {85, 85, 255},
+                                                    {85, 255, 85},
+                                                    {85, 255, 255},
+                                                    {255, 85, 85},
+                                                    {255, 85, 255},
+                                                    {255, 255, 85},
+                                                    {255, 255, 255}}};
 
 constexpr uint8_t kFullBlock = 0xDB;
 
@@ -34,10 +45,10 @@ struct CellCase {
 };
 
 const CellCase kCases[] = {
-    {0x1E, true, 0, 14, 1},    {0x1E, true, 16, 14, 1},  {0x9E, true, 0, 14, 1},
-    {0x9E, true, 16, -1, 1},   {0x9E, false, 16, 14, 9}, {0xF0, false, 0, 0, 15},
-    {0xF0, true, 16, -1, 7},   {0x4F, true, 16, 15, 4},  {0x06, true, 0, 6, 0},
-    {0xC7, false, 20, 7, 12},  {0x87, true, 31, -1, 0},  {0x87, true, 32, 7, 0},
+    {0x1E, true, 0, 14, 1},   {0x1E, true, 16, 14, 1},  {0x9E, true, 0, 14, 1},
+    {0x9E, true, 16, -1, 1},  {0x9E, false, 16, 14, 9}, {0xF0, false, 0, 0, 15},
+    {0xF0, true, 16, -1, 7},  {0x4F, true, 16, 15, 4},  {0x06, true, 0, 6, 0},
+    {0xC7, false, 20, 7, 12}, {0x87, true, 31, -1, 0},  {0x87, true, 32, 7, 0},
 };
 
 Rgb PixelAt(const render::Image& image, int x, int y) {
@@ -72,7 +83,8 @@ TEST(CellAgreement, TerminalAndRendererShowEachCellAsTheVgaRulesSay) {
     const display::TerminalCell& block = frames.picture()[3 * 80 + 10];
     const display::TerminalCell& space = frames.picture()[3 * 80 + 11];
     EXPECT_EQ(block.character, U'\u2588') << label;
-    EXPECT_EQ(block.foreground, display::ToTerminalColour(glyph, ColourDepth::kTrueColour)) << label;
+    EXPECT_EQ(block.foreground, display::ToTerminalColour(glyph, ColourDepth::kTrueColour))
+        << label;
     EXPECT_EQ(block.background, display::ToTerminalColour(background, ColourDepth::kTrueColour))
         << label;
     EXPECT_EQ(space.background, display::ToTerminalColour(background, ColourDepth::kTrueColour))

@@ -32,23 +32,37 @@ TEST(TerminalKeys, SequencesBecomeBiosKeystrokes) {
       {"punctuation", "/?;", {K(0x352F), K(0x353F), K(0x273B)}},
       {"enter, tab, backspace", "\r\t\x7f", {K(0x1C0D), K(0x0F09), K(0x0E08)}},
       {"ctrl letters", "\x01\x1a", {K(0x1E01), K(0x2C1A)}},
-      {"ctrl-c is a break", "a\x03" "b", {K(0x1E61), kBreak, K(0x3062)}},
+      {"ctrl-c is a break",
+       "a\x03"
+       "b",
+       {K(0x1E61), kBreak, K(0x3062)}},
       {"lone escape when idle", "\x1b", {K(0x011B)}},
       {"arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", {K(0x4800), K(0x5000), K(0x4D00), K(0x4B00)}},
       {"application arrows", "\x1bOA\x1bOD", {K(0x4800), K(0x4B00)}},
       {"home end", "\x1b[H\x1b[F\x1b[1~\x1b[4~", {K(0x4700), K(0x4F00), K(0x4700), K(0x4F00)}},
-      {"insert delete pages", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
+      {"insert delete pages",
+       "\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
        {K(0x5200), K(0x5300), K(0x4900), K(0x5100)}},
-      {"function keys", "\x1bOP\x1bOS\x1b[15~\x1b[21~\x1b[24~",
+      {"function keys",
+       "\x1bOP\x1bOS\x1b[15~\x1b[21~\x1b[24~",
        {K(0x3B00), K(0x3E00), K(0x3F00), K(0x4400), K(0x8600)}},
       {"linux console f1", "\x1b[[A", {K(0x3B00)}},
       {"ctrl arrow", "\x1b[1;5C", {K(0x7400)}},
       {"shift f1 and alt f12", "\x1b[1;2P\x1b[24;3~", {K(0x5400), K(0x8C00)}},
       {"shift tab", "\x1b[Z", {K(0x0F00)}},
-      {"alt letter and digit", "\x1bx\x1b" "1", {K(0x2D00), K(0x7800)}},
+      {"alt letter and digit",
+       "\x1bx\x1b"
+       "1",
+       {K(0x2D00), K(0x7800)}},
       {"utf-8 in code page 437", "\xc3\xa4\xe2\x96\x91", {K(0x0084), K(0x00B0)}},
-      {"characters without a cp437 form vanish", "\xe2\x82\xac" "a", {K(0x1E61)}},
-      {"mouse and unknown sequences vanish", "\x1b[?1;2c" "a", {K(0x1E61)}},
+      {"characters without a cp437 form vanish",
+       "\xe2\x82\xac"
+       "a",
+       {K(0x1E61)}},
+      {"mouse and unknown sequences vanish",
+       "\x1b[?1;2c"
+       "a",
+       {K(0x1E61)}},
   };
   for (const TerminalCase& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << c.name;
 }

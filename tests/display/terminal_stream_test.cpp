@@ -74,8 +74,8 @@ std::string Difference(const Emulator& term, const TerminalPicture& picture, Col
 // emulator, which must then show the picture.
 class StreamCheck : public emu::MachineObserver {
  public:
-  StreamCheck(ColourDepth depth, int output_master) : depth_(depth), frames_(depth),
-                                                      output_master_(output_master) {}
+  StreamCheck(ColourDepth depth, int output_master)
+      : depth_(depth), frames_(depth), output_master_(output_master) {}
   void OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) override {
     Step(pc, event.frame);
   }
@@ -142,7 +142,7 @@ TEST_P(TerminalStream, EveryFrameShowsItsPictureAndTheEndLeavesTheCursorOnRowTwo
   close(master);
 
   EXPECT_EQ(check.first_failure, "");
-  EXPECT_GT(check.frames_checked, 400);  // about 6.2 s at 70 Hz
+  EXPECT_GT(check.frames_checked, 400);    // about 6.2 s at 70 Hz
   EXPECT_GT(check.half_block_frames, 10);  // the squeezed picture was drawn
 
   // The end: the credit line in light green on black, at the top.
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Depths, TerminalStream,
                          testing::Values(ColourDepth::kTrueColour, ColourDepth::k256),
                          [](const testing::TestParamInfo<ColourDepth>& param) {
                            return param.param == ColourDepth::kTrueColour ? "TrueColour"
-                                                                         : "Palette256";
+                                                                          : "Palette256";
                          });
 
 }  // namespace

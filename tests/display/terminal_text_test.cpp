@@ -20,8 +20,7 @@ std::string Utf8(char32_t c) {
 }
 
 TEST(Cp437, ControlRangeShowsTheFontsGraphics) {
-  const char* expected =
-      " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼";
+  const char* expected = " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼";
   std::string shown;
   for (int b = 0; b < 0x20; ++b) AppendUtf8(&shown, Cp437ToUnicode(static_cast<uint8_t>(b)));
   EXPECT_EQ(shown, expected);
@@ -61,10 +60,14 @@ TEST(TerminalColour, DepthFollowsColortermThenTerminfo) {
     ColourDepth expected;
   };
   const Case cases[] = {
-      {"truecolor", 8, ColourDepth::kTrueColour}, {"24bit", -1, ColourDepth::kTrueColour},
-      {nullptr, 256, ColourDepth::k256},          {"yes", 256, ColourDepth::k256},
-      {nullptr, 88, ColourDepth::k16},            {nullptr, 8, ColourDepth::k16},
-      {nullptr, -1, ColourDepth::k16},            {"", 16, ColourDepth::k16},
+      {"truecolor", 8, ColourDepth::kTrueColour},
+      {"24bit", -1, ColourDepth::kTrueColour},
+      {nullptr, 256, ColourDepth::k256},
+      {"yes", 256, ColourDepth::k256},
+      {nullptr, 88, ColourDepth::k16},
+      {nullptr, 8, ColourDepth::k16},
+      {nullptr, -1, ColourDepth::k16},
+      {"", 16, ColourDepth::k16},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ColourDepthFor(c.colorterm, c.terminfo_colours), c.expected)
@@ -101,8 +104,8 @@ TEST(TerminalColour, SixteenColoursUseTheTerminalsOwnSgrForms) {
       {{170, 85, 0}, false, "33"},    {{0, 0, 170}, true, "44"},
       {{170, 170, 170}, false, "37"}, {{85, 85, 85}, false, "90"},
       {{85, 255, 85}, false, "92"},   {{255, 255, 255}, true, "107"},
-      {{80, 240, 80}, false, "92"},   // a fading light green: the nearest
-      {{20, 50, 20}, false, "30"},    // darker still: black
+      {{80, 240, 80}, false, "92"},  // a fading light green: the nearest
+      {{20, 50, 20}, false, "30"},   // darker still: black
   };
   for (const Case& c : cases) {
     std::string s;
@@ -124,8 +127,8 @@ TEST(TerminalColour, PaletteApproximationIsTheNearestEntry) {
   for (int r = 0; r < 64; r += 3)
     for (int g = 0; g < 64; g += 3)
       for (int b = 0; b < 64; b += 3)
-        colours.push_back(render::ExpandDac({static_cast<uint8_t>(r), static_cast<uint8_t>(g),
-                                             static_cast<uint8_t>(b)}));
+        colours.push_back(render::ExpandDac(
+            {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)}));
   std::mt19937 random(7);
   for (int i = 0; i < 2000; ++i)
     colours.push_back({static_cast<uint8_t>(random()), static_cast<uint8_t>(random()),

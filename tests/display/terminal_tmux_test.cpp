@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <csignal>
 #include <ostream>
 #include <string>
@@ -22,8 +21,7 @@ namespace {
 
 using display::ColourDepth;
 
-constexpr char kCredit[] =
-    "Code by ZäHäBäW of fRIZt '96! - ansi loader for plover teapot's dRUSk!";
+constexpr char kCredit[] = "Code by ZäHäBäW of fRIZt '96! - ansi loader for plover teapot's dRUSk!";
 
 // The SGR form of a colour, as ShownCell holds it.
 // A colour as the pane's capture shows it: "5;N" or "2;R;G;B" (either
@@ -50,17 +48,18 @@ class PaneRun {
 
   explicit PaneRun(const Setup& setup) {
     std::string command = "env " + (setup.environment.empty() ? "" : setup.environment + " ") +
-                          "sh -c 'echo $$ > pid; exec \"$0\" \"$@\"' " +
-                          ShellQuote(setup.program);
+                          "sh -c 'echo $$ > pid; exec \"$0\" \"$@\"' " + ShellQuote(setup.program);
     for (const std::string& a : setup.arguments) command += " " + ShellQuote(a);
     command += setup.stdout_to_file ? " > out 2> err" : " 2> err";
-    WriteFile(dir_.File("run.sh"),
-              "cd " + ShellQuote(dir_.path()) + "\n"
-              "stty -g > stty_before\n" + command + "\n"
-              "echo $? > rc\n"
-              "stty -g > stty_after\n"
-              "touch done\n"
-              "exec sleep 1000\n");
+    WriteFile(dir_.File("run.sh"), "cd " + ShellQuote(dir_.path()) +
+                                       "\n"
+                                       "stty -g > stty_before\n" +
+                                       command +
+                                       "\n"
+                                       "echo $? > rc\n"
+                                       "stty -g > stty_after\n"
+                                       "touch done\n"
+                                       "exec sleep 1000\n");
     terminal_ = std::make_unique<TmuxTerminal>(setup.columns, setup.rows,
                                                "sh " + ShellQuote(dir_.File("run.sh")));
   }
@@ -74,11 +73,13 @@ class PaneRun {
   int Pid() const { return std::atoi(File("pid").c_str()); }
   // True once something other than blanks is drawn.
   bool WaitForDrawing(double seconds) {
-    return WaitUntil([&] {
-      for (const ShownCell& cell : terminal_->Capture())
-        if (cell.character != U' ') return true;
-      return false;
-    }, seconds);
+    return WaitUntil(
+        [&] {
+          for (const ShownCell& cell : terminal_->Capture())
+            if (cell.character != U' ') return true;
+          return false;
+        },
+        seconds);
   }
 
  private:
@@ -148,11 +149,13 @@ TEST_P(TerminalShow, ShowsThePictureAtTheKeyWaitAndHandsBackTheTerminalBelowTheC
 
   int mismatches = -1;
   std::vector<ShownCell> at_key_wait;
-  const bool shown = WaitUntil([&] {
-    at_key_wait = run.terminal().Capture();
-    mismatches = Mismatches(at_key_wait, expected, depth);
-    return mismatches == 0;
-  }, 15);
+  const bool shown = WaitUntil(
+      [&] {
+        at_key_wait = run.terminal().Capture();
+        mismatches = Mismatches(at_key_wait, expected, depth);
+        return mismatches == 0;
+      },
+      15);
   EXPECT_TRUE(shown) << mismatches << " cells differ from the picture at the key wait";
   if (depth == ColourDepth::k16) {
     // Only the terminal's own 16 colours, never a palette index or RGB.
@@ -218,19 +221,25 @@ TEST(TerminalResized, PausesWhileTooSmallAndRedrawsWhenLargeEnough) {
   PaneRun run(setup);
   ASSERT_TRUE(run.WaitForDrawing(15));
   ASSERT_TRUE(run.terminal().Resize(60, 20));
-  ASSERT_TRUE(WaitUntil([&] {
-    return run.terminal().RowText(0).rfind("ansiloader: paused: the terminal is 60x20", 0) == 0;
-  }, 10)) << run.terminal().RowText(0);
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return run.terminal().RowText(0).rfind("ansiloader: paused: the terminal is 60x20", 0) == 0;
+      },
+      10))
+      << run.terminal().RowText(0);
   for (int row = 1; row < 20; ++row) EXPECT_EQ(run.terminal().RowText(row), std::string(60, ' '));
   // Paused for longer than the show would take to reach its key.
   EXPECT_FALSE(WaitUntil([&] { return run.terminal().RowText(0).rfind("ansiloader", 0) != 0; }, 3));
 
   ASSERT_TRUE(run.terminal().Resize(80, 25));
   int mismatches = -1;
-  EXPECT_TRUE(WaitUntil([&] {
-    mismatches = Mismatches(run.terminal().Capture(), expected, ColourDepth::k256);
-    return mismatches == 0;
-  }, 10)) << mismatches << " cells differ from the picture just before the key";
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        mismatches = Mismatches(run.terminal().Capture(), expected, ColourDepth::k256);
+        return mismatches == 0;
+      },
+      10))
+      << mismatches << " cells differ from the picture just before the key";
   ASSERT_TRUE(run.WaitDone(20));
   EXPECT_EQ(run.ExitCode(), 0);
   EXPECT_EQ(run.File("err"), "");
@@ -272,8 +281,10 @@ TEST_P(TerminalBreak, EndsWithoutALineAndRestoresTheTerminal) {
   setup.environment = "ASAN_OPTIONS=handle_segv=0:handle_abort=0";
   PaneRun run(setup);
   ASSERT_TRUE(run.WaitForDrawing(15));  // raw mode is on once it draws
-  if (c.key != nullptr) run.terminal().SendKeys(c.key, false);
-  else kill(run.Pid(), c.signal_number);
+  if (c.key != nullptr)
+    run.terminal().SendKeys(c.key, false);
+  else
+    kill(run.Pid(), c.signal_number);
   ASSERT_TRUE(run.WaitDone(10));
   EXPECT_EQ(run.ExitCode(), c.exit_code);
   EXPECT_EQ(run.File("out"), "");
@@ -286,14 +297,16 @@ TEST_P(TerminalBreak, EndsWithoutALineAndRestoresTheTerminal) {
   EXPECT_EQ(run.terminal().RowText(24), std::string(80, ' '));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, TerminalBreak,
-    testing::Values(BreakCase{"CtrlC", "C-c", 0, 255}, BreakCase{"Sigint", nullptr, SIGINT, 255},
-                    BreakCase{"Sigterm", nullptr, SIGTERM, 255},
-                    BreakCase{"Sighup", nullptr, SIGHUP, 255},
-                    BreakCase{"Segfault", nullptr, SIGSEGV, 128 + SIGSEGV},
-                    BreakCase{"Abort", nullptr, SIGABRT, 128 + SIGABRT}),
-    [](const testing::TestParamInfo<BreakCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ways, TerminalBreak,
+                         testing::Values(BreakCase{"CtrlC", "C-c", 0, 255},
+                                         BreakCase{"Sigint", nullptr, SIGINT, 255},
+                                         BreakCase{"Sigterm", nullptr, SIGTERM, 255},
+                                         BreakCase{"Sighup", nullptr, SIGHUP, 255},
+                                         BreakCase{"Segfault", nullptr, SIGSEGV, 128 + SIGSEGV},
+                                         BreakCase{"Abort", nullptr, SIGABRT, 128 + SIGABRT}),
+                         [](const testing::TestParamInfo<BreakCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 // Job control in an interactive shell: Ctrl-Z stops the show with the
 // terminal given back, the shell's `fg` brings it back drawn anew, and the
@@ -314,14 +327,15 @@ TEST_P(TerminalJobControl, StopsWithTheTerminalGivenBackAndGoesOnAfterFg) {
   const JobControlCase& c = GetParam();
   TempDir dir;
   const auto file = [&](const std::string& name) { return ReadFile(dir.File(name)); };
-  WriteFile(dir.File("run.sh"),
-            "cd " + ShellQuote(dir.path()) + "\n"
-            "stty -g > stty_before\n"
-            "sh -c 'echo $$ > pid; exec \"$0\" \"$@\"' " + ShellQuote(ANSILOADER_BINARY) +
-                " --display=terminal 2> err\n"
-            "echo $? > rc\n"
-            "stty -g > stty_after\n"
-            "touch done\n");
+  WriteFile(dir.File("run.sh"), "cd " + ShellQuote(dir.path()) +
+                                    "\n"
+                                    "stty -g > stty_before\n"
+                                    "sh -c 'echo $$ > pid; exec \"$0\" \"$@\"' " +
+                                    ShellQuote(ANSILOADER_BINARY) +
+                                    " --display=terminal 2> err\n"
+                                    "echo $? > rc\n"
+                                    "stty -g > stty_after\n"
+                                    "touch done\n");
   TmuxTerminal terminal(80, 25, "env PS1='$ ' bash --norc --noprofile -i");
   ASSERT_TRUE(terminal.started());
   const auto shows = [&](const std::string& text) {
@@ -334,13 +348,16 @@ TEST_P(TerminalJobControl, StopsWithTheTerminalGivenBackAndGoesOnAfterFg) {
   terminal.SendKeys("Enter", false);
   // The key wait: the picture stands still; its rows are the reference.
   std::vector<std::string> picture;
-  ASSERT_TRUE(WaitUntil([&] {
-    std::vector<std::string> rows;
-    for (int row = 1; row < 20; ++row) rows.push_back(terminal.RowText(row));
-    const bool same = rows == picture && rows[5] != std::string(80, ' ');
-    picture = rows;
-    return same;
-  }, 30)) << "the picture never stood still";
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        std::vector<std::string> rows;
+        for (int row = 1; row < 20; ++row) rows.push_back(terminal.RowText(row));
+        const bool same = rows == picture && rows[5] != std::string(80, ' ');
+        picture = rows;
+        return same;
+      },
+      30))
+      << "the picture never stood still";
 
   terminal.SendKeys("C-z", false);
   ASSERT_TRUE(WaitUntil([&] { return shows("Stopped"); }, 30)) << "the shell never saw a stop";
@@ -354,11 +371,13 @@ TEST_P(TerminalJobControl, StopsWithTheTerminalGivenBackAndGoesOnAfterFg) {
   terminal.SendKeys("Enter", false);
   if (!c.terminate_while_stopped) {
     // Drawn anew over the shell's lines, still waiting for its key.
-    const bool redrawn = WaitUntil([&] {
-      for (int row = 1; row < 20; ++row)
-        if (terminal.RowText(row) != picture[row - 1]) return false;
-      return true;
-    }, 30);
+    const bool redrawn = WaitUntil(
+        [&] {
+          for (int row = 1; row < 20; ++row)
+            if (terminal.RowText(row) != picture[row - 1]) return false;
+          return true;
+        },
+        30);
     EXPECT_TRUE(redrawn) << "the picture was not drawn again";
     EXPECT_FALSE(FileExists(dir.File("done")));
     terminal.SendKeys(" ", true);
@@ -369,19 +388,19 @@ TEST_P(TerminalJobControl, StopsWithTheTerminalGivenBackAndGoesOnAfterFg) {
     return text;
   };
   ASSERT_TRUE(WaitUntil([&] { return FileExists(dir.File("done")); }, 30))
-      << file("err") << "\nthe pane:\n" << pane();
+      << file("err") << "\nthe pane:\n"
+      << pane();
   EXPECT_EQ(std::atoi(file("rc").c_str()), c.exit_code) << file("err");
   EXPECT_EQ(file("stty_after"), file("stty_before"));
   EXPECT_TRUE(terminal.CursorVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, TerminalJobControl,
-    testing::Values(JobControlCase{"CtrlZThenFg", false, 0},
-                    JobControlCase{"SigtermWhileStopped", true, 255}),
-    [](const testing::TestParamInfo<JobControlCase>& param) {
-      return std::string(param.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(Ways, TerminalJobControl,
+                         testing::Values(JobControlCase{"CtrlZThenFg", false, 0},
+                                         JobControlCase{"SigtermWhileStopped", true, 255}),
+                         [](const testing::TestParamInfo<JobControlCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 TEST(TerminalFault, AFailedAllocationEndsWithItsErrorLineAndRestoresTheTerminal) {
   PaneRun::Setup setup;
@@ -436,15 +455,25 @@ TEST_P(TerminalRefused, BeforeAnythingIsDrawn) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TerminalRefused,
     testing::Values(
-        RefusalCase{"Columns79", 79, 25, "-u DISPLAY -u WAYLAND_DISPLAY",
+        RefusalCase{"Columns79",
+                    79,
+                    25,
+                    "-u DISPLAY -u WAYLAND_DISPLAY",
                     {"needs 80x25", "enlarge the terminal", "--display=none", "--record"},
                     {"--display=window"}},
         RefusalCase{"Rows24", 80, 24, "DISPLAY=:0", {"needs 80x25", "--display=window"}, {}},
-        RefusalCase{"Dumb", 80, 25, "-u DISPLAY -u WAYLAND_DISPLAY TERM=dumb",
+        RefusalCase{"Dumb",
+                    80,
+                    25,
+                    "-u DISPLAY -u WAYLAND_DISPLAY TERM=dumb",
                     {"TERM=dumb cannot move its cursor", "--display=none"},
                     {"enlarge", "--display=window"}},
-        RefusalCase{"Unknown", 80, 25, "-u DISPLAY -u WAYLAND_DISPLAY TERM=no-such-terminal",
-                    {"TERM=no-such-terminal has no terminfo entry"}, {"enlarge"}}),
+        RefusalCase{"Unknown",
+                    80,
+                    25,
+                    "-u DISPLAY -u WAYLAND_DISPLAY TERM=no-such-terminal",
+                    {"TERM=no-such-terminal has no terminfo entry"},
+                    {"enlarge"}}),
     [](const testing::TestParamInfo<RefusalCase>& param) { return std::string(param.param.name); });
 
 TEST(TerminalAuto, WithoutAGraphicalDisplayTheShowPlaysInTheTerminal) {
@@ -535,19 +564,22 @@ TEST_P(TerminalReplay, WaveFramesShowTheirPictureOnARealTerminal) {
   for (const Moment& moment : moments) {
     TempDir dir;
     WriteFile(dir.File("stream"), moment.bytes);
-    TmuxTerminal terminal(columns, 25, "cat " + ShellQuote(dir.File("stream")) + "; exec sleep 100");
+    TmuxTerminal terminal(columns, 25,
+                          "cat " + ShellQuote(dir.File("stream")) + "; exec sleep 100");
     ASSERT_TRUE(terminal.started());
     int mismatches = -1;
     std::vector<ShownCell> shown;
-    const bool same = WaitUntil([&] {
-      shown = terminal.Capture();
-      std::vector<ShownCell> picture_part;
-      for (int row = 0; row < 25; ++row)
-        for (int column = 0; column < 80; ++column)
-          picture_part.push_back(shown[static_cast<size_t>(row * columns + column)]);
-      mismatches = Mismatches(picture_part, moment.picture, ColourDepth::k256);
-      return mismatches == 0;
-    }, 10);
+    const bool same = WaitUntil(
+        [&] {
+          shown = terminal.Capture();
+          std::vector<ShownCell> picture_part;
+          for (int row = 0; row < 25; ++row)
+            for (int column = 0; column < 80; ++column)
+              picture_part.push_back(shown[static_cast<size_t>(row * columns + column)]);
+          mismatches = Mismatches(picture_part, moment.picture, ColourDepth::k256);
+          return mismatches == 0;
+        },
+        10);
     EXPECT_TRUE(same) << mismatches << " cells differ";
     for (int row = 0; row < 25; ++row)
       for (int column = 80; column < columns; ++column) {

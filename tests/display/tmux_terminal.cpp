@@ -57,7 +57,8 @@ std::vector<ShownCell> ParseCapture(const std::string& text, int columns, int ro
     if (byte == 0x1B && i + 1 < text.size() && text[i + 1] == '[') {
       size_t end = i + 2;
       while (end < text.size() && !(text[end] >= 0x40 && text[end] <= 0x7E)) ++end;
-      if (end < text.size() && text[end] == 'm') ApplySgr(text.substr(i + 2, end - i - 2), &fg, &bg);
+      if (end < text.size() && text[end] == 'm')
+        ApplySgr(text.substr(i + 2, end - i - 2), &fg, &bg);
       i = end + 1;
       continue;
     }
@@ -70,9 +71,16 @@ std::vector<ShownCell> ParseCapture(const std::string& text, int columns, int ro
     // One UTF-8 character.
     char32_t c = byte;
     size_t length = 1;
-    if (byte >= 0xF0) { c = byte & 0x07; length = 4; }
-    else if (byte >= 0xE0) { c = byte & 0x0F; length = 3; }
-    else if (byte >= 0xC0) { c = byte & 0x1F; length = 2; }
+    if (byte >= 0xF0) {
+      c = byte & 0x07;
+      length = 4;
+    } else if (byte >= 0xE0) {
+      c = byte & 0x0F;
+      length = 3;
+    } else if (byte >= 0xC0) {
+      c = byte & 0x1F;
+      length = 2;
+    }
     for (size_t k = 1; k < length && i + k < text.size(); ++k)
       c = c << 6 | (static_cast<uint8_t>(text[i + k]) & 0x3F);
     i += length;
@@ -83,13 +91,13 @@ std::vector<ShownCell> ParseCapture(const std::string& text, int columns, int ro
 }
 
 TmuxTerminal::TmuxTerminal(int columns, int rows, const std::string& command)
-    : socket_("ansiloader-test-" + std::to_string(getpid()) + "-" +
-              std::to_string(g_servers++)),
-      columns_(columns), rows_(rows) {
-  const CommandResult result = RunCommand(
-      "LANG=C.UTF-8 tmux -u -L " + socket_ + " -f /dev/null new-session -d -s show -x " +
-      std::to_string(columns) + " -y " + std::to_string(rows) + " " +
-      ShellQuote("LANG=C.UTF-8; export LANG; " + command) + " 2>&1");
+    : socket_("ansiloader-test-" + std::to_string(getpid()) + "-" + std::to_string(g_servers++)),
+      columns_(columns),
+      rows_(rows) {
+  const CommandResult result =
+      RunCommand("LANG=C.UTF-8 tmux -u -L " + socket_ + " -f /dev/null new-session -d -s show -x " +
+                 std::to_string(columns) + " -y " + std::to_string(rows) + " " +
+                 ShellQuote("LANG=C.UTF-8; export LANG; " + command) + " 2>&1");
   started_ = result.status == 0;
   // No status line: the pane is the whole terminal.
   if (started_) Tmux("set-option -t show status off");
@@ -121,7 +129,9 @@ std::string TmuxTerminal::RowText(int row) const {
   return text;
 }
 
-int TmuxTerminal::CursorRow() const { return std::atoi(Tmux("display -p -t show '#{cursor_y}'").c_str()); }
+int TmuxTerminal::CursorRow() const {
+  return std::atoi(Tmux("display -p -t show '#{cursor_y}'").c_str());
+}
 
 int TmuxTerminal::CursorColumn() const {
   return std::atoi(Tmux("display -p -t show '#{cursor_x}'").c_str());

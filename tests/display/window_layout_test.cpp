@@ -1,7 +1,7 @@
 // Where the 4:3 picture lands in windows of every shape.
-#include <gtest/gtest.h>
-
 #include "host/display/window_layout.h"
+
+#include <gtest/gtest.h>
 
 namespace display {
 namespace {

@@ -1,12 +1,12 @@
 // The window's prescaled texture: whole factors that fit the picture, and
 // every frame pixel repeated exactly that often across and down.
+#include "host/display/window_scaling.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
 #include <vector>
-
-#include "host/display/window_scaling.h"
 
 namespace display {
 namespace {
@@ -17,13 +17,13 @@ TEST(Prescale, TheLargestWholeFactorsThatFitThePicture) {
     Prescale expected;
   };
   const Case cases[] = {
-      {720, 400, 720, 540, {1, 1}},     // the 4:3 step alone
-      {720, 400, 1440, 1080, {2, 2}},   // scale 2: 800 lines, then to 1080
-      {720, 400, 2160, 1620, {3, 4}},   // scale 3
-      {720, 400, 1280, 960, {1, 2}},    // between whole sizes
-      {720, 400, 360, 270, {1, 1}},     // smaller than the frame
-      {640, 400, 1920, 1440, {3, 3}},   // 8-dot cells
-      {720, 400, 0, 0, {1, 1}},         // a window not shown yet
+      {720, 400, 720, 540, {1, 1}},    // the 4:3 step alone
+      {720, 400, 1440, 1080, {2, 2}},  // scale 2: 800 lines, then to 1080
+      {720, 400, 2160, 1620, {3, 4}},  // scale 3
+      {720, 400, 1280, 960, {1, 2}},   // between whole sizes
+      {720, 400, 360, 270, {1, 1}},    // smaller than the frame
+      {640, 400, 1920, 1440, {3, 3}},  // 8-dot cells
+      {720, 400, 0, 0, {1, 1}},        // a window not shown yet
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PrescaleFor(c.frame_width, c.frame_height, c.picture_width, c.picture_height),

@@ -157,10 +157,12 @@ class WindowRun {
   std::string Stderr() const { return ReadFile(dir_.File("err")); }
   WindowOnScreen WaitForWindow(double seconds) {
     WindowOnScreen window;
-    WaitUntil([&] {
-      window = FindWindow(server_.name(), "ansiloader");
-      return window.id != 0;
-    }, seconds);
+    WaitUntil(
+        [&] {
+          window = FindWindow(server_.name(), "ansiloader");
+          return window.id != 0;
+        },
+        seconds);
     return window;
   }
 
@@ -200,12 +202,14 @@ TEST_P(WindowScale, ShowsTheRenderersFrameAtTheKeyWaitAndGoesOnAtAKey) {
   const display::PictureRect whole{0, 0, window.width, window.height};
   int out_of_range = -1;
   render::Image shot;
-  const bool matched = WaitUntil([&] {
-    shot = CaptureWindow(run.display(), window);
-    const bool whole_shot = shot.width == window.width && shot.height == window.height;
-    out_of_range = whole_shot ? OutOfRange(shot, whole, FrameAtKeyWait(), 2) : -1;
-    return out_of_range == 0;
-  }, 15);
+  const bool matched = WaitUntil(
+      [&] {
+        shot = CaptureWindow(run.display(), window);
+        const bool whole_shot = shot.width == window.width && shot.height == window.height;
+        out_of_range = whole_shot ? OutOfRange(shot, whole, FrameAtKeyWait(), 2) : -1;
+        return out_of_range == 0;
+      },
+      15);
   EXPECT_TRUE(matched) << out_of_range << " pixels differ from the frame at the key wait";
   if (c.scale == 2) {
     // Crisp: at twice the width every frame column shows as two equal
@@ -248,14 +252,16 @@ INSTANTIATE_TEST_SUITE_P(Scales, WindowScale,
 int WaitForLetterbox(WindowRun* run, int width, int height, WindowOnScreen* window) {
   const display::PictureRect rect = display::FitPicture(width, height);
   int wrong = -1;
-  WaitUntil([&] {
-    *window = FindWindow(run->display(), "ansiloader");
-    if (window->width != width || window->height != height) return false;
-    const render::Image shot = CaptureWindow(run->display(), *window);
-    if (shot.width != width || shot.height != height) return false;
-    wrong = NotBorder(shot, rect, {0, 0, 0}) + OutOfRange(shot, rect, FrameAtKeyWait(), 2);
-    return wrong == 0;
-  }, 15);
+  WaitUntil(
+      [&] {
+        *window = FindWindow(run->display(), "ansiloader");
+        if (window->width != width || window->height != height) return false;
+        const render::Image shot = CaptureWindow(run->display(), *window);
+        if (shot.width != width || shot.height != height) return false;
+        wrong = NotBorder(shot, rect, {0, 0, 0}) + OutOfRange(shot, rect, FrameAtKeyWait(), 2);
+        return wrong == 0;
+      },
+      15);
   return wrong;
 }
 
@@ -314,9 +320,9 @@ TEST(WindowHold, KeepsTheFinalScreenUntilAKeyUnlessToldNotTo) {
     ASSERT_TRUE(run.started());
     const WindowOnScreen window = run.WaitForWindow(10);
     ASSERT_NE(window.id, 0u) << run.Stderr();
-    ASSERT_TRUE(WaitUntil([&] {
-      return ShowsWhole(CaptureWindow(run.display(), window), window, FinalFrame());
-    }, 30)) << "the final screen was not shown";
+    ASSERT_TRUE(WaitUntil(
+        [&] { return ShowsWhole(CaptureWindow(run.display(), window), window, FinalFrame()); }, 30))
+        << "the final screen was not shown";
     // The show closed 0.17 s after its last frame before it was held.
     EXPECT_EQ(run.process().Wait(1.5), -1) << "the window closed without a key";
     EXPECT_TRUE(ShowsWhole(CaptureWindow(run.display(), window), window, FinalFrame()));
@@ -350,11 +356,13 @@ TEST(WindowFit, TheWindowIsTheLargestWholeScaleThatFitsTheScreen) {
     WindowRun run(c.screen_width, c.screen_height, arguments);
     ASSERT_TRUE(run.started());
     WindowOnScreen window;
-    const bool sized = WaitUntil([&] {
-      window = FindWindow(run.display(), "ansiloader");
-      return window.width == display::kPictureWidth * c.expected_scale &&
-             window.height == display::kPictureHeight * c.expected_scale;
-    }, 10);
+    const bool sized = WaitUntil(
+        [&] {
+          window = FindWindow(run.display(), "ansiloader");
+          return window.width == display::kPictureWidth * c.expected_scale &&
+                 window.height == display::kPictureHeight * c.expected_scale;
+        },
+        10);
     EXPECT_TRUE(sized) << c.screen_width << "x" << c.screen_height << ": " << window.width << "x"
                        << window.height;
     EXPECT_TRUE(CloseWindow(run.display(), window));
@@ -362,7 +370,8 @@ TEST(WindowFit, TheWindowIsTheLargestWholeScaleThatFitsTheScreen) {
     const std::string err = run.Stderr();
     EXPECT_EQ(err.find("does not fit") != std::string::npos, c.note) << err;
     if (c.note) {
-      EXPECT_NE(err.find("--scale=2 does not fit the screen; shown at --scale=1"), std::string::npos)
+      EXPECT_NE(err.find("--scale=2 does not fit the screen; shown at --scale=1"),
+                std::string::npos)
           << err;
       EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     }
@@ -387,7 +396,9 @@ TEST(WindowChoice, WithNowhereToShowTheProgramChangesNothingAndExitsTwo) {
   };
   const Case cases[] = {
       {"no display, no terminal", {}, {"DISPLAY", "WAYLAND_DISPLAY"}, "--display=none"},
-      {"unreachable X display", {"--display=window"}, {"DISPLAY=:987", "WAYLAND_DISPLAY"},
+      {"unreachable X display",
+       {"--display=window"},
+       {"DISPLAY=:987", "WAYLAND_DISPLAY"},
        "cannot open a window on display :987"},
       {"no terminal", {"--display=terminal"}, {}, "/dev/tty"},
   };

@@ -35,7 +35,8 @@ unsigned long FindByName(Display* display, Window window, const std::string& tit
   unsigned count = 0;
   if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return 0;
   unsigned long found = 0;
-  for (unsigned i = 0; i < count && found == 0; ++i) found = FindByName(display, children[i], title);
+  for (unsigned i = 0; i < count && found == 0; ++i)
+    found = FindByName(display, children[i], title);
   if (children != nullptr) XFree(children);
   return found;
 }
@@ -59,16 +60,19 @@ bool ManagesAProbeWindow(const std::string& name, double seconds) {
   const Window probe = XCreateSimpleWindow(x.display, root, 0, 0, 16, 16, 0, 0, 0);
   XMapWindow(x.display, probe);
   XFlush(x.display);
-  const bool framed = WaitUntil([&] {
-    Window found_root, parent, *children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(x.display, probe, &found_root, &parent, &children, &count) == 0) return false;
-    if (children != nullptr) XFree(children);
-    if (parent != root) return true;
-    XMapWindow(x.display, probe);
-    XFlush(x.display);
-    return false;
-  }, seconds);
+  const bool framed = WaitUntil(
+      [&] {
+        Window found_root, parent, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(x.display, probe, &found_root, &parent, &children, &count) == 0)
+          return false;
+        if (children != nullptr) XFree(children);
+        if (parent != root) return true;
+        XMapWindow(x.display, probe);
+        XFlush(x.display);
+        return false;
+      },
+      seconds);
   XDestroyWindow(x.display, probe);
   XSync(x.display, False);
   return framed;
@@ -81,9 +85,9 @@ XvfbServer::XvfbServer(int width, int height, bool window_manager) {
   if (pipe(fds) != 0) return;
   // -displayfd: Xvfb picks a free display number and writes it to the fd.
   process_ = std::make_unique<ChildProcess>(
-      std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]),
-                               "-screen", "0", std::to_string(width) + "x" +
-                               std::to_string(height) + "x24", "-nolisten", "tcp", "-noreset"},
+      std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen",
+                               "0", std::to_string(width) + "x" + std::to_string(height) + "x24",
+                               "-nolisten", "tcp", "-noreset"},
       std::vector<std::string>{}, "", "");
   close(fds[1]);
   std::string number;
@@ -94,17 +98,21 @@ XvfbServer::XvfbServer(int width, int height, bool window_manager) {
   if (number.empty()) return;
   name_ = ":" + number;
   if (!window_manager) return;
-  window_manager_ = std::make_unique<ChildProcess>(
-      std::vector<std::string>{"/usr/bin/openbox", "--sm-disable"},
-      std::vector<std::string>{"DISPLAY=" + name_}, "", "");
+  window_manager_ =
+      std::make_unique<ChildProcess>(std::vector<std::string>{"/usr/bin/openbox", "--sm-disable"},
+                                     std::vector<std::string>{"DISPLAY=" + name_}, "", "");
   // Owning the window manager selection comes early in its start-up; a
   // window mapped before it handles requests is never managed. So it counts
   // as running once it has framed a window of ours.
-  const bool managing = WaitUntil([&] {
-    Connection x(name_);
-    return x.display != nullptr &&
-           XGetSelectionOwner(x.display, XInternAtom(x.display, "WM_S0", False)) != None;
-  }, 60) && ManagesAProbeWindow(name_, 60);
+  const bool managing =
+      WaitUntil(
+          [&] {
+            Connection x(name_);
+            return x.display != nullptr &&
+                   XGetSelectionOwner(x.display, XInternAtom(x.display, "WM_S0", False)) != None;
+          },
+          60) &&
+      ManagesAProbeWindow(name_, 60);
   if (!managing) name_.clear();
 }
 

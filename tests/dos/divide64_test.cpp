@@ -11,8 +11,18 @@
 namespace {
 
 TEST(Divide64, AgreesWithTheHostOnEdgesAndRandomOperands) {
-  std::vector<uint64_t> values = {1, 2, 3, 7, 10, 0xFFFF, 0x10000, 0xFFFFFFFF, 0x100000000,
-                                  0x8000000000000000, 0xFFFFFFFFFFFFFFFF, 0x123456789ABCDEF0};
+  std::vector<uint64_t> values = {1,
+                                  2,
+                                  3,
+                                  7,
+                                  10,
+                                  0xFFFF,
+                                  0x10000,
+                                  0xFFFFFFFF,
+                                  0x100000000,
+                                  0x8000000000000000,
+                                  0xFFFFFFFFFFFFFFFF,
+                                  0x123456789ABCDEF0};
   std::mt19937_64 random(1996);
   for (int i = 0; i < 200; ++i) values.push_back(random() >> (random() % 64));
   for (const uint64_t n : values) {

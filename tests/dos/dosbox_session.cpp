@@ -49,10 +49,10 @@ bool DosBoxSession::Run(const std::vector<std::string>& batch, std::string* erro
   testing_support::ProgramSetup setup;
   setup.environment = {"HOME=" + root_.File("home"), "SDL_VIDEODRIVER=dummy",
                        "SDL_AUDIODRIVER=dummy"};
-  const testing_support::ProgramRun run = testing_support::RunProgram(
-      {"timeout", "--kill-after=5", kTimeLimit, DOSBOX_PROGRAM, "-conf", DOSBOX_CONF,
-       drive_ + "/TEST.BAT", "-exit"},
-      setup);
+  const testing_support::ProgramRun run =
+      testing_support::RunProgram({"timeout", "--kill-after=5", kTimeLimit, DOSBOX_PROGRAM, "-conf",
+                                   DOSBOX_CONF, drive_ + "/TEST.BAT", "-exit"},
+                                  setup);
   if (run.exit_code == 0) return true;
   std::ostringstream message;
   if (run.exit_code == 124)

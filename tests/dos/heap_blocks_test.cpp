@@ -25,13 +25,13 @@ TEST(HeapBlocks, TheLoadersTwoPageBuffersFitOnlyInEightThousandBytes) {
   };
   const size_t page = 4000;
   const size_t rounded = (page + G - 1) / G * G;
-  for (const Case c : {Case{0, false, false}, Case{rounded - 1, false, false},
-                       Case{rounded, true, false}, Case{2 * rounded - 1, true, false},
-                       Case{2 * rounded, true, true}}) {
+  for (const Case c :
+       {Case{0, false, false}, Case{rounded - 1, false, false}, Case{rounded, true, false},
+        Case{2 * rounded - 1, true, false}, Case{2 * rounded, true, true}}) {
     std::vector<uint8_t> memory(2 * rounded + 64);
     HeapBlocks heap;
-    auto* start = reinterpret_cast<uint8_t*>(
-        (reinterpret_cast<uintptr_t>(memory.data()) + 15) & ~uintptr_t{15});
+    auto* start = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(memory.data()) + 15) &
+                                             ~uintptr_t{15});
     heap.Reset(start, start + c.heap_size);
     void* work = heap.Get(page);
     void* pristine = heap.Get(page);

@@ -1,4 +1,6 @@
 // The palette store and the fades, observed on the emulated PC.
+#include "palette/palette.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -6,7 +8,6 @@
 #include <algorithm>
 
 #include "machine/emulated/emulated_pc.h"
-#include "palette/palette.h"
 #include "tests/support/show_capture.h"
 
 using emu::DacEntry;
@@ -25,10 +26,13 @@ std::vector<MachineEvent> Only(const std::vector<MachineEvent>& events, MachineE
 }
 
 TEST(SetPaletteLevel, ScalesWithWholeNumberDivision) {
-  struct Case { uint8_t level; DacEntry want; };
+  struct Case {
+    uint8_t level;
+    DacEntry want;
+  };
   // Saved entry 5 is (63, 1, 32).
-  const Case cases[] = {{63, {63, 1, 32}}, {62, {62, 0, 31}}, {32, {32, 0, 16}},
-                        {1, {1, 0, 0}},    {0, {0, 0, 0}}};
+  const Case cases[] = {
+      {63, {63, 1, 32}}, {62, {62, 0, 31}}, {32, {32, 0, 16}}, {1, {1, 0, 0}}, {0, {0, 0, 0}}};
   for (const Case& c : cases) {
     EmulatedPc pc;
     pc.vga.dac.SetEntry(5, {63, 1, 32});
@@ -66,7 +70,11 @@ TEST(SetPaletteLevel, FullLevelWritesWhatRestorePaletteWrites) {
 }
 
 TEST(Fades, SixtyFourStepsEachFollowedByOneWait) {
-  struct Case { void (*fade)(); uint32_t delay_us; uint8_t first_level_entry7; };
+  struct Case {
+    void (*fade)();
+    uint32_t delay_us;
+    uint8_t first_level_entry7;
+  };
   const Case cases[] = {{[] { FadeOut(15); }, 15000, 42},
                         {[] { FadeIn(40); }, 40000, 0},
                         {[] { FadeOut(0); }, 0, 42}};
@@ -156,7 +164,10 @@ TEST(Fades, TheShowFadesOutThenInThroughWholeLevels) {
 }
 
 TEST(DelayMs, AsksTheBiosForThatManyThousandMicroseconds) {
-  struct Case { uint16_t ms; uint32_t us; };
+  struct Case {
+    uint16_t ms;
+    uint32_t us;
+  };
   static uint16_t ms;
   for (const Case& c : {Case{0, 0}, Case{15, 15000}, Case{65535, 65535000}}) {
     EmulatedPc pc;

@@ -13,7 +13,9 @@ using emu::MachineEvent;
 namespace {
 
 TEST(SetMaxScanLine, KeepsBitsFiveToSeven) {
-  struct Case { uint8_t before, value, after; };
+  struct Case {
+    uint8_t before, value, after;
+  };
   const Case cases[] = {{0x4F, 1, 0x41}, {0x4F, 15, 0x4F}, {0xE3, 5, 0xE5}, {0x00, 7, 0x07}};
   static uint8_t value;
   for (const Case& c : cases) {

@@ -41,14 +41,18 @@ bool InTextArea(int row, int column) {
 
 bool IsBlockCharacter(uint8_t ch) {
   switch (ch) {
-    case 0x20:                          // space
-    case 0xB0: case 0xB1: case 0xB2:    // light, medium, dark shade
-    case 0xDB:                          // full block
-    case 0xDC: case 0xDD: case 0xDE: case 0xDF:  // half blocks
-    case 0xFE:                          // small square
+    case 0x20:  // space
+    case 0xB0:
+    case 0xB1:
+    case 0xB2:  // light, medium, dark shade
+    case 0xDB:  // full block
+    case 0xDC:
+    case 0xDD:
+    case 0xDE:
+    case 0xDF:  // half blocks
+    case 0xFE:  // small square
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -95,9 +99,8 @@ TEST(PictureCharacters, TextAreasArePrintableAsciiFilledEdgeToEdge) {
 }
 
 TEST(PictureAttributes, UsesExactlyTheEighteenColoursAndNeverBlinks) {
-  const std::set<uint8_t> expected = {0x02, 0x03, 0x06, 0x07, 0x08, 0x0A,
-                                      0x0B, 0x0E, 0x0F, 0x20, 0x26, 0x2A,
-                                      0x38, 0x3B, 0x68, 0x6E, 0x7A, 0x7B};
+  const std::set<uint8_t> expected = {0x02, 0x03, 0x06, 0x07, 0x08, 0x0A, 0x0B, 0x0E, 0x0F,
+                                      0x20, 0x26, 0x2A, 0x38, 0x3B, 0x68, 0x6E, 0x7A, 0x7B};
   std::set<uint8_t> used;
   for (int row = 1; row <= PictureRows; ++row) {
     for (int column = 1; column <= Columns; ++column) {

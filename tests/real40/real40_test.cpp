@@ -43,8 +43,7 @@ Real40 RoundReference(bool negative, Wide value, int scale) {
     value <<= 39 - top;
     scale -= 39 - top;
   }
-  return Real40{static_cast<uint64_t>(value), static_cast<int16_t>(scale + 39),
-                negative};
+  return Real40{static_cast<uint64_t>(value), static_cast<int16_t>(scale + 39), negative};
 }
 
 void ExpectSame(Real40 expected, Real40 actual) {
@@ -55,11 +54,10 @@ void ExpectSame(Real40 expected, Real40 actual) {
   }
 }
 
-Real40 RandomReal(std::mt19937_64& random, int lowestExponent,
-                  int highestExponent) {
+Real40 RandomReal(std::mt19937_64& random, int lowestExponent, int highestExponent) {
   std::uniform_int_distribution<int> exponent(lowestExponent, highestExponent);
-  return Real40{Top | (random() & (Top - 1)),
-                static_cast<int16_t>(exponent(random)), (random() & 1) != 0};
+  return Real40{Top | (random() & (Top - 1)), static_cast<int16_t>(exponent(random)),
+                (random() & 1) != 0};
 }
 
 TEST(Real40Constant, PiOver180IsRoundedToNearest40Bits) {
@@ -76,9 +74,8 @@ TEST(Real40Constant, PiOver180IsRoundedToNearest40Bits) {
 }
 
 TEST(Real40Conversion, IntegersAreExactAndTruncateBack) {
-  const int32_t values[] = {0,     1,     -1,     15,      75,    -74,
-                            90,    345,   51735,  65535,   -65536,
-                            1 << 30, INT32_MAX, INT32_MIN, -123456789};
+  const int32_t values[] = {0,     1,     -1,     15,      75,        -74,       90,        345,
+                            51735, 65535, -65536, 1 << 30, INT32_MAX, INT32_MIN, -123456789};
   for (int32_t value : values) {
     const Real40 real = Real40FromInteger(value);
     EXPECT_EQ(static_cast<long double>(value), ToLongDouble(real)) << value;
@@ -96,23 +93,22 @@ TEST(Real40Truncate, CutsTowardZeroOnBothSides) {
     int32_t expected;
   };
   const Case cases[] = {
-      {{Top, -1, false}, 0},               // 0.5
-      {{Top, -1, true}, 0},                // -0.5
-      {{Limit - 1, -1, true}, 0},          // just above -1
-      {{Top, 0, true}, -1},                // -1
-      {{0xC000000000, 0, true}, -1},       // -1.5
-      {{0xC000000000, 0, false}, 1},       // 1.5
-      {{0x9600000000, 6, true}, -75},      // -75
-      {{0x95FFFFFFFF, 6, true}, -74},      // just above -75
-      {{0x95FFFFFFFF, 6, false}, 74},      // just below 75
-      {{Limit - 1, 6, true}, -127},        // just above -128
-      {{Top, -40, true}, 0},               // tiny
+      {{Top, -1, false}, 0},           // 0.5
+      {{Top, -1, true}, 0},            // -0.5
+      {{Limit - 1, -1, true}, 0},      // just above -1
+      {{Top, 0, true}, -1},            // -1
+      {{0xC000000000, 0, true}, -1},   // -1.5
+      {{0xC000000000, 0, false}, 1},   // 1.5
+      {{0x9600000000, 6, true}, -75},  // -75
+      {{0x95FFFFFFFF, 6, true}, -74},  // just above -75
+      {{0x95FFFFFFFF, 6, false}, 74},  // just below 75
+      {{Limit - 1, 6, true}, -127},    // just above -128
+      {{Top, -40, true}, 0},           // tiny
       {{0, 0, false}, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.expected, Real40Truncate(c.value))
-        << std::hex << c.value.Mantissa << " e" << std::dec
-        << c.value.Exponent;
+        << std::hex << c.value.Mantissa << " e" << std::dec << c.value.Exponent;
   }
 }
 
@@ -121,9 +117,8 @@ TEST(Real40Multiply, RoundsTheExactProductToNearestEven) {
   for (int i = 0; i < 20000; ++i) {
     const Real40 a = RandomReal(random, -60, 20);
     const Real40 b = RandomReal(random, -60, 20);
-    const Real40 expected =
-        RoundReference(a.Negative != b.Negative, Wide(a.Mantissa) * b.Mantissa,
-                       a.Exponent + b.Exponent - 78);
+    const Real40 expected = RoundReference(a.Negative != b.Negative, Wide(a.Mantissa) * b.Mantissa,
+                                           a.Exponent + b.Exponent - 78);
     ExpectSame(expected, Real40Multiply(a, b));
   }
 }
@@ -217,8 +212,7 @@ TEST(Real40Sine, FollowsTheSineOverTheShowsAngles) {
   for (int32_t angle = 0; angle <= 51735; angle += 15) {
     const Real40 radians = Real40Multiply(Real40FromInteger(angle), PiOver180);
     const long double expected = std::sin((angle % 360) * PiLong / 180);
-    EXPECT_LT(std::fabs(expected - ToLongDouble(Real40Sine(radians))), 2e-9L)
-        << angle;
+    EXPECT_LT(std::fabs(expected - ToLongDouble(Real40Sine(radians))), 2e-9L) << angle;
   }
 }
 
@@ -232,9 +226,7 @@ TEST(Real40Sine, IsOddAndExactlyZeroAtZero) {
     EXPECT_EQ(positive.Mantissa, negative.Mantissa) << angle;
     EXPECT_EQ(positive.Exponent, negative.Exponent) << angle;
     EXPECT_NE(positive.Negative, negative.Negative) << angle;
-    EXPECT_LT(std::fabs(std::sin(angle * PiLong / 180) - ToLongDouble(positive)),
-              1e-11L)
-        << angle;
+    EXPECT_LT(std::fabs(std::sin(angle * PiLong / 180) - ToLongDouble(positive)), 1e-11L) << angle;
   }
 }
 
@@ -242,8 +234,7 @@ TEST(Real40Sine, FallsFiveToSevenUnitsShortOfOneAtEveryPeak) {
   // The phases 90 and 270 degrees, on every turn the show reaches.
   int peaks = 0;
   for (int32_t angle = 90; angle <= 51735; angle += 180) {
-    const Real40 sine =
-        Real40Sine(Real40Multiply(Real40FromInteger(angle), PiOver180));
+    const Real40 sine = Real40Sine(Real40Multiply(Real40FromInteger(angle), PiOver180));
     EXPECT_EQ(angle % 360 == 270, sine.Negative) << angle;
     ASSERT_EQ(-1, sine.Exponent) << angle;  // below 1 in magnitude
     const uint64_t unitsShort = Limit - sine.Mantissa;

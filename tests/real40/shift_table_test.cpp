@@ -61,8 +61,7 @@ Allowed AllowedShifts(int angle, int frame) {
   const int phase = angle % 360;
   if (phase == 90) return {frame - 1, frame - 1};
   if (phase == 270) return {1 - frame, 1 - frame};
-  const bool halfway =
-      phase == 30 || phase == 150 || phase == 210 || phase == 330;
+  const bool halfway = phase == 30 || phase == 150 || phase == 210 || phase == 330;
   if (halfway && frame % 2 == 0) {
     const int half = phase < 180 ? frame / 2 : -frame / 2;
     return {half, half > 0 ? half - 1 : half + 1};
@@ -80,9 +79,8 @@ TEST(ShowOffsets, EveryRowMatchesTheExactSineTruncated) {
       const Allowed allowed = AllowedShifts(r.angle, r.frame);
       const int shift = r.offset - r.drift;
       EXPECT_TRUE(shift == allowed.first || shift == allowed.second)
-          << "angle " << r.angle << " frame " << r.frame << " row " << row
-          << ": shift " << shift << ", expected " << allowed.first << " or "
-          << allowed.second;
+          << "angle " << r.angle << " frame " << r.frame << " row " << row << ": shift " << shift
+          << ", expected " << allowed.first << " or " << allowed.second;
       if (allowed.first != allowed.second) ++halfwayRows;
     }
   }

@@ -1,5 +1,7 @@
 // The GIF encoder on made-up frames that the show does not produce: many
 // colours, long stills, frames closer together than a GIF delay allows.
+#include "host/record/gif_writer.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,7 +9,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include "host/record/gif_writer.h"
 #include "tests/record/record_support.h"
 
 namespace record_test {
@@ -19,9 +20,9 @@ constexpr int kHeight = 48;
 render::Image Solid(uint32_t colour) {
   render::Image image{kWidth, kHeight, {}};
   for (int i = 0; i < kWidth * kHeight; ++i)
-    image.rgb.insert(image.rgb.end(), {static_cast<uint8_t>(colour >> 16),
-                                       static_cast<uint8_t>(colour >> 8),
-                                       static_cast<uint8_t>(colour)});
+    image.rgb.insert(image.rgb.end(),
+                     {static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
+                      static_cast<uint8_t>(colour)});
   return image;
 }
 

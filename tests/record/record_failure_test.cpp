@@ -80,9 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadTarget{"PngTargetIsAFile", [](const TempDir& d) { WriteFile(d.File("frames"), "x"); },
                   "frames/", "not a directory"},
         BadTarget{"ReadOnlyDirectory",
-                  [](const TempDir& d) {
-                    mkdir((d.File("locked")).c_str(), 0555);
-                  },
+                  [](const TempDir& d) { mkdir((d.File("locked")).c_str(), 0555); },
                   "locked/show.gif", "Permission denied", true}),
     [](const auto& test) { return std::string(test.param.name); });
 
@@ -107,7 +105,8 @@ TEST(RecordFailure, FfmpegDyingStopsTheRecordingAndKeepsTheOldFile) {
   options.extra_path = {bin.path()};
   const ProgramRun run = RunAnsiloader({"--record=" + dir.File("show.mp4")}, options);
   EXPECT_EQ(run.exit_code, 2);
-  EXPECT_NE(run.err.find("ffmpeg stopped before the recording ended"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("ffmpeg stopped before the recording ended"), std::string::npos)
+      << run.err;
   EXPECT_NE(run.err.find("exit status 3"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("fake encoder gave up"), std::string::npos) << run.err;
   // The machine stopped in the middle of the show.
@@ -118,7 +117,8 @@ TEST(RecordFailure, FfmpegDyingStopsTheRecordingAndKeepsTheOldFile) {
 
 TEST(RecordFailure, FfmpegFailingAtTheEndLeavesNoFile) {
   TempDir bin, dir;
-  WriteScript(bin.File("ffmpeg"), "cat > /dev/null\necho 'could not finish the file' >&2\nexit 1\n");
+  WriteScript(bin.File("ffmpeg"),
+              "cat > /dev/null\necho 'could not finish the file' >&2\nexit 1\n");
   ProgramOptions options;
   options.extra_path = {bin.path()};
   const ProgramRun run = RunAnsiloader({"--record=" + dir.File("show.webm")}, options);
@@ -254,14 +254,13 @@ TEST(RecordProgress, DrawnOnATerminalWithFramesTimeAndSpeed) {
   const std::string target = dir.File("show.y4m");
   // script(1) gives the program a terminal and copies what it draws. The
   // show is 486 frames, the hold 140 more.
-  const std::string screen = Capture(
-      {"script", "-q", "-e", "-c", std::string(ANSILOADER_BINARY) + " --record=" + target,
-       "/dev/null"});
+  const std::string screen =
+      Capture({"script", "-q", "-e", "-c", std::string(ANSILOADER_BINARY) + " --record=" + target,
+               "/dev/null"});
   EXPECT_NE(screen.find("recording " + target + ": "), std::string::npos) << screen;
   EXPECT_NE(screen.find(" frames, "), std::string::npos) << screen;
   EXPECT_NE(screen.find("x real time"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("recorded " + target + ": 626 frames, 8.93 s of show"),
-            std::string::npos)
+  EXPECT_NE(screen.find("recorded " + target + ": 626 frames, 8.93 s of show"), std::string::npos)
       << screen;
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"show.y4m"});
 }

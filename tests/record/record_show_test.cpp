@@ -60,18 +60,18 @@ void CompareYuv420(const std::string& planes, const render::Image& image, double
         }
       }
       const size_t c = static_cast<size_t>(y / 2) * (w / 2) + x / 2;
-      *chroma_error = std::max({*chroma_error, std::abs(cb[c] - sum_cb / 4),
-                                std::abs(cr[c] - sum_cr / 4)});
+      *chroma_error =
+          std::max({*chroma_error, std::abs(cb[c] - sum_cb / 4), std::abs(cr[c] - sum_cr / 4)});
     }
   }
 }
 
 std::map<std::string, std::string> ProbeStream(const std::string& path) {
-  const std::string text = Capture({"ffprobe", "-v", "error", "-count_frames", "-select_streams",
-                                    "v:0", "-show_entries",
-                                    "stream=codec_name,width,height,r_frame_rate,nb_read_frames,"
-                                    "sample_aspect_ratio,display_aspect_ratio",
-                                    "-of", "default=noprint_wrappers=1", path});
+  const std::string text =
+      Capture({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+               "stream=codec_name,width,height,r_frame_rate,nb_read_frames,"
+               "sample_aspect_ratio,display_aspect_ratio",
+               "-of", "default=noprint_wrappers=1", path});
   std::map<std::string, std::string> fields;
   std::istringstream lines(text);
   std::string line;
@@ -144,11 +144,12 @@ TEST(RecordShow, GifShowsEveryChangedFrameAtItsTime) {
   uint64_t changes = 0;
   std::vector<bool> matches;
   render::Image previous;
-  const ReferenceShow show = RunReferenceShow([&](uint64_t frame, const render::Image& image, bool) {
-    if (frame == 0 || image.rgb != previous.rgb) ++changes;
-    previous = image;
-    matches.push_back(gif.ShownAt(FrameStartCs(frame)).rgb == image.rgb);
-  });
+  const ReferenceShow show =
+      RunReferenceShow([&](uint64_t frame, const render::Image& image, bool) {
+        if (frame == 0 || image.rgb != previous.rgb) ++changes;
+        previous = image;
+        matches.push_back(gif.ShownAt(FrameStartCs(frame)).rgb == image.rgb);
+      });
   ASSERT_EQ(matches.size(), show.frames);
   EXPECT_EQ(std::count(matches.begin(), matches.end(), false), 0);
   EXPECT_TRUE(matches.at(KeyWaitFrame(show)));
@@ -162,7 +163,8 @@ TEST(RecordShow, GifShowsEveryChangedFrameAtItsTime) {
 TEST(RecordShow, GifByDefaultHasNoImageShorterThanTwoHundredths) {
   TempDir dir;
   const std::string path = dir.File("show.gif");
-  const ProgramRun run = RunAnsiloader({"--record=" + path, "--square-pixels", "--start-screen=blank"});
+  const ProgramRun run =
+      RunAnsiloader({"--record=" + path, "--square-pixels", "--start-screen=blank"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   GifPlayback gif(path);
   const ReferenceShow timing = RunReferenceShow([](uint64_t, const render::Image&, bool) {});
@@ -200,9 +202,8 @@ TEST(RecordShow, GifByDefaultIsFourToThree) {
 TEST(RecordShow, GifInFourToThreeAndScaledShowsTheScaledFrame) {
   TempDir dir;
   const std::string path = dir.File("show.gif");
-  const ProgramRun run =
-      RunAnsiloader({"--record=" + path, "--aspect", "--scale=2", "--gif-delay=1", "--hold=0",
-                     "--start-screen=blank"});
+  const ProgramRun run = RunAnsiloader({"--record=" + path, "--aspect", "--scale=2",
+                                        "--gif-delay=1", "--hold=0", "--start-screen=blank"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const ReferenceShow timing = RunReferenceShow([](uint64_t, const render::Image&, bool) {});
   const uint64_t key_frame = KeyWaitFrame(timing);
@@ -245,8 +246,11 @@ TEST(RecordShow, PngDirectoryHoldsOneFilePerFrame) {
   EXPECT_EQ(names.front(), "frame_000001.png");
   EXPECT_EQ(names.back(), record::PngFrameName(total));
   // File n holds frame n - 1; unchanged frames are copies, not links.
-  EXPECT_EQ(MaxDifference(ReadPng(dir.File("frames/" + record::PngFrameName(key_frame + 1))), at_key), 0);
-  EXPECT_EQ(MaxDifference(ReadPng(dir.File("frames/" + record::PngFrameName(last_frame + 1))), at_end), 0);
+  EXPECT_EQ(
+      MaxDifference(ReadPng(dir.File("frames/" + record::PngFrameName(key_frame + 1))), at_key), 0);
+  EXPECT_EQ(
+      MaxDifference(ReadPng(dir.File("frames/" + record::PngFrameName(last_frame + 1))), at_end),
+      0);
   EXPECT_EQ(MaxDifference(ReadPng(dir.File("frames/" + names.back())), timing.final_screen), 0);
 }
 
@@ -261,7 +265,8 @@ TEST(RecordShow, HeadlessScreenshotIsTheRecordingsFrameAtTheSameTime) {
     args.push_back("--screenshot=" + seconds + ":" + dir.File("shot-" + seconds + ".png"));
   const ProgramRun shots = RunAnsiloader(args);
   ASSERT_EQ(shots.exit_code, 0) << shots.err;
-  const ProgramRun recording = RunAnsiloader({"--record=" + dir.File("frames/"), "--square-pixels"});
+  const ProgramRun recording =
+      RunAnsiloader({"--record=" + dir.File("frames/"), "--square-pixels"});
   ASSERT_EQ(recording.exit_code, 0) << recording.err;
   for (const auto& [seconds, ns] : times) {
     SCOPED_TRACE(seconds);
@@ -292,7 +297,8 @@ void PrintTo(const VideoCase& c, std::ostream* os) { *os << c.name; }
 double RateOf(const std::string& fraction) {
   const size_t slash = fraction.find_first_of("/:");
   if (slash == std::string::npos) return std::atof(fraction.c_str());
-  return std::atof(fraction.substr(0, slash).c_str()) / std::atof(fraction.substr(slash + 1).c_str());
+  return std::atof(fraction.substr(0, slash).c_str()) /
+         std::atof(fraction.substr(slash + 1).c_str());
 }
 
 class RecordVideo : public ::testing::TestWithParam<VideoCase> {};
@@ -314,7 +320,8 @@ TEST_P(RecordVideo, FfmpegWritesEveryFrameAtTheVgaRate) {
     EXPECT_EQ(probe["sample_aspect_ratio"], "20:27");
     EXPECT_EQ(probe["display_aspect_ratio"], "4:3");
   } else {
-    EXPECT_NEAR(RateOf(probe["display_aspect_ratio"]), 4.0 / 3, 1e-3) << probe["display_aspect_ratio"];
+    EXPECT_NEAR(RateOf(probe["display_aspect_ratio"]), 4.0 / 3, 1e-3)
+        << probe["display_aspect_ratio"];
   }
   if (GetParam().exact_rate) {
     EXPECT_EQ(probe["r_frame_rate"], "70087/1000");

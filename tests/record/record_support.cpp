@@ -212,7 +212,8 @@ void GifPlayback::Apply(size_t index) {
   const SavedImage& image = file->SavedImages[index];
   GraphicsControlBlock control{};
   DGifSavedExtensionToGCB(const_cast<GifFileType*>(file), static_cast<int>(index), &control);
-  const ColorMapObject* table = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : file->SColorMap;
+  const ColorMapObject* table =
+      image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : file->SColorMap;
   EXPECT_FALSE(image.ImageDesc.Interlace);
   // The writer leaves every image in place for the next to draw on.
   EXPECT_EQ(control.DisposalMode, DISPOSE_DO_NOT) << "image " << index;
@@ -225,7 +226,8 @@ void GifPlayback::Apply(size_t index) {
         ADD_FAILURE() << "image " << index << " uses colour " << i << " of " << table->ColorCount;
         return;
       }
-      uint8_t* pixel = canvas_.rgb.data() + (static_cast<size_t>(d.Top + y) * width_ + d.Left + x) * 3;
+      uint8_t* pixel =
+          canvas_.rgb.data() + (static_cast<size_t>(d.Top + y) * width_ + d.Left + x) * 3;
       pixel[0] = table->Colors[i].Red;
       pixel[1] = table->Colors[i].Green;
       pixel[2] = table->Colors[i].Blue;

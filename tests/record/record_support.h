@@ -35,8 +35,7 @@ struct ProgramOptions {
 };
 
 // Runs the ansiloader binary with `args`; stdout and stderr are files.
-ProgramRun RunAnsiloader(const std::vector<std::string>& args,
-                         const ProgramOptions& options = {});
+ProgramRun RunAnsiloader(const std::vector<std::string>& args, const ProgramOptions& options = {});
 
 // Runs `argv` (a program on PATH) and returns its standard output.
 std::string Capture(const std::vector<std::string>& argv);
@@ -71,8 +70,8 @@ struct Y4mFile {
   std::string header;
   int width = 0;
   int height = 0;
-  std::string rate;    // the F parameter, e.g. "70087:1000"
-  std::string chroma;  // the C parameter
+  std::string rate;                   // the F parameter, e.g. "70087:1000"
+  std::string chroma;                 // the C parameter
   std::vector<size_t> frame_offsets;  // where each frame's planes start
   std::string bytes;
 };

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-
 #include "host/files/write_fully.h"
 #include "tests/record/record_support.h"
 

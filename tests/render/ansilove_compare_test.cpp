@@ -23,12 +23,14 @@ constexpr char kAnsilove[] = "/usr/bin/ansilove";
 struct Comparison {
   size_t pixels = 0;
   size_t identical = 0;
-  size_t glyph_dots = 0;   // a dot lit in one picture and not in the other
-  size_t colour_dots = 0;  // a colour that neither of the cell's colours is
+  size_t glyph_dots = 0;             // a dot lit in one picture and not in the other
+  size_t colour_dots = 0;            // a colour that neither of the cell's colours is
   std::map<int, int> cells_by_code;  // character -> its dots that differ
   std::map<std::string, int> colour_pairs;
 
-  double Share() const { return pixels ? static_cast<double>(identical) / static_cast<double>(pixels) : 0; }
+  double Share() const {
+    return pixels ? static_cast<double>(identical) / static_cast<double>(pixels) : 0;
+  }
 };
 
 std::string Hex(const uint8_t* rgb) {
@@ -92,7 +94,8 @@ void Report(const std::string& what, const Comparison& c) {
 class AnsiloveComparison : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(access(kAnsilove, X_OK), 0) << kAnsilove << " is missing; scripts/setup.sh installs it";
+    ASSERT_EQ(access(kAnsilove, X_OK), 0)
+        << kAnsilove << " is missing; scripts/setup.sh installs it";
   }
 
   render::Image Ansilove(const std::string& bin_path) {
@@ -139,8 +142,8 @@ TEST_F(AnsiloveComparison, CharacterAndColourSheet) {
     bin[cell + 1] = static_cast<uint8_t>(i);
   }
   const std::string path = dir_.File("sheet.bin");
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bin.data()),
-                                               static_cast<std::streamsize>(bin.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bin.data()), static_cast<std::streamsize>(bin.size()));
   const render::Image theirs = Ansilove(path);
   ASSERT_EQ(theirs.width, 720);
   ASSERT_EQ(theirs.height, 400);

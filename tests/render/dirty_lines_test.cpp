@@ -64,19 +64,20 @@ TEST(DirtyLines, TheRendererMarksExactlyTheLinesThatChanged) {
     switch (random() % 5) {
       case 0:
         for (int i = 0; i < 3; ++i)
-          pc.SetColourTextByte(static_cast<size_t>(random() % 4000), static_cast<uint8_t>(random()));
+          pc.SetColourTextByte(static_cast<size_t>(random() % 4000),
+                               static_cast<uint8_t>(random()));
         break;
       case 1:
         pc.vga.crtc.Set(emu::VgaCrtc::kMaximumScanLine, static_cast<uint8_t>(random() % 32));
         break;
       case 2:
-        pc.vga.dac.SetEntry(static_cast<int>(random() % 16), {static_cast<uint8_t>(random() % 64), 0, 9});
+        pc.vga.dac.SetEntry(static_cast<int>(random() % 16),
+                            {static_cast<uint8_t>(random() % 64), 0, 9});
         break;
       case 3:
         pc.vga.crtc.Set(emu::VgaCrtc::kCursorLocationLow, static_cast<uint8_t>(random()));
         break;
-      default:
-        break;  // blink and cursor phases alone
+      default: break;  // blink and cursor phases alone
     }
     const Image& now = renderer.Render(pc, frame);
     ASSERT_EQ(Marked(renderer.ChangedLines()), DifferingRows(last, now)) << "frame " << frame;

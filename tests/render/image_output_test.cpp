@@ -73,7 +73,8 @@ TEST(ScaleToAspect, MixesCoveredRowsInLinearLight) {
       for (int c = 0; c < 3; ++c) {
         const int a = in.rgb[(first * 720 + x) * 3 + c];
         const int b = in.rgb[(second * 720 + x) * 3 + c];
-        const int expected = FromLinear(first_share * ToLinear(a) + (1 - first_share) * ToLinear(b));
+        const int expected =
+            FromLinear(first_share * ToLinear(a) + (1 - first_share) * ToLinear(b));
         ASSERT_NEAR(out.rgb[(j * 720 + x) * 3 + c], expected, 1) << "row " << j << " x " << x;
       }
   }
@@ -102,7 +103,8 @@ TEST(ScaleNearest, RepeatsEachPixelInASquare) {
     for (int y = 0; y < out.height; ++y)
       for (int x = 0; x < out.width; ++x)
         for (int c = 0; c < 3; ++c)
-          ASSERT_EQ(out.rgb[(y * out.width + x) * 3 + c], in.rgb[((y / factor) * 7 + x / factor) * 3 + c]);
+          ASSERT_EQ(out.rgb[(y * out.width + x) * 3 + c],
+                    in.rgb[((y / factor) * 7 + x / factor) * 3 + c]);
   }
 }
 

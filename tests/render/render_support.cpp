@@ -170,16 +170,16 @@ const ShowMoments& Moments() {
 
 std::string FirstDifference(const render::Image& a, const render::Image& b) {
   if (a.width != b.width || a.height != b.height)
-    return "sizes differ: " + std::to_string(a.width) + "x" + std::to_string(a.height) +
-           " and " + std::to_string(b.width) + "x" + std::to_string(b.height);
+    return "sizes differ: " + std::to_string(a.width) + "x" + std::to_string(a.height) + " and " +
+           std::to_string(b.width) + "x" + std::to_string(b.height);
   for (size_t i = 0; i < a.rgb.size(); ++i) {
     if (a.rgb[i] == b.rgb[i]) continue;
     const size_t pixel = i / 3;
     char text[160];
     const size_t p = pixel * 3;
     std::snprintf(text, sizeof text, "first difference at x=%zu y=%zu: %d,%d,%d vs %d,%d,%d",
-                  pixel % a.width, pixel / a.width, a.rgb[p], a.rgb[p + 1], a.rgb[p + 2],
-                  b.rgb[p], b.rgb[p + 1], b.rgb[p + 2]);
+                  pixel % a.width, pixel / a.width, a.rgb[p], a.rgb[p + 1], a.rgb[p + 2], b.rgb[p],
+                  b.rgb[p + 1], b.rgb[p + 2]);
     return text;
   }
   return "identical";

@@ -51,10 +51,10 @@ render::Image FrameShownAt(double seconds) {
 }
 
 TEST_F(ScreenshotCli, WritesTheFramesShownAtTheRequestedTimes) {
-  const ProgramRun r = Run({"--display=none", "--key-at=0", "--square-pixels",
-                            "--start-screen=blank", "--screenshot=1.5:" + dir_ + "/x.png",
-                        "--screenshot=3:" + dir_ + "/y.png", "--screenshot=0:" + dir_ + "/first.png",
-                        "--screenshot=100:" + dir_ + "/after.png"});
+  const ProgramRun r =
+      Run({"--display=none", "--key-at=0", "--square-pixels", "--start-screen=blank",
+           "--screenshot=1.5:" + dir_ + "/x.png", "--screenshot=3:" + dir_ + "/y.png",
+           "--screenshot=0:" + dir_ + "/first.png", "--screenshot=100:" + dir_ + "/after.png"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, "\r\n");
   for (const auto& [name, seconds] : {std::pair{"x.png", 1.5}, std::pair{"y.png", 3.0},
@@ -68,7 +68,8 @@ TEST_F(ScreenshotCli, WritesTheFramesShownAtTheRequestedTimes) {
   }
   // The moments differ: the stretched picture, the wave, the black start
   // screen and the credit line.
-  EXPECT_FALSE(testing_support::ReadPng(dir_ + "/x.png").rgb == testing_support::ReadPng(dir_ + "/y.png").rgb);
+  EXPECT_FALSE(testing_support::ReadPng(dir_ + "/x.png").rgb ==
+               testing_support::ReadPng(dir_ + "/y.png").rgb);
 }
 
 // By default (and with --aspect) a screenshot is the 4:3 picture.
@@ -106,8 +107,8 @@ TEST_F(ScreenshotCli, UnwritableTargetsStopBeforeTheShow) {
   all.push_back({dir_ + "/dir.png", "is a directory"});
   for (const Case& c : all) {
     SCOPED_TRACE(c.target);
-    const ProgramRun r = Run({"--display=none", "--screenshot=1:" + dir_ + "/good.png",
-                          "--screenshot=2:" + c.target});
+    const ProgramRun r = Run(
+        {"--display=none", "--screenshot=1:" + dir_ + "/good.png", "--screenshot=2:" + c.target});
     EXPECT_EQ(r.exit_code, 2);
     EXPECT_EQ(r.out, "") << "the show must not have run";
     EXPECT_NE(r.err.find("ansiloader: --screenshot"), std::string::npos) << r.err;

@@ -19,16 +19,27 @@ using render::Image;
 using render::Rgb;
 
 // The 16 colours of mode 3 (attribute palette through the DAC), 8 bits each.
-constexpr std::array<Rgb, 16> kModeThreeColours = {{
-    {0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},
-    {170, 0, 0},     {170, 0, 170},   {170, 85, 0},    {170, 170, 170},
-    {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
-    {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255}}};
+constexpr std::array<Rgb, 16> kModeThreeColours = {{{0, 0, 0},
+                                                    {0, 0, 170},
+                                                    {0, 170, 0},
+                                                    {0, 170, 170},
+                                                    {170, 0, 0},
+                                                    {170, 0, 170},
+                                                    {170, 85, 0},
+                                                    {170, 170, 170},
+                                                    {85, 85, 85},
+                                                    {85, 85, 255},
+                                                    {85, 255, 85},
+                                                    {85, 255, 255},
+                                                    {255, 85, 85},
+                                                    {255, 85, 255},
+                                                    {255, 255, 85},
+                                                    {255, 255, 255}}};
 
 constexpr uint8_t kFullBlock = 0xDB;
 constexpr uint8_t kHorizontalLine = 0xC4;  // a line-graphics code
-constexpr int kFrameShown = 0;    // blinking characters shown
-constexpr int kFrameHidden = 16;  // blinking characters hidden
+constexpr int kFrameShown = 0;             // blinking characters shown
+constexpr int kFrameHidden = 16;           // blinking characters hidden
 
 Rgb PixelAt(const Image& image, int x, int y) {
   const uint8_t* p = &image.rgb[(static_cast<size_t>(y) * image.width + x) * 3];
@@ -129,7 +140,8 @@ TEST(VgaFontPlane, AGlyphWrittenToPlaneTwoThroughTheMapMaskIsShown) {
     OpenFontPlane();
     for (uint32_t line = 0; line < 16; ++line)
       pc.vga.CpuWrite(0xA0000 + 'A' * 32 + line, static_cast<uint8_t>(0x80 >> (line % 8)));
-    for (uint32_t line = 0; line < 16; ++line) read_back[line] = pc.vga.CpuRead(0xA0000 + 'A' * 32 + line);
+    for (uint32_t line = 0; line < 16; ++line)
+      read_back[line] = pc.vga.CpuRead(0xA0000 + 'A' * 32 + line);
     CloseFontPlane();
   });
   for (int line = 0; line < 16; ++line)
@@ -184,9 +196,8 @@ TEST(VgaAttributeController, NinthDotRepeatsTheEighthOnlyForLineGraphics) {
     bool line_graphics_enable;
     bool ninth_lit;
   };
-  const Case cases[] = {{kHorizontalLine, true, true},
-                        {kHorizontalLine, false, false},
-                        {'A', true, false}};
+  const Case cases[] = {
+      {kHorizontalLine, true, true}, {kHorizontalLine, false, false}, {'A', true, false}};
   for (const Case& c : cases) {
     Screen screen;
     screen.Put(0, 0, c.ch, 0x0F);

@@ -56,8 +56,8 @@ TEST(VgaRules, NinthColumnRepeatsTheEighthOnlyForLineGraphics) {
 }
 
 TEST(VgaRules, DacComponentsExpandToEightBits) {
-  const std::pair<uint8_t, uint8_t> cases[] = {
-      {0, 0}, {1, 4}, {15, 60}, {16, 65}, {21, 85}, {32, 130}, {42, 170}, {62, 251}, {63, 255}};
+  const std::pair<uint8_t, uint8_t> cases[] = {{0, 0},    {1, 4},    {15, 60},  {16, 65}, {21, 85},
+                                               {32, 130}, {42, 170}, {62, 251}, {63, 255}};
   for (const auto& [six, eight] : cases) {
     Screen screen;
     screen.Put(0, 0, kFullBlock, 0x01);
@@ -91,7 +91,7 @@ TEST(VgaRules, BlinkAttributeHidesTheForegroundEverySixteenFrames) {
     int expected_colour;  // of a full block with attribute 0x9E
   };
   const Case cases[] = {
-      {true, 0, 14},  {true, 15, 14}, {true, 16, 1},  {true, 31, 1},
+      {true, 0, 14},  {true, 15, 14},  {true, 16, 1},  {true, 31, 1},
       {true, 32, 14}, {false, 16, 14}, {false, 0, 14},
   };
   for (const Case& c : cases) {
@@ -135,8 +135,10 @@ TEST(VgaRules, CursorFollowsShapeLocationAndBlink) {
     for (int i = 0; i < 32768; i += 2) screen.pc.SetColourTextByte(i + 1, 0x1C);  // red on blue
     screen.pc.vga.crtc.Set(emu::VgaCrtc::kCursorStart, c.start);
     screen.pc.vga.crtc.Set(emu::VgaCrtc::kCursorEnd, c.end);
-    screen.pc.vga.crtc.Set(emu::VgaCrtc::kMaximumScanLine, static_cast<uint8_t>(0x40 | (c.char_height - 1)));
-    screen.pc.vga.crtc.Set(emu::VgaCrtc::kStartAddressHigh, static_cast<uint8_t>(c.start_address >> 8));
+    screen.pc.vga.crtc.Set(emu::VgaCrtc::kMaximumScanLine,
+                           static_cast<uint8_t>(0x40 | (c.char_height - 1)));
+    screen.pc.vga.crtc.Set(emu::VgaCrtc::kStartAddressHigh,
+                           static_cast<uint8_t>(c.start_address >> 8));
     screen.pc.vga.crtc.Set(emu::VgaCrtc::kStartAddressLow, static_cast<uint8_t>(c.start_address));
     // The cursor location is a memory address: screen row 3 when the screen
     // starts at start_address.
@@ -148,8 +150,10 @@ TEST(VgaRules, CursorFollowsShapeLocationAndBlink) {
       for (int x = 0; x < 720; ++x) {
         const bool in_cell = y / c.char_height == 3 && x / 9 == 7;
         const int line = y % c.char_height;
-        const bool cursor = in_cell && c.first_line >= 0 && line >= c.first_line && line <= c.last_line;
-        ASSERT_EQ(PixelAt(image, x, y), Colour(screen.pc, cursor ? 12 : 1)) << "x=" << x << " y=" << y;
+        const bool cursor =
+            in_cell && c.first_line >= 0 && line >= c.first_line && line <= c.last_line;
+        ASSERT_EQ(PixelAt(image, x, y), Colour(screen.pc, cursor ? 12 : 1))
+            << "x=" << x << " y=" << y;
       }
   }
 }
@@ -174,7 +178,7 @@ TEST(VgaRules, RowsComeFromTheStartAddressAndWrapAt32KiB) {
   EXPECT_EQ(PixelAt(image, 3 * 9, 0), Colour(screen.pc, last_row_colour));
   EXPECT_EQ(PixelAt(image, 4 * 9, 0), Colour(screen.pc, 1));  // memory row 0
   EXPECT_EQ(PixelAt(image, 79 * 9, 0), Colour(screen.pc, 1));
-  EXPECT_EQ(PixelAt(image, 0, 16), Colour(screen.pc, 1));     // screen row 1 starts in memory row 0
+  EXPECT_EQ(PixelAt(image, 0, 16), Colour(screen.pc, 1));  // screen row 1 starts in memory row 0
   EXPECT_EQ(PixelAt(image, 4 * 9, 16), Colour(screen.pc, 2));
 }
 
@@ -267,16 +271,15 @@ TEST(VgaRules, RandomStatesMatchTheReference) {
         pc.vga.crtc.Set(emu::VgaCrtc::kCursorLocationHigh, static_cast<uint8_t>(random() % 8));
         break;
       case 3:
-        pc.vga.dac.SetEntry(static_cast<int>(random() % 64),
-                        {static_cast<uint8_t>(random() % 64), static_cast<uint8_t>(random() % 64),
-                         static_cast<uint8_t>(random() % 64)});
+        pc.vga.dac.SetEntry(static_cast<int>(random() % 64), {static_cast<uint8_t>(random() % 64),
+                                                              static_cast<uint8_t>(random() % 64),
+                                                              static_cast<uint8_t>(random() % 64)});
         break;
       case 4:
-        for (int i = 0; i < 50; ++i) pc.SetColourTextByte(random() % 32768, static_cast<uint8_t>(random()));
+        for (int i = 0; i < 50; ++i)
+          pc.SetColourTextByte(random() % 32768, static_cast<uint8_t>(random()));
         break;
-      default:
-        pc.vga.attribute.SetBlinkEnabled(!pc.vga.attribute.BlinkEnabled());
-        break;
+      default: pc.vga.attribute.SetBlinkEnabled(!pc.vga.attribute.BlinkEnabled()); break;
     }
     frame += random() % 20;
     const render::Image& image = renderer.Render(pc, frame);

@@ -1,5 +1,7 @@
 // SAUCE records: the trailers of both executables, the --sauce printer of
 // the host program, and the reader and writer on files of every shape.
+#include "host/sauce/sauce.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,7 +14,6 @@
 
 #include "host/sauce/loader_record.h"
 #include "host/sauce/record.h"
-#include "host/sauce/sauce.h"
 #include "tests/support/files.h"
 #include "tests/support/program_run.h"
 
@@ -22,7 +23,8 @@ using testing_support::ReadBytes;
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string TempPath(const std::string& name) {
@@ -63,7 +65,9 @@ TEST(ExecutableTrailer, CarriesEveryFieldOfTheLoadersRecord) {
     EXPECT_EQ(start, file.size() - 129);
     EXPECT_EQ(record.version, "00");
     EXPECT_EQ(record.title, "ansi loader for dRUSk!");
-    EXPECT_EQ(record.author, "Z\x84H\x84" "B\x84W");
+    EXPECT_EQ(record.author,
+              "Z\x84H\x84"
+              "B\x84W");
     EXPECT_EQ(record.group, "fRIZt");
     EXPECT_EQ(record.date, "19960510");
     EXPECT_EQ(record.file_size, 6671u);
@@ -107,8 +111,8 @@ std::string RawTrailer(uint8_t data_type, uint8_t file_type, uint16_t width, uin
   std::string out = "\x1a";
   if (!comments.empty()) out += "COMNT";
   for (const std::string& line : comments) out += line + std::string(64 - line.size(), ' ');
-  std::string record = "SAUCE00" + std::string("Tea") + std::string(32, ' ') + "Ana" + std::string(17, ' ') +
-                       std::string(20, ' ') + date + std::string(4, '\0');
+  std::string record = "SAUCE00" + std::string("Tea") + std::string(32, ' ') + "Ana" +
+                       std::string(17, ' ') + std::string(20, ' ') + date + std::string(4, '\0');
   record += static_cast<char>(data_type);
   record += static_cast<char>(file_type);
   record += static_cast<char>(width & 0xFF);
@@ -136,10 +140,10 @@ TEST(SauceOption, DecodesEveryFieldByDataType) {
   const Case cases[] = {
       {"ANSi with comments, iCE colours, 8 dots, legacy aspect",
        RawTrailer(1, 1, 132, 0x0B, "IBM VGA 437", {"first line", "second"}, 2),
-       {"Data type:      1 (Character)\n", "File type:      1 (ANSi)\n", "Width:          132 characters\n",
-        "Lines:          17\n", "iCE colours:    yes", "Letter spacing: 8 dots\n",
-        "Aspect ratio:   legacy", "Font:           IBM VGA 437\n", "Date:           1996-12-31\n",
-        "Comments:       2 lines\n  first line\n  second\n"},
+       {"Data type:      1 (Character)\n", "File type:      1 (ANSi)\n",
+        "Width:          132 characters\n", "Lines:          17\n", "iCE colours:    yes",
+        "Letter spacing: 8 dots\n", "Aspect ratio:   legacy", "Font:           IBM VGA 437\n",
+        "Date:           1996-12-31\n", "Comments:       2 lines\n  first line\n  second\n"},
        ""},
       {"ASCII, 9 dots, square pixels, no font",
        RawTrailer(1, 0, 80, 0x14, "", {}, 0),
@@ -151,13 +155,19 @@ TEST(SauceOption, DecodesEveryFieldByDataType) {
        {"Data type:      5 (BinaryText)\n", "File type:      80 (half the width)\n",
         "Width:          160 characters (file type x 2)\n", "iCE colours:    yes"},
        ""},
-      {"Bitmap: pixels, no ANSI flags", RawTrailer(2, 10, 640, 0, "", {}, 0),
-       {"Data type:      2 (Bitmap)\n", "File type:      10 (PNG)\n", "Width:          640 pixels\n"},
+      {"Bitmap: pixels, no ANSI flags",
+       RawTrailer(2, 10, 640, 0, "", {}, 0),
+       {"Data type:      2 (Bitmap)\n", "File type:      10 (PNG)\n",
+        "Width:          640 pixels\n"},
        ""},
-      {"comment lines claimed without their block", RawTrailer(1, 1, 80, 0, "", {}, 3),
-       {"Comments:       3 lines\n"}, "claims 3 comment lines, but no comment block precedes it"},
-      {"a date that is none", RawTrailer(1, 1, 80, 0, "", {}, 0, "1996XX31"),
-       {"Date:           1996XX31 (not a date)\n"}, ""},
+      {"comment lines claimed without their block",
+       RawTrailer(1, 1, 80, 0, "", {}, 3),
+       {"Comments:       3 lines\n"},
+       "claims 3 comment lines, but no comment block precedes it"},
+      {"a date that is none",
+       RawTrailer(1, 1, 80, 0, "", {}, 0, "1996XX31"),
+       {"Date:           1996XX31 (not a date)\n"},
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -165,7 +175,8 @@ TEST(SauceOption, DecodesEveryFieldByDataType) {
     const ProgramRun run = RunProgram({ANSILOADER_BINARY, "--sauce=" + path});
     unlink(path.c_str());
     EXPECT_EQ(run.exit_code, 0) << run.err;
-    for (const std::string& line : c.lines) EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
+    for (const std::string& line : c.lines)
+      EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
     if (c.warning.empty())
       EXPECT_EQ(run.err, "");
     else
@@ -174,36 +185,38 @@ TEST(SauceOption, DecodesEveryFieldByDataType) {
 }
 
 TEST(SauceOption, JsonFormForScripts) {
-  const std::string path = WriteArt(
-      "json.ans", "art" + RawTrailer(1, 1, 132, 0x0B, "IBM VGA", {"say \"hi\"\\"}, 1));
+  const std::string path =
+      WriteArt("json.ans", "art" + RawTrailer(1, 1, 132, 0x0B, "IBM VGA", {"say \"hi\"\\"}, 1));
   const ProgramRun run = RunProgram({ANSILOADER_BINARY, "--sauce-json=" + path});
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out,
             "{\n"
-            "  \"file\": \"" + path + "\",\n"
-            "  \"version\": \"00\",\n"
-            "  \"title\": \"Tea\",\n"
-            "  \"author\": \"Ana\",\n"
-            "  \"group\": \"\",\n"
-            "  \"date\": \"1996-12-31\",\n"
-            "  \"date_raw\": \"19961231\",\n"
-            "  \"file_size\": 0,\n"
-            "  \"data_type\": 1,\n"
-            "  \"data_type_name\": \"Character\",\n"
-            "  \"file_type\": 1,\n"
-            "  \"file_type_name\": \"ANSi\",\n"
-            "  \"type_info\": [132, 17, 0, 0],\n"
-            "  \"width\": 132,\n"
-            "  \"lines\": 17,\n"
-            "  \"flags\": 11,\n"
-            "  \"ice_colors\": true,\n"
-            "  \"letter_spacing\": 8,\n"
-            "  \"aspect\": \"legacy\",\n"
-            "  \"font\": \"IBM VGA\",\n"
-            "  \"comment_lines\": 1,\n"
-            "  \"comments\": [\"say \\\"hi\\\"\\\\\"],\n"
-            "  \"warnings\": []\n"
-            "}\n");
+            "  \"file\": \"" +
+                path +
+                "\",\n"
+                "  \"version\": \"00\",\n"
+                "  \"title\": \"Tea\",\n"
+                "  \"author\": \"Ana\",\n"
+                "  \"group\": \"\",\n"
+                "  \"date\": \"1996-12-31\",\n"
+                "  \"date_raw\": \"19961231\",\n"
+                "  \"file_size\": 0,\n"
+                "  \"data_type\": 1,\n"
+                "  \"data_type_name\": \"Character\",\n"
+                "  \"file_type\": 1,\n"
+                "  \"file_type_name\": \"ANSi\",\n"
+                "  \"type_info\": [132, 17, 0, 0],\n"
+                "  \"width\": 132,\n"
+                "  \"lines\": 17,\n"
+                "  \"flags\": 11,\n"
+                "  \"ice_colors\": true,\n"
+                "  \"letter_spacing\": 8,\n"
+                "  \"aspect\": \"legacy\",\n"
+                "  \"font\": \"IBM VGA\",\n"
+                "  \"comment_lines\": 1,\n"
+                "  \"comments\": [\"say \\\"hi\\\"\\\\\"],\n"
+                "  \"warnings\": []\n"
+                "}\n");
   EXPECT_EQ(run.err, "");
   unlink(path.c_str());
 }
@@ -216,25 +229,26 @@ TEST(SauceOption, DecodesTheAnsiloveExamples) {
     std::string file;
     std::string expected;  // from Title: on; "" for a file without a record
   };
-  const auto fields = [](const char* author, const char* group, const char* date, int size, int lines,
-                         const char* ice, const char* spacing) {
-    return std::string("Author:         ") + author + "\nGroup:          " + group + "\nDate:           " +
-           date + "\nFile size:      " + std::to_string(size) +
+  const auto fields = [](const char* author, const char* group, const char* date, int size,
+                         int lines, const char* ice, const char* spacing) {
+    return std::string("Author:         ") + author + "\nGroup:          " + group +
+           "\nDate:           " + date + "\nFile size:      " + std::to_string(size) +
            " bytes (as the record says)\nData type:      1 (Character)\nFile type:      1 (ANSi)\n"
-           "Width:          80 characters\nLines:          " + std::to_string(lines) +
-           "\niCE colours:    " + ice + "\nLetter spacing: " + spacing +
+           "Width:          80 characters\nLines:          " +
+           std::to_string(lines) + "\niCE colours:    " + ice + "\nLetter spacing: " + spacing +
            "\nAspect ratio:   square pixels\nFont:           IBM VGA\nComments:       0 lines\n";
   };
   const Case cases[] = {
       {"burps/bs-alove.ans", "ansilove\n" + fields("burps", "fuel", "2017-10-19", 8934, 59,
-                                                  "no (attribute bit 7 blinks)", "8 dots")},
-      {"burps/bs-ansilove.ans", "ansilove\n" + fields("burps", "fuel", "2017-07-20", 4600, 23,
-                                                     "yes (non-blink mode: 16 background colours)", "8 dots")},
-      {"cleaner/cl!-al05.ans", "Ansilove - September 207\n" +
-                                   fields("Cleaner", "Fuel", "2017-09-21", 6699, 25,
-                                          "no (attribute bit 7 blinks)", "8 dots")},
+                                                   "no (attribute bit 7 blinks)", "8 dots")},
+      {"burps/bs-ansilove.ans",
+       "ansilove\n" + fields("burps", "fuel", "2017-07-20", 4600, 23,
+                             "yes (non-blink mode: 16 background colours)", "8 dots")},
+      {"cleaner/cl!-al05.ans",
+       "Ansilove - September 207\n" + fields("Cleaner", "Fuel", "2017-09-21", 6699, 25,
+                                             "no (attribute bit 7 blinks)", "8 dots")},
       {"nail/n-silove.ans", "ansilove\n" + fields("nail", "blocktronics", "2018-12-09", 6427, 34,
-                                                 "no (attribute bit 7 blinks)", "9 dots")},
+                                                  "no (attribute bit 7 blinks)", "9 dots")},
       {"cleaner/cl!-al02.ans", ""},
   };
   for (const Case& c : cases) {
@@ -269,19 +283,21 @@ TEST(SauceOption, ReadsOnlyTheTailOfRegularFiles) {
   unlink(huge.c_str());
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_NE(run.out.find("Comments:       255 lines\n  far away, line 1\n  far away, line 2\n"),
-            std::string::npos) << run.out;
+            std::string::npos)
+      << run.out;
   EXPECT_NE(run.out.find("  far away, line 255\n"), std::string::npos) << run.out;
 
   const std::string fifo = TempPath("fifo.ans");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  for (const auto& [path, what] : {std::pair<std::string, std::string>{fifo, "a FIFO"},
-                                   {"/dev/zero", "a character device"}}) {
+  for (const auto& [path, what] :
+       {std::pair<std::string, std::string>{fifo, "a FIFO"}, {"/dev/zero", "a character device"}}) {
     for (const char* option : {"--sauce=", "--sauce-json="}) {
       // Refused at once: nothing written to the FIFO, nothing read from the device.
       run = RunProgram({ANSILOADER_BINARY, option + path});
       EXPECT_EQ(run.exit_code, 2) << option << path;
       EXPECT_EQ(run.out, "");
-      EXPECT_NE(run.err.find(path + ": it is " + what + ", not a regular file"), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find(path + ": it is " + what + ", not a regular file"), std::string::npos)
+          << run.err;
     }
   }
   unlink(fifo.c_str());
@@ -294,8 +310,7 @@ TEST(SauceOption, FailsWithExitCode2WithoutARecordOrAFile) {
     std::string path, message;
   };
   for (const Case& c : {Case{plain, "has no SAUCE record"},
-                        Case{TempPath("missing"), "cannot read"},
-                        Case{"/", "a directory"}}) {
+                        Case{TempPath("missing"), "cannot read"}, Case{"/", "a directory"}}) {
     const ProgramRun run = RunProgram({ANSILOADER_BINARY, "--sauce=" + c.path});
     EXPECT_EQ(run.exit_code, 2) << c.path;
     EXPECT_EQ(run.out, "") << c.path;

@@ -46,10 +46,12 @@ struct Comparison {
   size_t identical = 0;
   size_t glyph_dots = 0;
   size_t colour_dots = 0;
-  std::map<std::string, int> colour_pairs;  // ours vs ansilove's, colour dots only
+  std::map<std::string, int> colour_pairs;   // ours vs ansilove's, colour dots only
   std::map<std::pair<int, int>, int> cells;  // art row and column, 1-based -> differing dots
 
-  double Share() const { return dots ? static_cast<double>(identical) / static_cast<double>(dots) : 0; }
+  double Share() const {
+    return dots ? static_cast<double>(identical) / static_cast<double>(dots) : 0;
+  }
 };
 
 std::string Hex(const uint8_t* rgb) {
@@ -67,8 +69,8 @@ Comparison Compare(const render::Image& ours, const render::Image& theirs, int c
       std::set<std::string> cell_colours;
       for (int y = 0; y < 16; ++y)
         for (int x = 0; x < cell_width; ++x)
-          cell_colours.insert(Hex(&ours.rgb[((16 + cell_row * 16 + y) * ours.width +
-                                             column * cell_width + x) * 3]));
+          cell_colours.insert(Hex(
+              &ours.rgb[((16 + cell_row * 16 + y) * ours.width + column * cell_width + x) * 3]));
       for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < cell_width; ++x) {
           const int px = column * cell_width + x;
@@ -104,9 +106,9 @@ TEST_P(AnsiloveExamples, KeyWaitFrameAgainstAnsilovesRendering) {
   ASSERT_TRUE(testing_support::FileExists(art)) << art << ": the set-up installs ansilove";
 
   const std::string ours_png = dir_.File("ours.png");
-  const testing_support::ProgramRun run = testing_support::RunProgram(
-      {ANSILOADER_BINARY, "--display=none", "--key-at=3", "--square-pixels",
-       "--screenshot=2.5:" + ours_png, art});
+  const testing_support::ProgramRun run =
+      testing_support::RunProgram({ANSILOADER_BINARY, "--display=none", "--key-at=3",
+                                   "--square-pixels", "--screenshot=2.5:" + ours_png, art});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const render::Image ours = testing_support::ReadPng(ours_png);
   ASSERT_EQ(ours.width, 80 * e.cell_width);
@@ -142,6 +144,8 @@ TEST_P(AnsiloveExamples, KeyWaitFrameAgainstAnsilovesRendering) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, AnsiloveExamples, testing::ValuesIn(kExamplesShown),
-                         [](const testing::TestParamInfo<Example>& param) { return param.param.name; });
+                         [](const testing::TestParamInfo<Example>& param) {
+                           return param.param.name;
+                         });
 
 }  // namespace

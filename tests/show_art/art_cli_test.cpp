@@ -103,8 +103,8 @@ TEST_F(ArtCommandLine, SquarePixelsFromTheSauceRecordUnlessTheUserChooses) {
     EXPECT_EQ(image.height, shape.height);
   }
   // Art with no aspect in its record: 4:3 as the built-in show.
-  const ProgramRun run = Run({"--display=none", "--key-at=3", "--screenshot=2.5:" + dir_.File("y.png"),
-                              dir_.File("tall.bin")});
+  const ProgramRun run = Run({"--display=none", "--key-at=3",
+                              "--screenshot=2.5:" + dir_.File("y.png"), dir_.File("tall.bin")});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const render::Image image = testing_support::ReadPng(dir_.File("y.png"));
   EXPECT_EQ(image.width, 720);
@@ -112,8 +112,8 @@ TEST_F(ArtCommandLine, SquarePixelsFromTheSauceRecordUnlessTheUserChooses) {
 }
 
 TEST_F(ArtCommandLine, RecordingsOfEightDotArtAre640DotsWideThroughout) {
-  const ProgramRun run = Run({"--record=" + dir_.File("frames") + "/", "--square-pixels", "--hold=0",
-                              dir_.File("square.bin")});
+  const ProgramRun run = Run({"--record=" + dir_.File("frames") + "/", "--square-pixels",
+                              "--hold=0", dir_.File("square.bin")});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir_.File("frames")))

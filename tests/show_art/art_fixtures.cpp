@@ -21,7 +21,8 @@ void BigEndian32(std::vector<uint8_t>* out, uint32_t value) {
 }
 
 void Field(std::vector<uint8_t>* out, const std::string& text, size_t size) {
-  for (size_t i = 0; i < size; ++i) out->push_back(i < text.size() ? static_cast<uint8_t>(text[i]) : ' ');
+  for (size_t i = 0; i < size; ++i)
+    out->push_back(i < text.size() ? static_cast<uint8_t>(text[i]) : ' ');
 }
 
 void PaletteBytes(const std::array<Dac, 16>& palette, std::vector<uint8_t>* out) {
@@ -49,10 +50,22 @@ uint8_t Expand(uint8_t dac) { return static_cast<uint8_t>(dac << 2 | dac >> 4); 
 }  // namespace
 
 const std::array<Dac, 16>& StandardColours() {
-  static const std::array<Dac, 16> colours = {{
-      {0, 0, 0}, {0, 0, 42}, {0, 42, 0}, {0, 42, 42}, {42, 0, 0}, {42, 0, 42},
-      {42, 21, 0}, {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-      {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}}};
+  static const std::array<Dac, 16> colours = {{{0, 0, 0},
+                                               {0, 0, 42},
+                                               {0, 42, 0},
+                                               {0, 42, 42},
+                                               {42, 0, 0},
+                                               {42, 0, 42},
+                                               {42, 21, 0},
+                                               {42, 42, 42},
+                                               {21, 21, 21},
+                                               {21, 21, 63},
+                                               {21, 63, 21},
+                                               {21, 63, 63},
+                                               {63, 21, 21},
+                                               {63, 21, 63},
+                                               {63, 63, 21},
+                                               {63, 63, 63}}};
   return colours;
 }
 
@@ -117,9 +130,9 @@ std::array<Glyph, 256> OddFont() {
   return font;
 }
 
-std::vector<uint8_t> Sauce(uint8_t data_type, uint8_t file_type, uint16_t width,
-                           uint16_t lines, uint8_t flags, const std::string& title,
-                           const std::string& author, const std::string& group) {
+std::vector<uint8_t> Sauce(uint8_t data_type, uint8_t file_type, uint16_t width, uint16_t lines,
+                           uint8_t flags, const std::string& title, const std::string& author,
+                           const std::string& group) {
   std::vector<uint8_t> out = {0x1A};
   Append(&out, "SAUCE00");
   Field(&out, title, 35);
@@ -165,8 +178,8 @@ std::vector<uint8_t> XBin(const Art& art, std::array<int, 4>* run_types) {
   Word(&out, static_cast<unsigned>(art.width));
   Word(&out, static_cast<unsigned>(art.height));
   out.push_back(16);
-  out.push_back(static_cast<uint8_t>((art.palette ? 1 : 0) | (art.font ? 2 : 0) | 4 |
-                                     (art.ice ? 8 : 0)));
+  out.push_back(
+      static_cast<uint8_t>((art.palette ? 1 : 0) | (art.font ? 2 : 0) | 4 | (art.ice ? 8 : 0)));
   if (art.palette) PaletteBytes(*art.palette, &out);
   if (art.font) FontBytes(*art.font, &out);
   run_types->fill(0);

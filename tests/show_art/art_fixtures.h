@@ -57,8 +57,8 @@ inline constexpr uint8_t kEightDots = 0x02;
 inline constexpr uint8_t kNineDots = 0x04;
 
 // 1Ah and a 128-byte SAUCE record.
-std::vector<uint8_t> Sauce(uint8_t data_type, uint8_t file_type, uint16_t width,
-                           uint16_t lines, uint8_t flags, const std::string& title = "",
+std::vector<uint8_t> Sauce(uint8_t data_type, uint8_t file_type, uint16_t width, uint16_t lines,
+                           uint8_t flags, const std::string& title = "",
                            const std::string& author = "", const std::string& group = "");
 
 // The formats' writers. ANSI places each row with a cursor position and

@@ -31,7 +31,8 @@ ArtBlock BlockWith(uint8_t flags) {
   block.Flags = flags;
   std::memcpy(block.Picture, Picture, PictureBytes);
   std::memcpy(block.CreditLine, CreditLine, sizeof CreditLine);
-  for (int i = 0; i < ArtPaletteBytes; ++i) block.Palette[i] = static_cast<uint8_t>((i * 7 + 3) % 64);
+  for (int i = 0; i < ArtPaletteBytes; ++i)
+    block.Palette[i] = static_cast<uint8_t>((i * 7 + 3) % 64);
   for (int i = 0; i < FontBytes; ++i) block.Font[i] = static_cast<uint8_t>(i * 37 + 11);
   return block;
 }
@@ -100,10 +101,10 @@ TEST_P(ArtSteps, WhatTheArtAsksForAtTheKeyWaitAndWhatWasFoundAtTheEnd) {
   EXPECT_EQ(wait.pel_panning, (f.flags & ArtEightDot) ? 0 : 8);
   for (int colour = 0; colour < 16; ++colour) {
     const emu::DacEntry& shown = wait.dac[kEgaEntries[colour]];
-    const emu::DacEntry want = (f.flags & ArtPalette)
-                                   ? emu::DacEntry{Art.Palette[colour * 3], Art.Palette[colour * 3 + 1],
-                                                   Art.Palette[colour * 3 + 2]}
-                                   : found.dac[kEgaEntries[colour]];
+    const emu::DacEntry want =
+        (f.flags & ArtPalette) ? emu::DacEntry{Art.Palette[colour * 3], Art.Palette[colour * 3 + 1],
+                                               Art.Palette[colour * 3 + 2]}
+                               : found.dac[kEgaEntries[colour]];
     EXPECT_EQ(shown.red, want.red) << colour;
     EXPECT_EQ(shown.green, want.green) << colour;
     EXPECT_EQ(shown.blue, want.blue) << colour;

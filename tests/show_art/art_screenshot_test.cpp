@@ -25,7 +25,7 @@ constexpr char kBuiltInCredit[] =
     "Code by Z\u00e4H\u00e4B\u00e4W of fRIZt '96! - ansi loader for plover teapot's dRUSk!";
 
 struct Fixture {
-  Art art;                        // what the file says
+  Art art;  // what the file says
   std::vector<uint8_t> bytes;
   std::string file_name;
   std::vector<std::string> args;  // further options
@@ -49,8 +49,9 @@ const Case kCases[] = {
     {"AnsiTallWithIceColoursChosenRows",
      [](Fixture* f) {
        f->art = art_fixture::Pattern(80, 30, /*ice=*/true, false, false);
-       f->bytes = Joined(art_fixture::Ansi(f->art),
-                         art_fixture::Sauce(1, 1, 80, 30, art_fixture::kNonBlink | art_fixture::kNineDots));
+       f->bytes = Joined(
+           art_fixture::Ansi(f->art),
+           art_fixture::Sauce(1, 1, 80, 30, art_fixture::kNonBlink | art_fixture::kNineDots));
        f->file_name = "tall.ans";
        f->args = {"--rows=6"};
        f->first_row = 5;
@@ -65,7 +66,8 @@ const Case kCases[] = {
     {"BinWideInEightDotCellsChosenColumns",
      [](Fixture* f) {
        f->art = art_fixture::Pattern(160, 19, false, false, false);
-       f->bytes = Joined(art_fixture::Bin(f->art), art_fixture::Sauce(5, 80, 0, 0, art_fixture::kEightDots));
+       f->bytes = Joined(art_fixture::Bin(f->art),
+                         art_fixture::Sauce(5, 80, 0, 0, art_fixture::kEightDots));
        f->file_name = "wide.bin";
        f->args = {"--columns=41"};
        f->first_column = 40;
@@ -202,8 +204,8 @@ int WrongDots(const render::Image& image, const Fixture& f, std::string* first) 
     if (++wrong > 5) return;
     const render::Rgb got = pixel(x, y);
     char text[160];
-    std::snprintf(text, sizeof text, "dot %d,%d (%s): %02X%02X%02X, expected %02X%02X%02X\n", x, y, what,
-                  got.red, got.green, got.blue, want.red, want.green, want.blue);
+    std::snprintf(text, sizeof text, "dot %d,%d (%s): %02X%02X%02X, expected %02X%02X%02X\n", x, y,
+                  what, got.red, got.green, got.blue, want.red, want.green, want.blue);
     *first += text;
   };
   for (int y = 0; y < 400; ++y) {
@@ -249,8 +251,14 @@ TEST_P(ArtScreenshot, KeyWaitShowsTheArtAndTheEndIsTheBuiltInShowsEnd) {
   EXPECT_EQ(four_to_three.height, 80 * f.cell_width * 3 / 4);
 
   // The VGA's own pixels, and the end of the show with the built-in credit.
-  args = {"--display=none", "--key-at=3", "--square-pixels", "--credit", kBuiltInCredit,
-          "--screenshot=2.5:" + dir_.File("wait.png"), "--screenshot=100:" + dir_.File("end.png"), path};
+  args = {"--display=none",
+          "--key-at=3",
+          "--square-pixels",
+          "--credit",
+          kBuiltInCredit,
+          "--screenshot=2.5:" + dir_.File("wait.png"),
+          "--screenshot=100:" + dir_.File("end.png"),
+          path};
   args.insert(args.end(), f.args.begin(), f.args.end());
   const testing_support::ProgramRun square = Run(args);
   ASSERT_EQ(square.exit_code, 0) << square.err;
@@ -261,7 +269,8 @@ TEST_P(ArtScreenshot, KeyWaitShowsTheArtAndTheEndIsTheBuiltInShowsEnd) {
   EXPECT_EQ(WrongDots(wait, f, &first), 0) << first;
 
   const testing_support::ProgramRun built_in =
-      Run({"--display=none", "--key-at=3", "--square-pixels", "--screenshot=100:" + dir_.File("built_in.png")});
+      Run({"--display=none", "--key-at=3", "--square-pixels",
+           "--screenshot=100:" + dir_.File("built_in.png")});
   ASSERT_EQ(built_in.exit_code, 0) << built_in.err;
   const render::Image end = ReadPng(dir_.File("end.png"));
   const render::Image expected = ReadPng(dir_.File("built_in.png"));
@@ -280,6 +289,8 @@ TEST_P(ArtScreenshot, KeyWaitShowsTheArtAndTheEndIsTheBuiltInShowsEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ArtScreenshot, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& param) { return param.param.name; });
+                         [](const testing::TestParamInfo<Case>& param) {
+                           return param.param.name;
+                         });
 
 }  // namespace

@@ -77,31 +77,35 @@ TEST(ArtOnTheTerminal, PaletteIceBackgroundsAndTheLookalikesOfTheArtsGlyphs) {
   ASSERT_GT(letters, 0);
 
   std::string first;
-  const bool shown = testing_support::WaitUntil([&] {
-    const std::vector<ShownCell> got = terminal.Capture();
-    first.clear();
-    for (size_t i = 0; i < expected.size() && first.empty(); ++i) {
-      const ShownCell& want = expected[i];
-      if (got[i].character != want.character || got[i].background != want.background ||
-          (want.character != U' ' && got[i].foreground != want.foreground))
-        first = "row " + std::to_string(i / 80) + " column " + std::to_string(i % 80) +
-                ": shown U+" + std::to_string(static_cast<unsigned>(got[i].character)) + " " +
-                got[i].foreground + " on " + got[i].background + ", expected U+" +
-                std::to_string(static_cast<unsigned>(want.character)) + " " + want.foreground +
-                " on " + want.background;
-    }
-    return first.empty();
-  }, 20);
+  const bool shown = testing_support::WaitUntil(
+      [&] {
+        const std::vector<ShownCell> got = terminal.Capture();
+        first.clear();
+        for (size_t i = 0; i < expected.size() && first.empty(); ++i) {
+          const ShownCell& want = expected[i];
+          if (got[i].character != want.character || got[i].background != want.background ||
+              (want.character != U' ' && got[i].foreground != want.foreground))
+            first = "row " + std::to_string(i / 80) + " column " + std::to_string(i % 80) +
+                    ": shown U+" + std::to_string(static_cast<unsigned>(got[i].character)) + " " +
+                    got[i].foreground + " on " + got[i].background + ", expected U+" +
+                    std::to_string(static_cast<unsigned>(want.character)) + " " + want.foreground +
+                    " on " + want.background;
+        }
+        return first.empty();
+      },
+      20);
   EXPECT_TRUE(shown) << first;
 
   // After the key: the credit line (the file's name) in light green on
   // black, in the VGA's palette again.
   terminal.SendKeys("x", true);
-  const bool ended = testing_support::WaitUntil([&] {
-    const std::vector<ShownCell> got = terminal.Capture();
-    return terminal.RowText(0).rfind("art.xb", 0) == 0 && got[0].foreground == "2;85;255;85" &&
-           got[0].background == "2;0;0;0";
-  }, 20);
+  const bool ended = testing_support::WaitUntil(
+      [&] {
+        const std::vector<ShownCell> got = terminal.Capture();
+        return terminal.RowText(0).rfind("art.xb", 0) == 0 && got[0].foreground == "2;85;255;85" &&
+               got[0].background == "2;0;0;0";
+      },
+      20);
   EXPECT_TRUE(ended) << terminal.RowText(0);
 }
 

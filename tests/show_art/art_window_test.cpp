@@ -44,14 +44,17 @@ TEST(ArtInAWindow, EightDotFramesFillTheFourToThreePicture) {
   std::vector<std::string> environment = kEnvironment;
   environment.push_back("DISPLAY=" + server.name());
   environment.push_back("WAYLAND_DISPLAY");
-  ChildProcess child({ANSILOADER_BINARY, "--display=window", "--no-hold", "--scale=1",
-                      dir.File("art.bin")},
-                     environment, dir.File("out"), dir.File("err"));
+  ChildProcess child(
+      {ANSILOADER_BINARY, "--display=window", "--no-hold", "--scale=1", dir.File("art.bin")},
+      environment, dir.File("out"), dir.File("err"));
   WindowOnScreen window;
-  ASSERT_TRUE(WaitUntil([&] {
-    window = display_test::FindWindow(server.name(), "ansiloader");
-    return window.id != 0;
-  }, 10)) << testing_support::ReadFile(dir.File("err"));
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        window = display_test::FindWindow(server.name(), "ansiloader");
+        return window.id != 0;
+      },
+      10))
+      << testing_support::ReadFile(dir.File("err"));
   ASSERT_EQ(window.width, 720);
   ASSERT_EQ(window.height, 540);
 
@@ -59,25 +62,27 @@ TEST(ArtInAWindow, EightDotFramesFillTheFourToThreePicture) {
   // 720/640 window dots each; screen row r + 2 spans 16 scan lines of 400,
   // 540/400 window lines each.
   std::string first;
-  const bool shown = WaitUntil([&] {
-    const render::Image shot = display_test::CaptureWindow(server.name(), window);
-    if (shot.width != 720 || shot.height != 540) return false;
-    first.clear();
-    for (int row = 0; row < 19 && first.empty(); ++row)
-      for (int column = 0; column < 80 && first.empty(); ++column) {
-        const int x = static_cast<int>((column * 8 + 4) * 720.0 / 640);
-        const int y = static_cast<int>(((row + 1) * 16 + 8) * 540.0 / 400);
-        const uint8_t attribute = art.Attribute(row, column);
-        const auto& colours = art_fixture::StandardColours();
-        const render::Rgb want = Shown(art.Character(row, column) == 0xDB
-                                           ? colours[attribute & 15]
-                                           : colours[(attribute >> 4) & 7]);
-        const uint8_t* p = &shot.rgb[(static_cast<size_t>(y) * shot.width + x) * 3];
-        if (p[0] != want.red || p[1] != want.green || p[2] != want.blue)
-          first = "cell " + std::to_string(row) + "," + std::to_string(column);
-      }
-    return first.empty();
-  }, 15);
+  const bool shown = WaitUntil(
+      [&] {
+        const render::Image shot = display_test::CaptureWindow(server.name(), window);
+        if (shot.width != 720 || shot.height != 540) return false;
+        first.clear();
+        for (int row = 0; row < 19 && first.empty(); ++row)
+          for (int column = 0; column < 80 && first.empty(); ++column) {
+            const int x = static_cast<int>((column * 8 + 4) * 720.0 / 640);
+            const int y = static_cast<int>(((row + 1) * 16 + 8) * 540.0 / 400);
+            const uint8_t attribute = art.Attribute(row, column);
+            const auto& colours = art_fixture::StandardColours();
+            const render::Rgb want =
+                Shown(art.Character(row, column) == 0xDB ? colours[attribute & 15]
+                                                         : colours[(attribute >> 4) & 7]);
+            const uint8_t* p = &shot.rgb[(static_cast<size_t>(y) * shot.width + x) * 3];
+            if (p[0] != want.red || p[1] != want.green || p[2] != want.blue)
+              first = "cell " + std::to_string(row) + "," + std::to_string(column);
+          }
+        return first.empty();
+      },
+      15);
   EXPECT_TRUE(shown) << first;
 
   EXPECT_TRUE(display_test::SendKeys(server.name(), window, {"space"}));

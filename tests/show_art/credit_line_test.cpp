@@ -14,7 +14,9 @@ TEST(CreditFromUtf8, ConvertsToCodePage437) {
     const char* utf8;
     std::string cp437;
   } cases[] = {
-      {"Code by Z\u00e4H\u00e4B\u00e4W", "Code by Z\x84H\x84" "B\x84W"},
+      {"Code by Z\u00e4H\u00e4B\u00e4W",
+       "Code by Z\x84H\x84"
+       "B\x84W"},
       {"\u2591\u2592\u2593\u2588 \u263a \u00a3", "\xB0\xB1\xB2\xDB \x01 \x9C"},
       {"", ""},
       {"\u03b1\u00df\u0393", "\xE0\xE1\xE2"},
@@ -64,7 +66,8 @@ TEST(CreditForArt, FromSauceFieldsOrTheFileName) {
     const char *title, *author, *group, *file;
     std::string line;
   } cases[] = {
-      {"Blocktronics", "burps", "Blocktronics", "/a/b.ans", "Blocktronics by burps of Blocktronics"},
+      {"Blocktronics", "burps", "Blocktronics", "/a/b.ans",
+       "Blocktronics by burps of Blocktronics"},
       {"Title", "", "Group", "x.ans", "Title by Group"},
       {"Title", "Author", "", "x.ans", "Title by Author"},
       {"", "Author", "Group", "dir/my art.ans", "my art.ans by Author of Group"},

@@ -36,8 +36,10 @@ void Redirect(const std::string& path, int target) {
 void ApplyEnvironment(const std::vector<std::string>& environment) {
   for (const std::string& entry : environment) {
     const size_t equals = entry.find('=');
-    if (equals == std::string::npos) unsetenv(entry.c_str());
-    else setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+    if (equals == std::string::npos)
+      unsetenv(entry.c_str());
+    else
+      setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
   }
 }
 
@@ -75,8 +77,8 @@ ProgramRun RunProgram(std::vector<std::string> argv, const ProgramSetup& setup) 
   const std::string out_path = own_stdout ? prefix + "-stdout" : setup.stdout_path;
   const std::string err_path = prefix + "-stderr";
   const bool device = out_path.rfind("/dev/", 0) == 0;
-  const pid_t pid = Start(std::move(argv), {"", out_path, err_path}, setup.environment, false,
-                          setup.in_child);
+  const pid_t pid =
+      Start(std::move(argv), {"", out_path, err_path}, setup.environment, false, setup.in_child);
   ProgramRun run;
   if (pid < 0) {
     ADD_FAILURE() << "fork failed";

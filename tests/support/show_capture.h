@@ -48,8 +48,7 @@ struct ShowRun {
 
 // Runs the show; stdout goes to `output_fd` (a file unless it is a
 // character device). The key arrives at `key_at_ns`.
-inline ShowRun RunShow(int output_fd, uint64_t key_at_ns = 0,
-                       emu::EmulatedPc* pc_out = nullptr) {
+inline ShowRun RunShow(int output_fd, uint64_t key_at_ns = 0, emu::EmulatedPc* pc_out = nullptr) {
   emu::EmulatedPc local;
   emu::EmulatedPc& pc = pc_out ? *pc_out : local;
   FrameCapture capture;

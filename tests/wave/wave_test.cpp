@@ -27,11 +27,11 @@ int OffsetFor(uint16_t angle, uint8_t frame, uint8_t drift) {
 // One frame rebuilt from the pristine page: rows 1-23 top to bottom, each
 // cleared and then given the run of cells starting at its own pristine row,
 // placed `offset` cells to the right (the run crosses row boundaries).
-void RebuildFrame(const Page& pristine, Page* work, uint16_t* angle, uint8_t frame,
-                  uint8_t drift) {
+void RebuildFrame(const Page& pristine, Page* work, uint16_t* angle, uint8_t frame, uint8_t drift) {
   for (int row = 1; row <= 23; ++row) {
     const int offset = OffsetFor(*angle, frame, drift);
-    for (int cell = 0; cell < 80; ++cell) (*work)[row * 160 + cell * 2] = (*work)[row * 160 + cell * 2 + 1] = 0;
+    for (int cell = 0; cell < 80; ++cell)
+      (*work)[row * 160 + cell * 2] = (*work)[row * 160 + cell * 2 + 1] = 0;
     const int cells = 80 - offset;
     for (int i = 0; i < cells; ++i) {
       const int to = row * 80 + offset + i;
@@ -81,8 +81,8 @@ TEST_F(Wave, EveryFrameIsThePageRebuiltFromThePristineCopy) {
     RebuildFrame(pristine, &work, &angle, frame, drift);
     const Page& shown = k < 150 ? capture.frames[k].page : last;
     for (int i = 0; i < 4000; ++i)
-      ASSERT_EQ(shown[i], work[i]) << "frame " << k << " row " << i / 160 << " column "
-                                   << i % 160 / 2 + 1;
+      ASSERT_EQ(shown[i], work[i])
+          << "frame " << k << " row " << i / 160 << " column " << i % 160 / 2 + 1;
   }
 }
 

@@ -26,12 +26,10 @@ constexpr int kGlyphs = 256;
 // Code page 437 box drawing and block characters 0xB0-0xDF, whose positions
 // the 9th-column rule relies on.
 constexpr std::array<uint16_t, 48> kCp437B0ToDf = {
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
-    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
-    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
-    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580};
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557,
+    0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
+    0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580};
 
 bool ReadGzip(const char* path, std::vector<uint8_t>* out) {
   gzFile file = gzopen(path, "rb");
@@ -46,8 +44,8 @@ bool ReadGzip(const char* path, std::vector<uint8_t>* out) {
 }
 
 // The Unicode values the font's table gives each glyph position.
-std::map<int, std::set<uint16_t>> ReadUnicodeTable(const std::vector<uint8_t>& font,
-                                                   size_t start, int glyph_count) {
+std::map<int, std::set<uint16_t>> ReadUnicodeTable(const std::vector<uint8_t>& font, size_t start,
+                                                   int glyph_count) {
   std::map<int, std::set<uint16_t>> table;
   int glyph = 0;
   bool in_sequence = false;
@@ -94,8 +92,8 @@ int main(int argc, char** argv) {
       if (found == table.end() || !found->second.count(kCp437B0ToDf[i])) {
         char text[96];
         std::snprintf(text, sizeof text,
-                      "glyph 0x%02X is not U+%04X: the font is not in code page 437 order",
-                      code, kCp437B0ToDf[i]);
+                      "glyph 0x%02X is not U+%04X: the font is not in code page 437 order", code,
+                      kCp437B0ToDf[i]);
         return Fail(text);
       }
     }
