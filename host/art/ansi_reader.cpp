@@ -223,14 +223,8 @@ bool Interpreter::Run(std::span<const uint8_t> data, std::string* error) {
       if (aborted) continue;
       if (sequence.final == 0) break;  // the data ends inside the sequence
       ok = Apply(sequence);
-    } else if (b == '\r') {
-      screen_.CarriageReturn();
-    } else if (b == '\n') {
-      screen_.LineFeed();
-    } else if (b == '\t') {
-      ok = screen_.Tab();
     } else {
-      ok = screen_.Print(b);
+      ok = screen_.Write(b);
     }
     if (!ok) {
       *error = AtOffset(at, screen_.error());

@@ -36,14 +36,8 @@ bool ReadPcb(const Source& source, Canvas* canvas, std::string* error) {
                std::memcmp(data.data() + at, "@CLS@", 5) == 0) {
       screen.Restart();
       i = at + 5;
-    } else if (b == '\r') {
-      screen.CarriageReturn();
-    } else if (b == '\n') {
-      screen.LineFeed();
-    } else if (b == '\t') {
-      ok = screen.Tab();
     } else {
-      ok = screen.Print(b);
+      ok = screen.Write(b);
     }
     if (!ok) {
       *error = AtOffset(at, screen.error());

@@ -48,6 +48,15 @@ bool ScreenWriter::Tab() {
   return true;
 }
 
+bool ScreenWriter::Write(uint8_t byte) {
+  switch (byte) {
+    case '\r': CarriageReturn(); return true;
+    case '\n': LineFeed(); return true;
+    case '\t': return Tab();
+    default: return Print(byte);
+  }
+}
+
 void ScreenWriter::MoveTo(int64_t x, int64_t y) {
   x_ = static_cast<int>(std::clamp<int64_t>(x, 0, width_ - 1));
   y_ = std::max<int64_t>(y, 0);

@@ -38,6 +38,9 @@ class ScreenWriter {
   // kMaxCells; error() then says so.
   bool Print(uint8_t character);
   bool Tab();  // spaces up to the next multiple of 8 columns
+  // A byte of plain text: CR, LF and TAB move the cursor, any other byte is
+  // printed as its code page 437 character.
+  bool Write(uint8_t byte);
   void CarriageReturn() { x_ = 0; }
   void LineFeed() {
     x_ = 0;

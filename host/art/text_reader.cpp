@@ -11,18 +11,8 @@ bool ReadText(const Source& source, Canvas* canvas, std::string* error) {
   size_t i = 0;
   for (; i < data.size(); ++i) {
     const uint8_t b = data[i];
-    bool ok = true;
     if (b == 0x1A) break;
-    if (b == '\r') {
-      screen.CarriageReturn();
-    } else if (b == '\n') {
-      screen.LineFeed();
-    } else if (b == '\t') {
-      ok = screen.Tab();
-    } else {
-      ok = screen.Print(b);
-    }
-    if (!ok) {
+    if (!screen.Write(b)) {
       *error = AtOffset(i, screen.error());
       return false;
     }

@@ -11,28 +11,13 @@
 #include "host/display/terminal_frames.h"
 #include "host/render/vga_renderer.h"
 #include "machine/emulated/emulated_pc.h"
+#include "tests/support/mode_three_colours.h"
 
 namespace {
 
 using display::ColourDepth;
 using render::Rgb;
-
-constexpr std::array<Rgb, 16> kModeThreeColours = {{{0, 0, 0},
-                                                    {0, 0, 170},
-                                                    {0, 170, 0},
-                                                    {0, 170, 170},
-                                                    {170, 0, 0},
-                                                    {170, 0, 170},
-                                                    {170, 85, 0},
-                                                    {170, 170, 170},
-                                                    {85, 85, 85},
-                                                    {85, 85, 255},
-                                                    {85, 255, 85},
-                                                    {85, 255, 255},
-                                                    {255, 85, 85},
-                                                    {255, 85, 255},
-                                                    {255, 255, 85},
-                                                    {255, 255, 255}}};
+using testing_support::kModeThreeColours;
 
 constexpr uint8_t kFullBlock = 0xDB;
 

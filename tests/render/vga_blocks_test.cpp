@@ -12,29 +12,13 @@
 #include "machine/emulated/emulated_pc.h"
 #include "machine/machine.h"
 #include "tests/render/render_support.h"
+#include "tests/support/mode_three_colours.h"
 
 namespace {
 
 using render::Image;
 using render::Rgb;
-
-// The 16 colours of mode 3 (attribute palette through the DAC), 8 bits each.
-constexpr std::array<Rgb, 16> kModeThreeColours = {{{0, 0, 0},
-                                                    {0, 0, 170},
-                                                    {0, 170, 0},
-                                                    {0, 170, 170},
-                                                    {170, 0, 0},
-                                                    {170, 0, 170},
-                                                    {170, 85, 0},
-                                                    {170, 170, 170},
-                                                    {85, 85, 85},
-                                                    {85, 85, 255},
-                                                    {85, 255, 85},
-                                                    {85, 255, 255},
-                                                    {255, 85, 85},
-                                                    {255, 85, 255},
-                                                    {255, 255, 85},
-                                                    {255, 255, 255}}};
+using testing_support::kModeThreeColours;
 
 constexpr uint8_t kFullBlock = 0xDB;
 constexpr uint8_t kHorizontalLine = 0xC4;  // a line-graphics code
