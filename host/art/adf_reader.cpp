@@ -60,7 +60,7 @@ bool ReadAdf(const Source& source, Canvas* canvas, std::string* error) {
   canvas->palette = palette;
   canvas->font = font;
   // Artworx pictures were drawn with 16 background colours, 8-dot cells.
-  canvas->ice_colors = true;
+  canvas->ice_colours = true;
   canvas->letter_spacing = 8;
   return true;
 }

@@ -34,7 +34,7 @@ struct Pen {
   int foreground = 7;  // VGA colour 0-7
   int background = 0;
   bool bold = false, blink = false, reverse = false;
-  uint32_t foreground_rgb = kNoColor, background_rgb = kNoColor;
+  uint32_t foreground_rgb = kNoColour, background_rgb = kNoColour;
 };
 
 class Interpreter {
@@ -43,7 +43,7 @@ class Interpreter {
 
   bool Run(std::span<const uint8_t> data, std::string* error);
   ScreenWriter& screen() { return screen_; }
-  bool ice_colors() const { return ice_colors_; }
+  bool ice_colours() const { return ice_colours_; }
 
  private:
   // Reads ESC [ ... from data[at] (the '['); returns the offset after it, or
@@ -58,7 +58,7 @@ class Interpreter {
   Pen pen_;
   int saved_x_ = 0;
   int64_t saved_y_ = 0;
-  bool ice_colors_ = false;
+  bool ice_colours_ = false;
 };
 
 size_t Interpreter::Parse(std::span<const uint8_t> data, size_t at, Sequence* s,
@@ -128,16 +128,16 @@ void Interpreter::SelectGraphicRendition(const Sequence& s) {
       pen_.reverse = false;
     } else if (code >= 30 && code <= 37) {
       pen_.foreground = kAnsiToVga[code - 30];
-      pen_.foreground_rgb = kNoColor;
+      pen_.foreground_rgb = kNoColour;
     } else if (code == 39) {
       pen_.foreground = 7;
-      pen_.foreground_rgb = kNoColor;
+      pen_.foreground_rgb = kNoColour;
     } else if (code >= 40 && code <= 47) {
       pen_.background = kAnsiToVga[code - 40];
-      pen_.background_rgb = kNoColor;
+      pen_.background_rgb = kNoColour;
     } else if (code == 49) {
       pen_.background = 0;
-      pen_.background_rgb = kNoColor;
+      pen_.background_rgb = kNoColour;
     }
   }
   UpdatePen();
@@ -152,7 +152,7 @@ bool Interpreter::Apply(const Sequence& s) {
     for (int i = 0; i < s.count; ++i) {
       const int mode = s.Get(i, 0);
       if (mode == 7 && (s.prefix == '?' || s.prefix == '=')) screen_.wrap = s.final == 'h';
-      if (mode == 33 && s.prefix == '?') ice_colors_ = ice_colors_ || s.final == 'h';
+      if (mode == 33 && s.prefix == '?') ice_colours_ = ice_colours_ || s.final == 'h';
     }
     return true;
   }
@@ -244,12 +244,12 @@ bool ReadAnsi(const Source& source, Canvas* canvas, std::string* error) {
   Interpreter interpreter(SauceWidth(source, kDefaultWidth, canvas));
   if (!interpreter.Run(source.data, error)) return false;
   canvas->format = Format::kAnsi;
-  canvas->ice_colors = canvas->ice_colors || interpreter.ice_colors();
+  canvas->ice_colours = canvas->ice_colours || interpreter.ice_colours();
   std::vector<Ink> inks = interpreter.screen().inks();
   interpreter.screen().MoveCellsTo(canvas);
   if (!inks.empty()) {
     inks.resize(canvas->cells.size());
-    ResolveTrueColors(inks, canvas);
+    ResolveTrueColours(inks, canvas);
   }
   return true;
 }

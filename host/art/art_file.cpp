@@ -30,7 +30,7 @@ Reader ReaderOf(Format format) {
 void ApplyFlags(const sauce::Record& record, Canvas* canvas) {
   if (!sauce::HasAnsiFlags(record)) return;
   const sauce::AnsiFlags flags = sauce::DecodeFlags(record.flags);
-  canvas->ice_colors = flags.non_blink;
+  canvas->ice_colours = flags.non_blink;
   if (flags.letter_spacing > 0) canvas->letter_spacing = flags.letter_spacing;
   if (flags.letter_spacing < 0)
     canvas->warnings.push_back("the SAUCE letter spacing has the invalid value 11b; using 9 dots");

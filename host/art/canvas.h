@@ -52,7 +52,7 @@ struct Canvas {
   std::vector<Cell> cells;         // row after row, width × height
   std::optional<Palette> palette;  // absent: the VGA's own 16 colours
   std::optional<Font> font;        // absent: the VGA's own font
-  bool ice_colors = false;         // attribute bit 7: bright background, no blink
+  bool ice_colours = false;        // attribute bit 7: bright background, no blink
   int letter_spacing = 9;          // dots a cell is wide: 8 or 9 (the VGA's)
   Aspect aspect = Aspect::kUnspecified;
   std::optional<sauce::Record> sauce;  // the file's record with its comments

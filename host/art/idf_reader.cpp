@@ -99,7 +99,7 @@ bool ReadIdf(const Source& source, Canvas* canvas, std::string* error) {
   canvas->palette = palette;
   canvas->font = font;
   // IceDraw draws with 16 background colours ("iCE") and 8-dot cells.
-  canvas->ice_colors = true;
+  canvas->ice_colours = true;
   canvas->letter_spacing = 8;
   return true;
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/art/canvas.h"
-#include "host/art/true_color.h"
+#include "host/art/true_colour.h"
 
 namespace art {
 
@@ -58,7 +58,7 @@ class ScreenWriter {
   const std::string& error() const { return error_; }
 
   // The written rows as a canvas (24-bit colours resolved afterwards by the
-  // caller's ResolveTrueColors with inks()).
+  // caller's ResolveTrueColours with inks()).
   void MoveCellsTo(Canvas* canvas);
   const std::vector<Ink>& inks() const { return inks_; }
 

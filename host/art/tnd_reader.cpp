@@ -82,12 +82,12 @@ bool ReadTnd(const Source& source, Canvas* canvas, std::string* error) {
   }
   canvas->format = Format::kTnd;
   // TundraDraw colours backgrounds freely: no blinking.
-  canvas->ice_colors = true;
+  canvas->ice_colours = true;
   std::vector<Ink> inks = screen.inks();
   screen.MoveCellsTo(canvas);
   if (!inks.empty()) {
     inks.resize(canvas->cells.size());
-    ResolveTrueColors(inks, canvas);
+    ResolveTrueColours(inks, canvas);
   }
   return true;
 }

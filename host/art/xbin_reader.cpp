@@ -143,7 +143,7 @@ bool ReadXBin(const Source& source, Canvas* canvas, std::string* error) {
   canvas->width = width;
   canvas->height = height;
   canvas->cells = std::move(cells);
-  canvas->ice_colors = canvas->ice_colors || (flags & kNonBlink) != 0;
+  canvas->ice_colours = canvas->ice_colours || (flags & kNonBlink) != 0;
   canvas->letter_spacing = 8;  // XBin fonts are 8 dots wide, shown without a gap
   return true;
 }

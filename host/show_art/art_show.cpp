@@ -13,7 +13,7 @@ namespace {
 
 ArtLook LookOf(const art::Canvas& canvas) {
   ArtLook look;
-  look.ice_colours = canvas.ice_colors;
+  look.ice_colours = canvas.ice_colours;
   look.eight_dot = canvas.letter_spacing == 8;
   if (canvas.palette) {
     std::array<uint8_t, ArtPaletteBytes> palette{};

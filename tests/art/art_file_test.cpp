@@ -174,7 +174,7 @@ TEST(SauceRecord, ItsFlagsFontAndCommentsApply) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const art::Canvas canvas = Read("AB" + Sauce(c.fields));
-    EXPECT_EQ(canvas.ice_colors, c.ice);
+    EXPECT_EQ(canvas.ice_colours, c.ice);
     EXPECT_EQ(canvas.letter_spacing, c.spacing);
     EXPECT_EQ(canvas.aspect, c.aspect);
     if (c.warning.empty()) {
@@ -431,7 +431,7 @@ TEST(AnsiloveExamples, ReadAtTheSizeTheirRecordsGive) {
       EXPECT_FALSE(canvas.sauce);
       EXPECT_GT(canvas.height, 19);
     }
-    EXPECT_EQ(canvas.ice_colors, c.ice);
+    EXPECT_EQ(canvas.ice_colours, c.ice);
     EXPECT_EQ(canvas.letter_spacing, c.spacing);
     EXPECT_TRUE(canvas.warnings.empty()) << canvas.warnings[0];
   }

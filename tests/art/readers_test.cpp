@@ -51,7 +51,7 @@ struct ReaderCase {
   Format format;                        // what detection must find
   std::vector<std::string> characters;  // row by row
   std::vector<std::string> attributes;  // two hex digits a cell, spaces ignored
-  bool ice_colors = false;
+  bool ice_colours = false;
   int letter_spacing = 9;
 };
 
@@ -180,7 +180,7 @@ const ReaderCase kCases[] = {
      .format = Format::kAnsi,
      .characters = {"A   "},
      .attributes = {"c7 07 07 07"},
-     .ice_colors = true},
+     .ice_colours = true},
     {.name = "ansi_without_wrap_the_last_column_is_overwritten",
      .file = "\x1b[?7lABCDEF" + Width(4),
      .file_name = "a.ans",
@@ -237,7 +237,7 @@ const ReaderCase kCases[] = {
      .format = Format::kAnsi,
      .characters = {"A   "},
      .attributes = {"f7 07 07 07"},
-     .ice_colors = true,
+     .ice_colours = true,
      .letter_spacing = 8},
     {.name = "ansi_sauce_with_comments_keeps_them_out_of_the_cells",
      .file = "AB" + Sauce({.width = 4, .comments = {"first line", "second"}}),
@@ -291,7 +291,7 @@ const ReaderCase kCases[] = {
      .format = Format::kXBin,
      .characters = {"ABC"},
      .attributes = {"8f 07 f0"},
-     .ice_colors = true,
+     .ice_colours = true,
      .letter_spacing = 8},
 
     // Artworx.
@@ -302,7 +302,7 @@ const ReaderCase kCases[] = {
      .format = Format::kAdf,
      .characters = {"AB" + k78},
      .attributes = {"07 9f" + Repeat("07", 78)},
-     .ice_colors = true,
+     .ice_colours = true,
      .letter_spacing = 8},
 
     // IceDraw.
@@ -318,7 +318,7 @@ const ReaderCase kCases[] = {
      .format = Format::kIdf,
      .characters = {"ABBB", "BBCD"},
      .attributes = {"07 1f 1f 1f", "1f 1f 02 03"},
-     .ice_colors = true,
+     .ice_colours = true,
      .letter_spacing = 8},
     {.name = "idf_width_from_x1_to_x2_and_run_count_low_byte",
      .file = "\x04"
@@ -332,7 +332,7 @@ const ReaderCase kCases[] = {
      .format = Format::kIdf,
      .characters = {"EEE", "E  "},
      .attributes = {"4e 4e 4e", "4e 07 07"},
-     .ice_colors = true,
+     .ice_colours = true,
      .letter_spacing = 8},
 
     // PCBoard.
@@ -359,7 +359,7 @@ const ReaderCase kCases[] = {
      .format = Format::kTnd,
      .characters = {"A   ", "  BC", "D   "},
      .attributes = {kGrey4, "07 07 02 12", "0f 07 07 07"},
-     .ice_colors = true},
+     .ice_colours = true},
 
     // Plain text: escapes are characters too.
     {.name = "txt_code_page_437_in_grey",
@@ -395,7 +395,7 @@ TEST_P(Reader, GivesTheCellsWrittenOut) {
     EXPECT_EQ(characters, c.characters[static_cast<size_t>(y)]) << "row " << y;
     EXPECT_EQ(attributes, expected_attributes) << "row " << y;
   }
-  EXPECT_EQ(canvas.ice_colors, c.ice_colors);
+  EXPECT_EQ(canvas.ice_colours, c.ice_colours);
   EXPECT_EQ(canvas.letter_spacing, c.letter_spacing);
   EXPECT_TRUE(canvas.warnings.empty()) << canvas.warnings[0];
 

@@ -1,4 +1,4 @@
-#include "host/art/true_color.h"
+#include "host/art/true_colour.h"
 
 #include <array>
 #include <string>
@@ -34,9 +34,9 @@ struct CellColours {
 };
 CellColours ColoursOf(uint8_t attribute, const Ink& ink, int background_mask) {
   const Palette& standard = StandardPalette();
-  return {ink.foreground != kNoColor ? FromRgb24(ink.foreground) : standard[attribute & 15],
-          ink.background != kNoColor ? FromRgb24(ink.background)
-                                     : standard[attribute >> 4 & background_mask]};
+  return {ink.foreground != kNoColour ? FromRgb24(ink.foreground) : standard[attribute & 15],
+          ink.background != kNoColour ? FromRgb24(ink.background)
+                                      : standard[attribute >> 4 & background_mask]};
 }
 
 struct Used {
@@ -100,13 +100,13 @@ bool AssignEntries(std::vector<Used>* used, int background_entries) {
 
 uint8_t SixBits(uint32_t component) { return static_cast<uint8_t>((component * 63 + 127) / 255); }
 
-void ResolveTrueColors(const std::vector<Ink>& inks, Canvas* canvas) {
+void ResolveTrueColours(const std::vector<Ink>& inks, Canvas* canvas) {
   bool any = false;
   for (const Ink& ink : inks) any = any || ink != Ink{};
   if (!any) return;
   const Palette& standard = StandardPalette();
-  const int background_mask = canvas->ice_colors ? 15 : 7;
-  const uint8_t keep = canvas->ice_colors ? 0 : 0x80;  // the blink bit
+  const int background_mask = canvas->ice_colours ? 15 : 7;
+  const uint8_t keep = canvas->ice_colours ? 0 : 0x80;  // the blink bit
 
   std::vector<int8_t> slot(kKeys, -1);
   std::vector<Used> used;
@@ -142,17 +142,17 @@ void ResolveTrueColors(const std::vector<Ink>& inks, Canvas* canvas) {
   for (size_t i = 0; i < canvas->cells.size(); ++i) {
     uint8_t& attribute = canvas->cells[i].attribute;
     const Ink& ink = inks[i];
-    if (ink.foreground != kNoColor)
+    if (ink.foreground != kNoColour)
       attribute = static_cast<uint8_t>((attribute & 0xF0) |
                                        nearest(nearest_foreground, FromRgb24(ink.foreground), 16));
-    if (ink.background != kNoColor)
+    if (ink.background != kNoColour)
       attribute = static_cast<uint8_t>(
           (attribute & (keep | 0x0F)) |
           nearest(nearest_background, FromRgb24(ink.background), background_mask + 1) << 4);
   }
   canvas->warnings.push_back(
       "the 24-bit colours do not fit a 16-colour palette" +
-      std::string(canvas->ice_colors ? "" : " (8 for backgrounds without iCE colours)") +
+      std::string(canvas->ice_colours ? "" : " (8 for backgrounds without iCE colours)") +
       ": each is shown as the nearest standard colour");
 }
 

@@ -1,7 +1,7 @@
 // 24-bit colours in art (TundraDraw files, PabloDraw's ESC[...t): a cell's
 // foreground or background may be any RGB colour, while the VGA shows 16.
-#ifndef ANSILOADER_HOST_ART_TRUE_COLOR_H
-#define ANSILOADER_HOST_ART_TRUE_COLOR_H
+#ifndef ANSILOADER_HOST_ART_TRUE_COLOUR_H
+#define ANSILOADER_HOST_ART_TRUE_COLOUR_H
 
 #include <cstdint>
 #include <vector>
@@ -10,12 +10,12 @@
 
 namespace art {
 
-// The 24-bit colours of one cell, each 0xRRGGBB or kNoColor when the
+// The 24-bit colours of one cell, each 0xRRGGBB or kNoColour when the
 // attribute's colour stands.
-inline constexpr uint32_t kNoColor = 0xFFFFFFFF;
+inline constexpr uint32_t kNoColour = 0xFFFFFFFF;
 struct Ink {
-  uint32_t foreground = kNoColor;
-  uint32_t background = kNoColor;
+  uint32_t foreground = kNoColour;
+  uint32_t background = kNoColour;
 
   bool operator==(const Ink&) const = default;
 };
@@ -27,7 +27,7 @@ struct Ink {
 // staying in their entries where they can; otherwise each becomes the nearest
 // standard colour and the canvas gets a warning. Rewrites the attributes of
 // canvas->cells; inks has one entry per cell.
-void ResolveTrueColors(const std::vector<Ink>& inks, Canvas* canvas);
+void ResolveTrueColours(const std::vector<Ink>& inks, Canvas* canvas);
 
 // An 8-bit component in the DAC's 6-bit units, rounded.
 uint8_t SixBits(uint32_t component);
