@@ -26,10 +26,11 @@ class ByteCounter : public emu::MachineObserver {
   explicit ByteCounter(display::ColourDepth depth) : diffed_(depth), full_(depth) {
     full_.encoder().SetFullRedraw(true);
   }
-  void OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) override {
+  void OnRetrace(const emu::EmulatedPc& pc, const emu::RetraceEvent& event,
+                 emu::FrontPanel&) override {
     Step(pc, event.frame);
   }
-  void OnProgramEnd(emu::EmulatedPc& pc, int) override { Step(pc, pc.RetracesStarted()); }
+  void OnProgramEnd(const emu::EmulatedPc& pc, int) override { Step(pc, pc.RetracesStarted()); }
 
   // The wave runs from the key read to the release of its buffers.
   bool in_wave = false;
@@ -59,7 +60,7 @@ class WaveWatch : public emu::MachineObserver {
  public:
   explicit WaveWatch(ByteCounter* counter, std::vector<emu::MachineEvent>* log)
       : counter_(counter), log_(log) {}
-  void OnRetrace(emu::EmulatedPc&, const emu::RetraceEvent&) override {
+  void OnRetrace(const emu::EmulatedPc&, const emu::RetraceEvent&, emu::FrontPanel&) override {
     for (; seen_ < log_->size(); ++seen_) {
       const auto kind = (*log_)[seen_].kind;
       if (kind == emu::MachineEvent::kReadKey) counter_->in_wave = true;

@@ -112,7 +112,8 @@ std::vector<render::Image> WaveFrames() {
   struct Grab : emu::MachineObserver {
     render::VgaRenderer renderer;
     std::vector<render::Image> frames;
-    void OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) override {
+    void OnRetrace(const emu::EmulatedPc& pc, const emu::RetraceEvent& event,
+                   emu::FrontPanel&) override {
       const render::Image& image = renderer.Render(pc, event.frame);
       if (event.frame == 300 || event.frame == 301) frames.push_back(image);
     }

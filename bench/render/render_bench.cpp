@@ -51,7 +51,7 @@ BENCHMARK(BM_UnchangedFrame);
 void BM_UnchangedFrameAdvancing(benchmark::State& state) {
   emu::EmulatedPc pc;
   FillRandom(pc, 1);
-  pc.vga.crtc.Set(emu::VgaCrtc::kCursorStart, 0x20);
+  pc.SetCrtcRegister(emu::VgaCrtc::kCursorStart, 0x20);
   render::VgaRenderer renderer;
   uint64_t frame = 0;
   renderer.Render(pc, frame);

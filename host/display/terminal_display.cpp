@@ -73,18 +73,18 @@ void TerminalDisplay::ClearScreen() {
   bytes_ += "\x1b[H";
 }
 
-void TerminalDisplay::ReadKeys(emu::EmulatedPc& pc) {
+void TerminalDisplay::ReadKeys(emu::FrontPanel& panel) {
   std::string bytes;
   const bool any = session_.ReadAvailable(&bytes);
   keys_.Feed(bytes.data(), bytes.size());
   for (const KeyPress& press : keys_.Take(!any)) {
     if (press.is_break) {
-      pc.RequestBreak();
+      panel.RequestBreak();
     } else if ((press.key & 0xFF) == kCtrlZ) {
       // Ctrl-Z stops the program, as the terminal's own would in a shell.
       session_.Suspend();
     } else {
-      pc.PushKey(press.key);  // a full BIOS buffer drops the key, as on a PC
+      panel.PushKey(press.key);  // a full BIOS buffer drops the key, as on a PC
     }
   }
 }
@@ -109,7 +109,7 @@ bool TooSmall(TerminalSize size) {
 
 }  // namespace
 
-void TerminalDisplay::PauseWhileTooSmall(emu::EmulatedPc& pc) {
+void TerminalDisplay::PauseWhileTooSmall(emu::FrontPanel& panel) {
   TerminalSize noted{};
   for (;;) {
     const TerminalSize size = session_.Size();
@@ -124,8 +124,8 @@ void TerminalDisplay::PauseWhileTooSmall(emu::EmulatedPc& pc) {
       session_.Write("\x1b[0m\x1b[2J\x1b[H" + note);
       noted = size;
     }
-    ReadKeys(pc);  // Ctrl-C still breaks; other keys wait in the BIOS buffer
-    if (pc.BreakRequested()) return;
+    ReadKeys(panel);  // Ctrl-C still breaks; other keys wait in the BIOS buffer
+    if (panel.BreakRequested()) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   if (noted.columns == 0 && noted.rows == 0) return;  // never paused
@@ -134,10 +134,10 @@ void TerminalDisplay::PauseWhileTooSmall(emu::EmulatedPc& pc) {
   session_.Write("\x1b[0m\x1b[2J");
   frames_.encoder().Invalidate();
   size_ = session_.Size();
-  pc.RestartPacing();
+  panel.RestartPacing();
 }
 
-bool TerminalDisplay::ReadyToDraw(emu::EmulatedPc& pc) {
+bool TerminalDisplay::ReadyToDraw(emu::FrontPanel& panel) {
   if (session_.TakeContinued()) resuming_ = true;
   // A job in the background neither reads nor draws (either would stop it
   // again); the show goes on until it is in the foreground.
@@ -150,24 +150,25 @@ bool TerminalDisplay::ReadyToDraw(emu::EmulatedPc& pc) {
     ClearScreen();
     frames_.encoder().Invalidate();
     keys_ = TerminalKeyDecoder();
-    pc.RestartPacing();
+    panel.RestartPacing();
   }
   return true;
 }
 
-void TerminalDisplay::OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) {
+void TerminalDisplay::OnRetrace(const emu::EmulatedPc& pc, const emu::RetraceEvent& event,
+                                emu::FrontPanel& panel) {
   if (ended_) return;
   if (!session_.started()) Start();
-  if (!ReadyToDraw(pc)) return;
-  ReadKeys(pc);
-  PauseWhileTooSmall(pc);
-  if (pc.BreakRequested()) return;
+  if (!ReadyToDraw(panel)) return;
+  ReadKeys(panel);
+  PauseWhileTooSmall(panel);
+  if (panel.BreakRequested()) return;
   // Again: Ctrl-Z among the keys stopped the program until now.
-  if (!ReadyToDraw(pc)) return;
+  if (!ReadyToDraw(panel)) return;
   if (!event.late) Draw(pc, event.frame);
 }
 
-void TerminalDisplay::OnProgramEnd(emu::EmulatedPc& pc, int exit_code) {
+void TerminalDisplay::OnProgramEnd(const emu::EmulatedPc& pc, int exit_code) {
   if (ended_) return;
   ended_ = true;
   if (!session_.started()) Start();

@@ -25,10 +25,11 @@ class TerminalDisplay : public Display {
   static std::unique_ptr<TerminalDisplay> Open(const TerminalSettings& settings, std::string* error,
                                                bool* too_small);
 
-  void OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) override;
+  void OnRetrace(const emu::EmulatedPc& pc, const emu::RetraceEvent& event,
+                 emu::FrontPanel& panel) override;
   // Draws the final screen, puts the terminal's cursor where the emulated
   // cursor is and gives the terminal back.
-  void OnProgramEnd(emu::EmulatedPc& pc, int exit_code) override;
+  void OnProgramEnd(const emu::EmulatedPc& pc, int exit_code) override;
   bool ProvidesKeys() const override { return true; }
 
  private:
@@ -38,13 +39,13 @@ class TerminalDisplay : public Display {
   void ClearScreen();
   // False while the program is a job in the background; after a stop,
   // raw mode and a whole new screen first.
-  bool ReadyToDraw(emu::EmulatedPc& pc);
-  void ReadKeys(emu::EmulatedPc& pc);
+  bool ReadyToDraw(emu::FrontPanel& panel);
+  void ReadKeys(emu::FrontPanel& panel);
   void Draw(const emu::EmulatedPc& pc, uint64_t frame);
   // While the terminal is smaller than the picture: the show stands still
   // (its clock stopped) with a one-line note, until the terminal is large
   // enough again or a break is asked for; then the picture is drawn whole.
-  void PauseWhileTooSmall(emu::EmulatedPc& pc);
+  void PauseWhileTooSmall(emu::FrontPanel& panel);
 
   TerminalSession session_;
   TerminalFrames frames_;

@@ -16,9 +16,9 @@ TerminalCursor EmulatedCursor(const emu::ScreenSetup& setup) {
 }
 
 void TerminalFrames::Frame(const emu::EmulatedPc& pc, uint64_t frame, std::string* out) {
-  const emu::ScreenSetup setup = emu::VgaScanOut::Setup(pc.vga, frame);
+  const emu::ScreenSetup setup = emu::VgaScanOut::Setup(pc.vga(), frame);
   if (ShowsWholeCells(setup)) {
-    lookalikes_.Update(pc.vga, setup);
+    lookalikes_.Update(pc.vga(), setup);
     ComposeTextCells(pc, setup, depth_, lookalikes_, &picture_);
     picture_is_half_blocks_ = false;
   } else {

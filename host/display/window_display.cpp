@@ -164,12 +164,12 @@ WindowDisplay::~WindowDisplay() {
   SDL_Quit();
 }
 
-void WindowDisplay::HandleEvents(emu::EmulatedPc& pc) {
+void WindowDisplay::HandleEvents(emu::FrontPanel& panel) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
       case SDL_QUIT:
-        pc.RequestBreak();  // the window was closed
+        panel.RequestBreak();  // the window was closed
         break;
       case SDL_WINDOWEVENT:
         needs_present_ = true;  // resized, exposed, restored: draw again
@@ -181,9 +181,9 @@ void WindowDisplay::HandleEvents(emu::EmulatedPc& pc) {
           needs_present_ = true;
         } else if (const auto press = KeyPressOf(event.key.keysym)) {
           if (press->is_break)
-            pc.RequestBreak();
+            panel.RequestBreak();
           else
-            pc.PushKey(press->key);  // a full BIOS buffer drops the key
+            panel.PushKey(press->key);  // a full BIOS buffer drops the key
         }
         break;
       default: break;
@@ -263,8 +263,9 @@ void WindowDisplay::Show(const emu::EmulatedPc& pc, uint64_t frame) {
   if (needs_present_ && have_frame_) Present();
 }
 
-void WindowDisplay::OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) {
-  HandleEvents(pc);
+void WindowDisplay::OnRetrace(const emu::EmulatedPc& pc, const emu::RetraceEvent& event,
+                              emu::FrontPanel& panel) {
+  HandleEvents(panel);
   if (event.late) return;
   Show(pc, event.frame);
 }

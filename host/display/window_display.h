@@ -30,14 +30,15 @@ class WindowDisplay : public Display {
   static std::unique_ptr<WindowDisplay> Open(const WindowSettings& settings, std::string* error);
   ~WindowDisplay() override;
 
-  void OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) override;
+  void OnRetrace(const emu::EmulatedPc& pc, const emu::RetraceEvent& event,
+                 emu::FrontPanel& panel) override;
   bool ProvidesKeys() const override { return true; }
   // The final screen until a key, a click, closing the window or a break.
   void HoldFinalScreen(const emu::EmulatedPc& pc) override;
 
  private:
   WindowDisplay() = default;
-  void HandleEvents(emu::EmulatedPc& pc);
+  void HandleEvents(emu::FrontPanel& panel);
   // Handles the window's events while the final screen is held; true when
   // one of them dismisses it.
   bool Dismissed();

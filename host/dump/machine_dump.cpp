@@ -13,13 +13,13 @@ namespace {
 void AppendCursorAndHeight(const emu::EmulatedPc& pc, std::vector<uint8_t>* out) {
   uint8_t start, end, row, col;
   pc.GetCursor(&start, &end, &row, &col);
-  out->push_back(pc.vga.crtc.Get(emu::VgaCrtc::kMaximumScanLine));
+  out->push_back(pc.vga().crtc.Get(emu::VgaCrtc::kMaximumScanLine));
   out->insert(out->end(), {start, end, row, col});
 }
 
 void AppendDac(const emu::EmulatedPc& pc, int entries, std::vector<uint8_t>* out) {
   for (int i = 0; i < entries; ++i) {
-    const emu::DacEntry& e = pc.vga.dac.Entry(i);
+    const emu::DacEntry& e = pc.vga().dac.Entry(i);
     out->insert(out->end(), {e.red, e.green, e.blue});
   }
 }
@@ -39,8 +39,8 @@ std::vector<uint8_t> EncodeState(const emu::EmulatedPc& pc) {
   AppendPage(pc, &out);
   AppendDac(pc, 256, &out);
   AppendCursorAndHeight(pc, &out);
-  out.push_back(pc.bios.Byte(emu::BiosDataArea::kVideoMode));
-  out.push_back(pc.bios.Byte(emu::BiosDataArea::kScreenColumns));
+  out.push_back(pc.bios().Byte(emu::BiosDataArea::kVideoMode));
+  out.push_back(pc.bios().Byte(emu::BiosDataArea::kScreenColumns));
   return out;
 }
 
@@ -48,16 +48,16 @@ std::vector<uint8_t> EncodeState2(const emu::EmulatedPc& pc) {
   std::vector<uint8_t> out = EncodeState(pc);
   std::copy(kState2Magic, kState2Magic + 8, out.begin());
   out.reserve(kState2Size);
-  const emu::VgaAttributeController& attribute = pc.vga.attribute;
+  const emu::VgaAttributeController& attribute = pc.vga().attribute;
   out.push_back(attribute.Get(emu::VgaAttributeController::kModeControl));
   out.push_back(attribute.Get(emu::VgaAttributeController::kHorizontalPelPanning));
   for (uint8_t colour = 0; colour < 16; ++colour)
     out.push_back(
         attribute.Get(static_cast<uint8_t>(emu::VgaAttributeController::kPalette0 + colour)));
-  out.push_back(pc.vga.sequencer.clocking_mode);
-  out.push_back(pc.vga.misc.value);
-  out.push_back(pc.bios.Byte(emu::BiosDataArea::kModeSelect));
-  const uint8_t* font = pc.vga.memory.Plane(emu::VgaMemory::kFontPlane);
+  out.push_back(pc.vga().sequencer.clocking_mode);
+  out.push_back(pc.vga().misc.value);
+  out.push_back(pc.bios().Byte(emu::BiosDataArea::kModeSelect));
+  const uint8_t* font = pc.vga().memory.Plane(emu::VgaMemory::kFontPlane);
   for (int glyph = 0; glyph < 256; ++glyph)
     out.insert(out.end(), font + glyph * 32, font + glyph * 32 + 16);
   return out;
@@ -88,7 +88,7 @@ bool StateDumpWriter::Open(const std::string& path, std::string* error) {
   return output_ != nullptr;
 }
 
-void StateDumpWriter::OnProgramEnd(emu::EmulatedPc& pc, int /*exit_code*/) {
+void StateDumpWriter::OnProgramEnd(const emu::EmulatedPc& pc, int /*exit_code*/) {
   if (!output_) return;
   const std::vector<uint8_t> state = EncodeState(pc);
   if (!files::WriteFully(output_->Descriptor(), state.data(), state.size())) {
@@ -111,7 +111,8 @@ bool FrameDumpWriter::Open(const std::string& path, std::string* error) {
   return true;
 }
 
-void FrameDumpWriter::OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) {
+void FrameDumpWriter::OnRetrace(const emu::EmulatedPc& pc, const emu::RetraceEvent& event,
+                                emu::FrontPanel&) {
   if (!output_ || !error_.empty()) return;
   const std::vector<uint8_t> record = EncodeFrameRecord(pc, event.time_ns);
   if (!files::WriteFully(output_->Descriptor(), record.data(), record.size())) {
@@ -120,7 +121,7 @@ void FrameDumpWriter::OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& ev
   }
 }
 
-void FrameDumpWriter::OnProgramEnd(emu::EmulatedPc&, int) {
+void FrameDumpWriter::OnProgramEnd(const emu::EmulatedPc&, int) {
   if (!output_) return;
   output_->Commit(&error_);
   output_.reset();

@@ -47,8 +47,8 @@ class StateDumpWriter : public emu::MachineObserver {
  public:
   // False with an error message.
   bool Open(const std::string& path, std::string* error);
-  void OnRetrace(emu::EmulatedPc&, const emu::RetraceEvent&) override {}
-  void OnProgramEnd(emu::EmulatedPc& pc, int exit_code) override;
+  void OnRetrace(const emu::EmulatedPc&, const emu::RetraceEvent&, emu::FrontPanel&) override {}
+  void OnProgramEnd(const emu::EmulatedPc& pc, int exit_code) override;
   std::string Failure() const override { return error_; }
 
  private:
@@ -62,8 +62,9 @@ class FrameDumpWriter : public emu::MachineObserver {
  public:
   // Makes the temporary file and writes the magic; false with an error.
   bool Open(const std::string& path, std::string* error);
-  void OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) override;
-  void OnProgramEnd(emu::EmulatedPc& pc, int exit_code) override;
+  void OnRetrace(const emu::EmulatedPc& pc, const emu::RetraceEvent& event,
+                 emu::FrontPanel& panel) override;
+  void OnProgramEnd(const emu::EmulatedPc& pc, int exit_code) override;
   std::string Failure() const override { return error_; }
 
  private:

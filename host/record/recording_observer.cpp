@@ -24,7 +24,8 @@ uint64_t RecordingObserver::RecordedNs() const {
   return frames_ * 1'000'000'000 * kFrameRateDenominator / kFrameRateNumerator;
 }
 
-void RecordingObserver::OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) {
+void RecordingObserver::OnRetrace(const emu::EmulatedPc& pc, const emu::RetraceEvent& event,
+                                  emu::FrontPanel& panel) {
   if (stopped_) return;
   if (!RecordFrame(pc, event.frame, true)) {
     Abandon();
@@ -34,7 +35,7 @@ void RecordingObserver::OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& 
     // end.
     if (interrupted_) return;
     // Fail leaves this frame at once; nothing here needs destroying.
-    pc.Fail(fault_);
+    panel.Fail(fault_);
   }
   progress_.Update(frames_, RecordedNs());
 }
@@ -68,7 +69,7 @@ bool RecordingObserver::RecordFrame(const emu::EmulatedPc& pc, uint64_t frame_nu
   return false;
 }
 
-void RecordingObserver::OnProgramEnd(emu::EmulatedPc& pc, int exit_code) {
+void RecordingObserver::OnProgramEnd(const emu::EmulatedPc& pc, int exit_code) {
   const bool broken_off = exit_code == 255 && pc.HostFault().empty();
   if (stopped_) {
     if (broken_off) {

@@ -23,8 +23,9 @@ class RecordingObserver : public emu::MachineObserver {
                     std::unique_ptr<FrameSink> sink);
   ~RecordingObserver() override;  // throws away a recording not completed
 
-  void OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) override;
-  void OnProgramEnd(emu::EmulatedPc& pc, int exit_code) override;
+  void OnRetrace(const emu::EmulatedPc& pc, const emu::RetraceEvent& event,
+                 emu::FrontPanel& panel) override;
+  void OnProgramEnd(const emu::EmulatedPc& pc, int exit_code) override;
   // A failure while completing the recording (one in the middle of the show
   // stops the machine with it as the host fault instead).
   std::string Failure() const override { return failure_; }

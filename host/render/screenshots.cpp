@@ -35,13 +35,14 @@ class ScreenshotWriter : public emu::MachineObserver {
   ScreenshotWriter(std::vector<Shot> shots, bool aspect, int scale)
       : shots_(std::move(shots)), aspect_(aspect), scale_(scale) {}
 
-  void OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) override {
+  void OnRetrace(const emu::EmulatedPc& pc, const emu::RetraceEvent& event,
+                 emu::FrontPanel&) override {
     const uint64_t next_retrace = emu::VgaTiming::RetraceStart(event.frame + 1);
     while (next_ < shots_.size() && shots_[next_].time_ns < next_retrace)
       Write(pc, event.frame, shots_[next_++]);
   }
 
-  void OnProgramEnd(emu::EmulatedPc& pc, int /*exit_code*/) override {
+  void OnProgramEnd(const emu::EmulatedPc& pc, int /*exit_code*/) override {
     while (next_ < shots_.size()) Write(pc, pc.RetracesStarted(), shots_[next_++]);
   }
 

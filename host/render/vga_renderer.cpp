@@ -167,7 +167,7 @@ Rgb VgaRenderer::BorderColour() const { return state_->setup.border; }
 
 const Image& VgaRenderer::Render(const emu::EmulatedPc& pc, uint64_t frame) {
   State& st = *state_;
-  const emu::Vga& vga = pc.vga;
+  const emu::Vga& vga = pc.vga();
   const ScreenSetup s = VgaScanOut::Setup(vga, frame);
   const int row_cells = s.columns + 1;
   bool changed = !st.have_frame || s.border != st.setup.border;

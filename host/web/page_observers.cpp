@@ -41,18 +41,19 @@ void CanvasFrame::Convert(const render::Image& image, int y) {
   }
 }
 
-void PacedCanvas::OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) {
+void PacedCanvas::OnRetrace(const emu::EmulatedPc& pc, const emu::RetraceEvent& event,
+                            emu::FrontPanel& panel) {
   const int answer = al_page_wait_retrace(Milliseconds(event.time_ns));
   if (answer & kPageStop) {
-    pc.RequestBreak();
+    panel.RequestBreak();
     return;
   }
   for (int keys = answer >> kPageKeyShift; keys > 0; --keys)
-    pc.PushKey(emu::EmulatedPc::kDefaultKey);
+    panel.PushKey(emu::EmulatedPc::kDefaultKey);
   if ((answer & kPageLate) == 0) Present(pc, event.frame);
 }
 
-void PacedCanvas::OnProgramEnd(emu::EmulatedPc& pc, int /*exit_code*/) {
+void PacedCanvas::OnProgramEnd(const emu::EmulatedPc& pc, int /*exit_code*/) {
   Present(pc, pc.RetracesStarted());
 }
 
@@ -64,11 +65,12 @@ void PacedCanvas::Present(const emu::EmulatedPc& pc, uint64_t frame) {
                   lines.first, lines.count);
 }
 
-void StillFrame::OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) {
+void StillFrame::OnRetrace(const emu::EmulatedPc& pc, const emu::RetraceEvent& event,
+                           emu::FrontPanel&) {
   if (!done_ && time_ns_ < emu::VgaTiming::RetraceStart(event.frame + 1)) Present(pc, event.frame);
 }
 
-void StillFrame::OnProgramEnd(emu::EmulatedPc& pc, int /*exit_code*/) {
+void StillFrame::OnProgramEnd(const emu::EmulatedPc& pc, int /*exit_code*/) {
   if (!done_) Present(pc, pc.RetracesStarted());
 }
 
@@ -80,12 +82,13 @@ void StillFrame::Present(const emu::EmulatedPc& pc, uint64_t frame) {
                   0, image.height);
 }
 
-void FrameStream::OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) {
+void FrameStream::OnRetrace(const emu::EmulatedPc& pc, const emu::RetraceEvent& event,
+                            emu::FrontPanel&) {
   const render::Image& image = renderer_.Render(pc, event.frame);
   Send(image, renderer_.Changed());
 }
 
-void FrameStream::OnProgramEnd(emu::EmulatedPc& pc, int /*exit_code*/) {
+void FrameStream::OnProgramEnd(const emu::EmulatedPc& pc, int /*exit_code*/) {
   if (!pc.HostFault().empty() || hold_frames_ == 0) return;
   uint64_t frame = pc.RetracesStarted();
   while (!render::CursorBlinkShows(frame) || !render::CharacterBlinkShows(frame)) ++frame;

@@ -37,8 +37,9 @@ class CanvasFrame {
 // page can end the show early (a break request, exit code 255).
 class PacedCanvas : public emu::MachineObserver {
  public:
-  void OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) override;
-  void OnProgramEnd(emu::EmulatedPc& pc, int exit_code) override;
+  void OnRetrace(const emu::EmulatedPc& pc, const emu::RetraceEvent& event,
+                 emu::FrontPanel& panel) override;
+  void OnProgramEnd(const emu::EmulatedPc& pc, int exit_code) override;
   bool ProvidesKeys() const override { return true; }
 
  private:
@@ -53,8 +54,9 @@ class PacedCanvas : public emu::MachineObserver {
 class StillFrame : public emu::MachineObserver {
  public:
   explicit StillFrame(uint64_t time_ns) : time_ns_(time_ns) {}
-  void OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) override;
-  void OnProgramEnd(emu::EmulatedPc& pc, int exit_code) override;
+  void OnRetrace(const emu::EmulatedPc& pc, const emu::RetraceEvent& event,
+                 emu::FrontPanel& panel) override;
+  void OnProgramEnd(const emu::EmulatedPc& pc, int exit_code) override;
 
  private:
   void Present(const emu::EmulatedPc& pc, uint64_t frame);
@@ -72,8 +74,9 @@ class StillFrame : public emu::MachineObserver {
 class FrameStream : public emu::MachineObserver {
  public:
   FrameStream(int width, uint64_t hold_frames) : width_(width), hold_frames_(hold_frames) {}
-  void OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) override;
-  void OnProgramEnd(emu::EmulatedPc& pc, int exit_code) override;
+  void OnRetrace(const emu::EmulatedPc& pc, const emu::RetraceEvent& event,
+                 emu::FrontPanel& panel) override;
+  void OnProgramEnd(const emu::EmulatedPc& pc, int exit_code) override;
 
  private:
   void Send(const render::Image& image, bool changed);

@@ -21,8 +21,8 @@ bool EmulatedPc::CanTypeKeys() const {
 uint16_t EmulatedPc::ReadKey() {
   CheckBreak();
   uint16_t code = 0;
-  if (bios.KeyCount() == 0) keyboard_.WaitBegins(clock_.NowNs());
-  while (!bios.PopKey(&code)) {
+  if (bios_.KeyCount() == 0) keyboard_.WaitBegins(clock_.NowNs());
+  while (!bios_.PopKey(&code)) {
     if (!CanTypeKeys()) Fail("the show waits for a key and nothing can type one (use --key-at)");
     CheckBreak();
     // Wait until the next retrace or the next scheduled key, whichever is

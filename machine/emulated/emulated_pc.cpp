@@ -17,7 +17,7 @@ constexpr char kOutOfMemory[] = "out of memory";
 }  // namespace
 
 EmulatedPc::EmulatedPc() {
-  video_bios.SetModeThree();
+  video_bios_.SetModeThree();
   SetOutputDescriptor(1);
 }
 
@@ -88,7 +88,7 @@ void EmulatedPc::NotifyRetrace(uint64_t frame, uint64_t time_ns) {
   // the next operation and every observer's files are cleaned up.
   for (MachineObserver* observer : observers_) {
     try {
-      observer->OnRetrace(*this, event);
+      observer->OnRetrace(*this, event, panel_);
     } catch (const std::bad_alloc&) {
       Fail(kOutOfMemory);
     }
@@ -111,82 +111,96 @@ void EmulatedPc::TextRead(uint8_t memory, uint16_t offset, uint8_t* target, uint
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t at = offset + i;
     if (memory == MonoTextMemory)
-      target[i] = at < kTextMemorySize ? mono_text[at] : 0xFF;
+      target[i] = at < kTextMemorySize ? mono_text_[at] : 0xFF;
     else
-      target[i] = at < kTextMemorySize ? vga.CpuRead(Vga::kColourTextWindow + at) : 0xFF;
+      target[i] = at < kTextMemorySize ? vga_.CpuRead(Vga::kColourTextWindow + at) : 0xFF;
   }
 }
 
 void EmulatedPc::TextWrite(uint8_t memory, uint16_t offset, const uint8_t* source, uint16_t count) {
   for (uint32_t i = 0; i < count && offset + i < kTextMemorySize; ++i) {
     if (memory == MonoTextMemory)
-      mono_text[offset + i] = source[i];
+      mono_text_[offset + i] = source[i];
     else
-      vga.CpuWrite(Vga::kColourTextWindow + offset + i, source[i]);
+      vga_.CpuWrite(Vga::kColourTextWindow + offset + i, source[i]);
   }
 }
 
 void EmulatedPc::TextFill(uint8_t memory, uint16_t offset, uint8_t value, uint16_t count) {
   for (uint32_t i = 0; i < count && offset + i < kTextMemorySize; ++i) {
     if (memory == MonoTextMemory)
-      mono_text[offset + i] = value;
+      mono_text_[offset + i] = value;
     else
-      vga.CpuWrite(Vga::kColourTextWindow + offset + i, value);
+      vga_.CpuWrite(Vga::kColourTextWindow + offset + i, value);
   }
 }
 
 uint8_t EmulatedPc::PortIn(uint16_t port) {
   Advance(kPortAccessNs);
-  const uint8_t entry = vga.dac.ReadIndex();
-  const uint8_t value = vga.PortIn(port, VgaTiming::InRetrace(clock_.NowNs()));
-  if (port == PortDacData && vga.dac.ReadIndex() != entry) Log(MachineEvent::kDacRead, entry);
+  const uint8_t entry = vga_.dac.ReadIndex();
+  const uint8_t value = vga_.PortIn(port, VgaTiming::InRetrace(clock_.NowNs()));
+  if (port == PortDacData && vga_.dac.ReadIndex() != entry) Log(MachineEvent::kDacRead, entry);
   return value;
 }
 
 void EmulatedPc::PortOut(uint16_t port, uint8_t value) {
   Advance(kPortAccessNs);
-  const uint8_t entry = vga.dac.WriteIndex();
-  vga.PortOut(port, value);
-  if (port == PortDacData && vga.dac.WriteIndex() != entry) {
-    const DacEntry& e = vga.dac.Entry(entry);
+  const uint8_t entry = vga_.dac.WriteIndex();
+  vga_.PortOut(port, value);
+  if (port == PortDacData && vga_.dac.WriteIndex() != entry) {
+    const DacEntry& e = vga_.dac.Entry(entry);
     Log(MachineEvent::kDacWrite, entry, e.red, e.green, e.blue);
   }
-  if (port == PortCrtcData && vga.misc.ColourIoAddress())
-    Log(MachineEvent::kCrtcWrite, vga.crtc.ReadIndex(), value);
+  if (port == PortCrtcData && vga_.misc.ColourIoAddress())
+    Log(MachineEvent::kCrtcWrite, vga_.crtc.ReadIndex(), value);
 }
 
 void EmulatedPc::SetCursorShape(uint8_t start, uint8_t end) {
   CheckBreak();
   Log(MachineEvent::kCursorShape, start, end);
-  video_bios.SetCursorShape(start, end);
+  video_bios_.SetCursorShape(start, end);
 }
 
 void EmulatedPc::SetCursorPosition(uint8_t page, uint8_t row, uint8_t col) {
   CheckBreak();
   Log(MachineEvent::kCursorPosition, page, row, col);
-  video_bios.SetCursorPosition(page, row, col);
+  video_bios_.SetCursorPosition(page, row, col);
 }
 
 void EmulatedPc::GetCursor(uint8_t* start, uint8_t* end, uint8_t* row, uint8_t* col) const {
-  video_bios.GetCursor(start, end, row, col);
+  video_bios_.GetCursor(start, end, row, col);
 }
 
-void EmulatedPc::TeletypeOutput(uint8_t ch) { video_bios.TeletypeOutput(ch); }
+void EmulatedPc::TeletypeOutput(uint8_t ch) { video_bios_.TeletypeOutput(ch); }
+
+void EmulatedPc::SetPaletteRegister(uint8_t reg, uint8_t value) {
+  CheckBreak();
+  video_bios_.SetPaletteRegister(reg, value);
+}
+
+void EmulatedPc::SetAllPaletteRegisters(const uint8_t table[17]) {
+  CheckBreak();
+  video_bios_.SetAllPaletteRegisters(table);
+}
+
+void EmulatedPc::GetAllPaletteRegisters(uint8_t table[17]) const {
+  video_bios_.GetAllPaletteRegisters(table);
+}
 
 void EmulatedPc::SetBlinking(bool blinking) {
   CheckBreak();
-  video_bios.SetBlinking(blinking);
+  video_bios_.SetBlinking(blinking);
 }
 
 void EmulatedPc::LoadUserFont(const uint8_t* table, uint16_t count, uint16_t first, uint8_t block,
-                              uint8_t bytes_per_glyph) {
+                              uint8_t bytes_per_glyph, bool recalculate) {
   CheckBreak();
-  video_bios.LoadUserFont(table, count, first, block, bytes_per_glyph, false);
+  video_bios_.LoadUserFont(table, count, first, block, bytes_per_glyph, recalculate);
 }
 
 void EmulatedPc::LoadRomFont8x16(uint8_t block) {
   CheckBreak();
-  video_bios.LoadRomFont8x16(block, false);
+  video_bios_.LoadRomFont8x16(block, false);
 }
 
 }  // namespace emu

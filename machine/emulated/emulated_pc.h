@@ -5,6 +5,13 @@
 // the heap in heap.h, the program end in dos_services.cpp) and the pacing
 // to the wall clock (wall_clock_pacer.h). This class puts them together,
 // runs the loader on them and tells observers about each retrace.
+//
+// Data flows one way: observers (displays, recorders, dumps) are handed the
+// machine as const, to read, and a FrontPanel (front_panel.h) for the few
+// things they may do to it: type keys, ask for a break, report a host
+// fault, restart the pacing. The devices' state is private; what a test or
+// the start screen sets up before a run goes through the machine's
+// operations or the few named set-up calls below.
 #ifndef ANSILOADER_MACHINE_EMULATED_EMULATED_PC_H
 #define ANSILOADER_MACHINE_EMULATED_EMULATED_PC_H
 
@@ -15,10 +22,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "machine/emulated/bios_data_area.h"
 #include "machine/emulated/dos_output.h"
+#include "machine/emulated/front_panel.h"
 #include "machine/emulated/heap.h"
 #include "machine/emulated/keyboard.h"
 #include "machine/emulated/vga.h"
@@ -30,8 +39,6 @@
 
 namespace emu {
 
-class EmulatedPc;
-
 // What an observer learns at the start of a vertical retrace.
 struct RetraceEvent {
   uint64_t frame = 0;    // retraces started before this one
@@ -40,14 +47,15 @@ struct RetraceEvent {
                          // or more past this retrace, so drawing is skipped
 };
 
-// Displays, recorders and dumps watch the machine through this interface.
+// Displays, recorders and dumps watch the machine through this interface:
+// they read it and act on it only through the front panel.
 class MachineObserver {
  public:
   virtual ~MachineObserver() = default;
-  // At the start of every vertical retrace. May type keys (PushKey).
-  virtual void OnRetrace(EmulatedPc& pc, const RetraceEvent& event) = 0;
+  // At the start of every vertical retrace.
+  virtual void OnRetrace(const EmulatedPc& pc, const RetraceEvent& event, FrontPanel& panel) = 0;
   // Once when the program has ended, normally or on a fault.
-  virtual void OnProgramEnd(EmulatedPc& /*pc*/, int /*exit_code*/) {}
+  virtual void OnProgramEnd(const EmulatedPc& /*pc*/, int /*exit_code*/) {}
   // True when the observer can type keys, so a key wait may go on.
   virtual bool ProvidesKeys() const { return false; }
   // A failure to report after the run (a file that could not be written).
@@ -91,16 +99,13 @@ class EmulatedPc {
   EmulatedPc& operator=(const EmulatedPc&) = delete;
 
   // --- Configuration (before Run) ---
-  void SetVideoModeByte(uint8_t mode) { bios.SetVideoMode(mode); }
+  void SetVideoModeByte(uint8_t mode) { bios_.SetVideoMode(mode); }
   // Standard output goes to this host descriptor; its kind is found by fstat
   // (a character device counts as a DOS device, anything else as a file).
   void SetOutputDescriptor(int fd) { output_.SetDescriptor(fd); }
   void SetHeapLimit(size_t bytes) { heap_.SetLimit(bytes); }
   // Paced: the virtual clock never runs ahead of the wall clock.
   void SetRealTime(bool real_time) { real_time_ = real_time; }
-  // Paced runs: the wall clock is matched again from now, after a display
-  // held the machine still (the virtual clock stopped meanwhile).
-  void RestartPacing() { pacer_.Start(clock_.NowNs()); }
   void AddObserver(MachineObserver* observer) { observers_.push_back(observer); }
   // A keystroke arrives in the BIOS buffer at this virtual time.
   void ScheduleKey(uint64_t time_ns, uint16_t code) { keyboard_.Schedule(time_ns, code); }
@@ -129,23 +134,28 @@ class EmulatedPc {
   const volatile std::sig_atomic_t* BreakFlag() const { return &break_requested_; }
   const std::string& HostFault() const { return host_fault_; }
 
-  // --- The devices ---
-  Vga vga;
+  // --- The devices, to read ---
+  const Vga& vga() const { return vga_; }
   // The monochrome window B000:0000 has memory of its own (the VGA in mode 3
   // does not answer there).
-  std::array<uint8_t, kTextMemorySize> mono_text{};
-  BiosDataArea bios;
-  VideoBios video_bios{vga, bios};
+  const std::array<uint8_t, kTextMemorySize>& mono_text() const { return mono_text_; }
+  const BiosDataArea& bios() const { return bios_; }
 
   // The colour text window B800:0000 as the CPU sees it.
   uint8_t ColourTextByte(size_t offset) const {
-    return vga.CpuRead(Vga::kColourTextWindow + static_cast<uint32_t>(offset % kTextMemorySize));
+    return vga_.CpuRead(Vga::kColourTextWindow + static_cast<uint32_t>(offset % kTextMemorySize));
   }
   void SetColourTextByte(size_t offset, uint8_t value) {
-    vga.CpuWrite(Vga::kColourTextWindow + static_cast<uint32_t>(offset % kTextMemorySize), value);
+    vga_.CpuWrite(Vga::kColourTextWindow + static_cast<uint32_t>(offset % kTextMemorySize), value);
   }
   std::array<uint8_t, kTextMemorySize> ColourText() const;
   void SetColourText(const std::array<uint8_t, kTextMemorySize>& bytes);
+
+  // --- Setting up (before a run): registers as the mode set or a program
+  // run before left them. They take no virtual time and are not logged.
+  void SetCrtcRegister(uint8_t reg, uint8_t value) { vga_.crtc.Set(reg, value); }
+  void SetDacEntry(int entry, const DacEntry& colour) { vga_.dac.SetEntry(entry, colour); }
+  void SetBiosWord(uint16_t offset, uint16_t value) { bios_.SetWord(offset, value); }
 
   // --- Clock ---
   uint64_t NowNs() const { return clock_.NowNs(); }
@@ -153,10 +163,12 @@ class EmulatedPc {
   void Advance(uint64_t ns);
 
   // --- Keyboard ---
-  bool PushKey(uint16_t code) { return bios.PushKey(code); }
-  int KeysWaiting() const { return bios.KeyCount(); }
+  // A keystroke into the BIOS buffer; false when the buffer is full.
+  bool PushKey(uint16_t code) { return bios_.PushKey(code); }
+  int KeysWaiting() const { return bios_.KeyCount(); }
 
-  // --- Machine operations (what machine.h forwards to) ---
+  // --- Machine operations (what machine.h forwards to, and the BIOS
+  // services a test calls as a program would) ---
   uint8_t PortIn(uint16_t port);
   void PortOut(uint16_t port, uint8_t value);
   // Text memory access through the window `memory` names; bytes past the
@@ -164,17 +176,24 @@ class EmulatedPc {
   void TextRead(uint8_t memory, uint16_t offset, uint8_t* target, uint16_t count) const;
   void TextWrite(uint8_t memory, uint16_t offset, const uint8_t* source, uint16_t count);
   void TextFill(uint8_t memory, uint16_t offset, uint8_t value, uint16_t count);
+  // A CPU write anywhere in the VGA's memory window A0000-BFFFF, through
+  // the planes the sequencer and graphics controller select.
+  void VideoMemoryWrite(uint32_t address, uint8_t value) { vga_.CpuWrite(address, value); }
   void SetCursorShape(uint8_t start, uint8_t end);                 // INT 10h 01h
   void SetCursorPosition(uint8_t page, uint8_t row, uint8_t col);  // 02h
   // INT 10h 03h: start/end lines and row/column of page 0.
   void GetCursor(uint8_t* start, uint8_t* end, uint8_t* row, uint8_t* col) const;
-  void TeletypeOutput(uint8_t ch);  // 0Eh
-  void SetBlinking(bool blinking);  // 1003h
+  void TeletypeOutput(uint8_t ch);                       // 0Eh
+  void SetPaletteRegister(uint8_t reg, uint8_t value);   // 1000h
+  void SetAllPaletteRegisters(const uint8_t table[17]);  // 1002h
+  void SetBlinking(bool blinking);                       // 1003h
+  void GetAllPaletteRegisters(uint8_t table[17]) const;  // 1009h
+  // AX=1100h, or 1110h with `recalculate` (the character height follows).
   void LoadUserFont(const uint8_t* table, uint16_t count, uint16_t first, uint8_t block,
-                    uint8_t bytes_per_glyph);  // 1100h
-  void LoadRomFont8x16(uint8_t block);         // 1104h
-  void WaitMicroseconds(uint32_t us);          // INT 15h 86h
-  uint16_t ReadKey();                          // INT 16h 00h
+                    uint8_t bytes_per_glyph, bool recalculate = false);
+  void LoadRomFont8x16(uint8_t block);  // 1104h
+  void WaitMicroseconds(uint32_t us);   // INT 15h 86h
+  uint16_t ReadKey();                   // INT 16h 00h
   OutputKind OutputIsA() const { return output_.Kind(); }
   uint16_t OutputWrite(const void* data, uint16_t count);
   void* HeapGet(uint16_t size);
@@ -182,20 +201,31 @@ class EmulatedPc {
   size_t HeapInUse() const { return heap_.InUse(); }
   size_t HeapBlocks() const { return heap_.Blocks(); }
   [[noreturn]] void End(uint8_t exit_code);
-  // Records a host fault; the run stops at the machine's next operation
-  // (observers call it from OnRetrace and return).
-  void Fail(std::string message);
 
   // The machine the free functions of machine.h act on.
   static EmulatedPc* Current() { return current_; }
 
  private:
+  friend class FrontPanel;
+
+  // Records a host fault; the run stops at the machine's next operation
+  // (observers report one through the front panel and return).
+  void Fail(std::string message);
+  // Paced runs: the wall clock is matched again from now, after a display
+  // held the machine still (the virtual clock stopped meanwhile).
+  void RestartPacing() { pacer_.Start(clock_.NowNs()); }
   int RunRoutine(const std::function<void()>& routine, bool must_end);
   // Stops the run here on a recorded fault or a break request.
   void CheckBreak();
   void NotifyRetrace(uint64_t frame, uint64_t time_ns);
-  void DeliverDueKeys() { keyboard_.DeliverDue(clock_.NowNs(), &bios); }
+  void DeliverDueKeys() { keyboard_.DeliverDue(clock_.NowNs(), &bios_); }
   bool CanTypeKeys() const;
+
+  Vga vga_;
+  std::array<uint8_t, kTextMemorySize> mono_text_{};
+  BiosDataArea bios_;
+  VideoBios video_bios_{vga_, bios_};
+  FrontPanel panel_{*this};
 
   VirtualClock clock_;
   Keyboard keyboard_;
@@ -213,6 +243,12 @@ class EmulatedPc {
   std::jmp_buf end_jump_{};
   static EmulatedPc* current_;
 };
+
+inline bool FrontPanel::PushKey(uint16_t code) { return pc_.PushKey(code); }
+inline void FrontPanel::RequestBreak() { pc_.RequestBreak(); }
+inline bool FrontPanel::BreakRequested() const { return pc_.BreakRequested(); }
+inline void FrontPanel::Fail(std::string message) { pc_.Fail(std::move(message)); }
+inline void FrontPanel::RestartPacing() { pc_.RestartPacing(); }
 
 }  // namespace emu
 

@@ -36,7 +36,7 @@ void TextStoreWord(TextMemory memory, uint16_t offset, uint16_t value) {
   Pc().TextWrite(memory, static_cast<uint16_t>((offset + 1u) % size), &high, 1);
 }
 
-uint8_t BiosDataByte(uint16_t offset) { return Pc().bios.Byte(offset); }
+uint8_t BiosDataByte(uint16_t offset) { return Pc().bios().Byte(offset); }
 
 uint8_t PortIn(uint16_t port) { return Pc().PortIn(port); }
 

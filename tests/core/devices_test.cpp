@@ -30,7 +30,7 @@ TEST(Dac, StartsWithTheEgaColoursAndBlackAbove63) {
   const Case cases[] = {{0x00, {0, 0, 0}},    {0x01, {0, 0, 42}},   {0x07, {42, 42, 42}},
                         {0x14, {42, 21, 0}},  {0x38, {21, 21, 21}}, {0x3A, {21, 63, 21}},
                         {0x3F, {63, 63, 63}}, {0x40, {0, 0, 0}},    {0xFF, {0, 0, 0}}};
-  for (const Case& c : cases) EXPECT_EQ(pc.vga.dac.Entry(c.index), c.colour) << c.index;
+  for (const Case& c : cases) EXPECT_EQ(pc.vga().dac.Entry(c.index), c.colour) << c.index;
 }
 
 TEST(Dac, ReadAndWriteIndexesAreSeparateAndAutoIncrement) {
@@ -40,8 +40,8 @@ TEST(Dac, ReadAndWriteIndexesAreSeparateAndAutoIncrement) {
     for (int v = 1; v <= 6; ++v) PortOut(PortDacData, static_cast<uint8_t>(v));
     PortOut(PortDacReadIndex, 0x3F);
   });
-  EXPECT_EQ(pc.vga.dac.Entry(10), (DacEntry{1, 2, 3}));
-  EXPECT_EQ(pc.vga.dac.Entry(11), (DacEntry{4, 5, 6}));
+  EXPECT_EQ(pc.vga().dac.Entry(10), (DacEntry{1, 2, 3}));
+  EXPECT_EQ(pc.vga().dac.Entry(11), (DacEntry{4, 5, 6}));
   // Reading from 3Fh did not move the write index (12 next).
   static uint8_t read[6];
   pc.Run([] {
@@ -54,7 +54,7 @@ TEST(Dac, ReadAndWriteIndexesAreSeparateAndAutoIncrement) {
   EXPECT_EQ(read[1], 63);
   EXPECT_EQ(read[2], 63);
   EXPECT_EQ(read[3], 0) << "read index moved on to entry 40h";
-  EXPECT_EQ(pc.vga.dac.Entry(12), (DacEntry{0x3F, 0, 0}));
+  EXPECT_EQ(pc.vga().dac.Entry(12), (DacEntry{0x3F, 0, 0}));
 }
 
 TEST(Dac, AnEntryChangesOnlyWithItsThirdComponent) {
@@ -64,7 +64,7 @@ TEST(Dac, AnEntryChangesOnlyWithItsThirdComponent) {
     PortOut(PortDacData, 9);
     PortOut(PortDacData, 9);
   });
-  EXPECT_EQ(pc.vga.dac.Entry(1), (DacEntry{0, 0, 42}));
+  EXPECT_EQ(pc.vga().dac.Entry(1), (DacEntry{0, 0, 42}));
   // A new write index restarts the component count.
   pc.Run([] {
     PortOut(PortDacWriteIndex, 1);
@@ -72,13 +72,13 @@ TEST(Dac, AnEntryChangesOnlyWithItsThirdComponent) {
     PortOut(PortDacData, 8);
     PortOut(PortDacData, 9);
   });
-  EXPECT_EQ(pc.vga.dac.Entry(1), (DacEntry{7, 8, 9}));
+  EXPECT_EQ(pc.vga().dac.Entry(1), (DacEntry{7, 8, 9}));
 }
 
 TEST(Crtc, MaximumScanLineStartsAt4FAndIsReadAndWrittenThroughTheIndex) {
   EmulatedPc pc;
-  EXPECT_EQ(pc.vga.crtc.Get(emu::VgaCrtc::kMaximumScanLine), 0x4F);
-  EXPECT_EQ(pc.vga.crtc.CharacterHeight(), 16);
+  EXPECT_EQ(pc.vga().crtc.Get(emu::VgaCrtc::kMaximumScanLine), 0x4F);
+  EXPECT_EQ(pc.vga().crtc.CharacterHeight(), 16);
   static uint8_t seen;
   pc.Run([] {
     PortOut(PortCrtcIndex, 9);
@@ -86,7 +86,7 @@ TEST(Crtc, MaximumScanLineStartsAt4FAndIsReadAndWrittenThroughTheIndex) {
     PortOut(PortCrtcData, 0x41);
   });
   EXPECT_EQ(seen, 0x4F);
-  EXPECT_EQ(pc.vga.crtc.CharacterHeight(), 2);
+  EXPECT_EQ(pc.vga().crtc.CharacterHeight(), 2);
 }
 
 TEST(RetraceTiming, SeventyHertzWithARetraceOfTwoLines) {

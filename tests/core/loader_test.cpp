@@ -85,9 +85,9 @@ TEST(LoaderEndState, RedirectedToAFile) {
   EXPECT_EQ(cursor.shape, 0x0506);
   EXPECT_EQ(cursor.row, 0);
   EXPECT_EQ(cursor.col, 0);
-  EXPECT_EQ(pc.vga.crtc.Get(emu::VgaCrtc::kMaximumScanLine), 0x4F);
+  EXPECT_EQ(pc.vga().crtc.Get(emu::VgaCrtc::kMaximumScanLine), 0x4F);
   for (int i = 0; i < 256; ++i)
-    EXPECT_EQ(pc.vga.dac.Entry(i), emu::VgaDac::EgaColour(i < 64 ? i : 0)) << i;
+    EXPECT_EQ(pc.vga().dac.Entry(i), emu::VgaDac::EgaColour(i < 64 ? i : 0)) << i;
   EXPECT_EQ(pc.HeapBlocks(), 0u) << "both buffers released";
 }
 

@@ -25,17 +25,18 @@ CursorState CursorOf(const EmulatedPc& pc) {
   return {static_cast<uint16_t>(s << 8 | e), r, c};
 }
 
-// Arguments for the routines run on the machine.
-uint8_t g_column, g_row, g_fg, g_bg;
-std::vector<uint8_t> g_text;
-
-void CallGotoXY() { GotoXY(g_column, g_row); }
-void CallWriteXY() { WriteXY(g_column, g_row, g_text.data(), g_fg, g_bg); }
-
 std::vector<uint8_t> LengthPrefixed(const std::string& s) {
   std::vector<uint8_t> out{static_cast<uint8_t>(s.size())};
   for (char ch : s) out.push_back(static_cast<uint8_t>(ch));
   return out;
+}
+
+// WriteXY of `text` at column, row (counted from 1) in fg on bg, run on the
+// machine.
+void RunWriteXY(EmulatedPc& pc, uint8_t column, uint8_t row, const std::string& text, uint8_t fg,
+                uint8_t bg) {
+  const std::vector<uint8_t> counted = LengthPrefixed(text);
+  pc.Run([&] { WriteXY(column, row, counted.data(), fg, bg); });
 }
 
 TEST(GotoXY, ClampsToTheScreen) {
@@ -47,9 +48,7 @@ TEST(GotoXY, ClampsToTheScreen) {
                         {80, 25, 24, 79}, {81, 26, 24, 79},  {40, 12, 11, 39}};
   for (const Case& c : cases) {
     EmulatedPc pc;
-    g_column = c.col;
-    g_row = c.row;
-    pc.Run(CallGotoXY);
+    pc.Run([&c] { GotoXY(c.col, c.row); });
     const CursorState cursor = CursorOf(pc);
     EXPECT_EQ(cursor.row, c.want_row) << int(c.col) << "," << int(c.row);
     EXPECT_EQ(cursor.col, c.want_col) << int(c.col) << "," << int(c.row);
@@ -60,7 +59,7 @@ TEST(CursorShape, HideAndShowSetTheBiosShape) {
   EmulatedPc pc;
   pc.Run(HideCursor);
   EXPECT_EQ(CursorOf(pc).shape, 0x2607);
-  EXPECT_TRUE(pc.vga.crtc.Get(emu::VgaCrtc::kCursorStart) & 0x20);
+  EXPECT_TRUE(pc.vga().crtc.Get(emu::VgaCrtc::kCursorStart) & 0x20);
   pc.Run(ShowCursor);
   EXPECT_EQ(CursorOf(pc).shape, 0x0506);
 }
@@ -77,24 +76,19 @@ TEST(CursorShape, TheBiosScalesEightLineShapesIntoTheSixteenLineCell) {
       {0x0C, 0x0D, 0x0C, 0x0D},                            // already in 16-line terms
       {0x26, 0x07, 0x26, 0x07},                            // hidden
   };
-  static uint8_t start, end;
   for (const Case& c : cases) {
     EmulatedPc pc;
-    start = c.start;
-    end = c.end;
-    pc.Run([] { BiosSetCursorShape(start, end); });
+    pc.Run([&c] { BiosSetCursorShape(c.start, c.end); });
     EXPECT_EQ(CursorOf(pc).shape, c.start << 8 | c.end);
-    EXPECT_EQ(pc.vga.crtc.Get(emu::VgaCrtc::kCursorStart), c.crtc_start) << int(c.start);
-    EXPECT_EQ(pc.vga.crtc.Get(emu::VgaCrtc::kCursorEnd), c.crtc_end) << int(c.start);
+    EXPECT_EQ(pc.vga().crtc.Get(emu::VgaCrtc::kCursorStart), c.crtc_start) << int(c.start);
+    EXPECT_EQ(pc.vga().crtc.Get(emu::VgaCrtc::kCursorEnd), c.crtc_end) << int(c.start);
   }
 }
 
 TEST(WriteXY, WritesCharactersAndAttributeWithoutMovingTheCursor) {
   EmulatedPc pc;
-  g_column = 1, g_row = 1, g_fg = 10, g_bg = 0;
-  g_text = LengthPrefixed("Hi!");
   const CursorState before = CursorOf(pc);
-  pc.Run(CallWriteXY);
+  RunWriteXY(pc, 1, 1, "Hi!", 10, 0);
   const uint8_t want[] = {'H', 0x0A, 'i', 0x0A, '!', 0x0A, ' ', 0x07};
   EXPECT_TRUE(std::equal(std::begin(want), std::end(want), pc.ColourText().begin()));
   const CursorState after = CursorOf(pc);
@@ -110,9 +104,7 @@ TEST(WriteXY, AttributeIsBackgroundTimesSixteenPlusForegroundInEightBits) {
                         {16, 0, 0x10}, {15, 7, 0x7F}, {255, 1, 0x0F}};
   for (const Case& c : cases) {
     EmulatedPc pc;
-    g_column = 5, g_row = 3, g_fg = c.fg, g_bg = c.bg;
-    g_text = LengthPrefixed("x");
-    pc.Run(CallWriteXY);
+    RunWriteXY(pc, 5, 3, "x", c.fg, c.bg);
     EXPECT_EQ(pc.ColourTextByte((2 * 80 + 4) * 2 + 1), c.attribute)
         << int(c.fg) << " on " << int(c.bg);
   }
@@ -121,17 +113,13 @@ TEST(WriteXY, AttributeIsBackgroundTimesSixteenPlusForegroundInEightBits) {
 TEST(WriteXY, EmptyStringChangesNothing) {
   EmulatedPc pc;
   const auto before = pc.ColourText();
-  g_column = 1, g_row = 1, g_fg = 10, g_bg = 0;
-  g_text = LengthPrefixed("");
-  pc.Run(CallWriteXY);
+  RunWriteXY(pc, 1, 1, "", 10, 0);
   EXPECT_EQ(pc.ColourText(), before);
 }
 
 TEST(WriteXY, RunsPastColumn80IntoTheNextRow) {
   EmulatedPc pc;
-  g_column = 79, g_row = 2, g_fg = 7, g_bg = 0;
-  g_text = LengthPrefixed("abc");
-  pc.Run(CallWriteXY);
+  RunWriteXY(pc, 79, 2, "abc", 7, 0);
   EXPECT_EQ(pc.ColourTextByte((1 * 80 + 78) * 2), 'a');
   EXPECT_EQ(pc.ColourTextByte((1 * 80 + 79) * 2), 'b');
   EXPECT_EQ(pc.ColourTextByte((2 * 80 + 0) * 2), 'c');
@@ -141,20 +129,16 @@ TEST(WriteXY, ModeSevenWritesMonochromeMemoryOnly) {
   EmulatedPc pc;
   pc.SetVideoModeByte(7);
   const auto colour_before = pc.ColourText();
-  g_column = 2, g_row = 1, g_fg = 15, g_bg = 0;
-  g_text = LengthPrefixed("M");
-  pc.Run(CallWriteXY);
+  RunWriteXY(pc, 2, 1, "M", 15, 0);
   EXPECT_EQ(pc.ColourText(), colour_before);
-  EXPECT_EQ(pc.mono_text[2], 'M');
-  EXPECT_EQ(pc.mono_text[3], 0x0F);
+  EXPECT_EQ(pc.mono_text()[2], 'M');
+  EXPECT_EQ(pc.mono_text()[3], 0x0F);
 }
 
 TEST(WriteXY, UsesTheColumnsByteOfTheBiosDataArea) {
   EmulatedPc pc;
-  pc.bios.SetWord(emu::BiosDataArea::kScreenColumns, 40);
-  g_column = 1, g_row = 2, g_fg = 7, g_bg = 0;
-  g_text = LengthPrefixed("w");
-  pc.Run(CallWriteXY);
+  pc.SetBiosWord(emu::BiosDataArea::kScreenColumns, 40);
+  RunWriteXY(pc, 1, 2, "w", 7, 0);
   EXPECT_EQ(pc.ColourTextByte(40 * 2), 'w');
 }
 

@@ -39,31 +39,31 @@ uint8_t ReadIndexed(EmulatedPc& pc, uint16_t index_port, uint8_t reg) {
 TEST(VideoBiosBlink, Ax1003hSetsTheModeControlBitAndTheBiosCopy) {
   EmulatedPc pc;
   EXPECT_EQ(ReadAttribute(pc, 0x10), 0x0C) << "mode 3: line graphics and blink";
-  EXPECT_EQ(pc.bios.Byte(BiosDataArea::kModeSelect), 0x29);
+  EXPECT_EQ(pc.bios().Byte(BiosDataArea::kModeSelect), 0x29);
   pc.Run([] { BiosSetBlinking(false); });
   EXPECT_EQ(ReadAttribute(pc, 0x10), 0x04);
-  EXPECT_EQ(pc.bios.Byte(BiosDataArea::kModeSelect), 0x09) << "bit 5 of 0040:0065 cleared";
+  EXPECT_EQ(pc.bios().Byte(BiosDataArea::kModeSelect), 0x09) << "bit 5 of 0040:0065 cleared";
   pc.Run([] { BiosSetBlinking(true); });
   EXPECT_EQ(ReadAttribute(pc, 0x10), 0x0C);
-  EXPECT_EQ(pc.bios.Byte(BiosDataArea::kModeSelect), 0x29);
+  EXPECT_EQ(pc.bios().Byte(BiosDataArea::kModeSelect), 0x29);
 }
 
 TEST(VideoBiosPalette, Ax1000hAnd1002hSetTheAttributeRegisters) {
   EmulatedPc pc;
-  pc.video_bios.SetPaletteRegister(0x05, 0x3F);
-  pc.video_bios.SetPaletteRegister(0x11, 0x01);  // the overscan, by its index
-  pc.video_bios.SetPaletteRegister(0x15, 0x2A);  // past colour select: ignored
+  pc.SetPaletteRegister(0x05, 0x3F);
+  pc.SetPaletteRegister(0x11, 0x01);  // the overscan, by its index
+  pc.SetPaletteRegister(0x15, 0x2A);  // past colour select: ignored
   EXPECT_EQ(ReadAttribute(pc, 0x05), 0x3F);
   EXPECT_EQ(ReadAttribute(pc, 0x11), 0x01);
   EXPECT_EQ(ReadAttribute(pc, 0x04), 0x04) << "the others keep mode 3's values";
 
   uint8_t table[17];
   for (int i = 0; i < 17; ++i) table[i] = static_cast<uint8_t>(0x3F - i);
-  pc.video_bios.SetAllPaletteRegisters(table);
+  pc.SetAllPaletteRegisters(table);
   for (uint8_t i = 0; i < 16; ++i) EXPECT_EQ(ReadAttribute(pc, i), 0x3F - i) << int(i);
   EXPECT_EQ(ReadAttribute(pc, 0x11), 0x3F - 16);
   uint8_t back[17] = {};
-  pc.video_bios.GetAllPaletteRegisters(back);  // AX=1009h
+  pc.GetAllPaletteRegisters(back);  // AX=1009h
   for (int i = 0; i < 17; ++i) EXPECT_EQ(back[i], table[i]) << i;
 }
 
@@ -82,7 +82,7 @@ constexpr uint8_t kGlyphs[2][8] = {{1, 2, 3, 4, 5, 6, 7, 8}, {9, 10, 11, 12, 13,
 TEST(VideoBiosFont, Ax1100hLoadsGlyphsAndLeavesTheCharacterHeight) {
   EmulatedPc pc;
   pc.SetColourTextByte(0, 'Q');
-  const uint8_t* plane = pc.vga.memory.Plane(2);
+  const uint8_t* plane = pc.vga().memory.Plane(2);
   const uint8_t line_nine_before = plane[0x41 * 32 + 9];
   pc.Run([] { BiosLoadUserFont(&kGlyphs[0][0], 2, 0x41, 2, 8); });
   // Block 2 starts 32 KiB into plane 2; each glyph has 32 bytes.
@@ -90,9 +90,9 @@ TEST(VideoBiosFont, Ax1100hLoadsGlyphsAndLeavesTheCharacterHeight) {
     for (int line = 0; line < 8; ++line)
       EXPECT_EQ(plane[0x8000 + (0x41 + glyph) * 32 + line], kGlyphs[glyph][line]);
   EXPECT_EQ(plane[0x41 * 32 + 9], line_nine_before) << "block 0 untouched";
-  EXPECT_EQ(pc.vga.crtc.Get(VgaCrtc::kMaximumScanLine), 0x4F);
-  EXPECT_EQ(pc.bios.Byte(BiosDataArea::kCharacterHeight), 16);
-  EXPECT_EQ(pc.bios.Byte(BiosDataArea::kRowsMinusOne), 24);
+  EXPECT_EQ(pc.vga().crtc.Get(VgaCrtc::kMaximumScanLine), 0x4F);
+  EXPECT_EQ(pc.bios().Byte(BiosDataArea::kCharacterHeight), 16);
+  EXPECT_EQ(pc.bios().Byte(BiosDataArea::kRowsMinusOne), 24);
   EXPECT_EQ(pc.ColourTextByte(0), 'Q');
   ExpectTextModeAccess(pc);
 }
@@ -114,15 +114,15 @@ TEST(VideoBiosFont, Ax1110hRecalculatesRowsPageAndCursorForTheHeight) {
   static uint8_t glyphs[256 * 16];
   for (const Case& c : cases) {
     EmulatedPc pc;
-    pc.video_bios.LoadUserFont(glyphs, 256, 0, 0, c.height, true);
-    EXPECT_EQ(pc.vga.crtc.Get(VgaCrtc::kMaximumScanLine), c.max_scan_line) << int(c.height);
-    EXPECT_EQ(pc.vga.crtc.Get(VgaCrtc::kVerticalDisplayEnd), c.display_end) << int(c.height);
-    EXPECT_EQ(pc.bios.Byte(BiosDataArea::kCharacterHeight), c.height);
-    EXPECT_EQ(pc.bios.Byte(BiosDataArea::kRowsMinusOne), c.rows_minus_one) << int(c.height);
-    EXPECT_EQ(pc.bios.Word(BiosDataArea::kPageSize), c.page_size) << int(c.height);
-    EXPECT_EQ(pc.bios.Word(BiosDataArea::kCursorType), c.cursor_type) << int(c.height);
-    EXPECT_EQ(pc.vga.crtc.Get(VgaCrtc::kCursorStart), c.cursor_type >> 8) << int(c.height);
-    EXPECT_EQ(pc.vga.crtc.Get(VgaCrtc::kCursorEnd), c.cursor_type & 0xFF) << int(c.height);
+    pc.LoadUserFont(glyphs, 256, 0, 0, c.height, true);
+    EXPECT_EQ(pc.vga().crtc.Get(VgaCrtc::kMaximumScanLine), c.max_scan_line) << int(c.height);
+    EXPECT_EQ(pc.vga().crtc.Get(VgaCrtc::kVerticalDisplayEnd), c.display_end) << int(c.height);
+    EXPECT_EQ(pc.bios().Byte(BiosDataArea::kCharacterHeight), c.height);
+    EXPECT_EQ(pc.bios().Byte(BiosDataArea::kRowsMinusOne), c.rows_minus_one) << int(c.height);
+    EXPECT_EQ(pc.bios().Word(BiosDataArea::kPageSize), c.page_size) << int(c.height);
+    EXPECT_EQ(pc.bios().Word(BiosDataArea::kCursorType), c.cursor_type) << int(c.height);
+    EXPECT_EQ(pc.vga().crtc.Get(VgaCrtc::kCursorStart), c.cursor_type >> 8) << int(c.height);
+    EXPECT_EQ(pc.vga().crtc.Get(VgaCrtc::kCursorEnd), c.cursor_type & 0xFF) << int(c.height);
     ExpectTextModeAccess(pc);
   }
 }

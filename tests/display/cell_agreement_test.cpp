@@ -44,7 +44,7 @@ Rgb PixelAt(const render::Image& image, int x, int y) {
 TEST(CellAgreement, TerminalAndRendererShowEachCellAsTheVgaRulesSay) {
   for (const CellCase& c : kCases) {
     emu::EmulatedPc pc;
-    pc.vga.attribute.SetBlinkEnabled(c.blink_enabled);
+    pc.SetBlinking(c.blink_enabled);
     // A full block at (3, 10) and a space beside it, both with the attribute.
     const size_t at = (3 * 80 + 10) * 2;
     pc.SetColourTextByte(at, kFullBlock);
@@ -86,11 +86,11 @@ TEST(CellAgreement, TheTerminalCursorFollowsTheCrtcLocationAndSkew) {
   const Case cases[] = {{0, 0x0E, 0, 0}, {81, 0x0E, 1, 1}, {81, 0x2E, 1, 2}, {81, 0x6E, 1, 4}};
   for (const Case& c : cases) {
     emu::EmulatedPc pc;
-    pc.vga.crtc.Set(emu::VgaCrtc::kCursorLocationHigh, static_cast<uint8_t>(c.location >> 8));
-    pc.vga.crtc.Set(emu::VgaCrtc::kCursorLocationLow, static_cast<uint8_t>(c.location));
-    pc.vga.crtc.Set(emu::VgaCrtc::kCursorEnd, c.cursor_end);
+    pc.SetCrtcRegister(emu::VgaCrtc::kCursorLocationHigh, static_cast<uint8_t>(c.location >> 8));
+    pc.SetCrtcRegister(emu::VgaCrtc::kCursorLocationLow, static_cast<uint8_t>(c.location));
+    pc.SetCrtcRegister(emu::VgaCrtc::kCursorEnd, c.cursor_end);
     const display::TerminalCursor cursor =
-        display::EmulatedCursor(emu::VgaScanOut::Setup(pc.vga, 0));
+        display::EmulatedCursor(emu::VgaScanOut::Setup(pc.vga(), 0));
     EXPECT_TRUE(cursor.visible);
     EXPECT_EQ(cursor.row, c.row) << c.location << " skew " << (c.cursor_end >> 5);
     EXPECT_EQ(cursor.column, c.column) << c.location << " skew " << (c.cursor_end >> 5);

@@ -17,10 +17,11 @@ inline uint64_t RunToKeyWait(emu::EmulatedPc* pc, double seconds = 3.0) {
   struct StopAt : emu::MachineObserver {
     uint64_t at_ns = 0;
     uint64_t frame = 0;
-    void OnRetrace(emu::EmulatedPc& machine, const emu::RetraceEvent& event) override {
+    void OnRetrace(const emu::EmulatedPc&, const emu::RetraceEvent& event,
+                   emu::FrontPanel& panel) override {
       if (event.time_ns < at_ns || frame != 0) return;
       frame = event.frame;
-      machine.RequestBreak();
+      panel.RequestBreak();
     }
     bool ProvidesKeys() const override { return true; }  // the wait goes on
   } stop;

@@ -37,8 +37,10 @@ int main(int argc, char** argv) {
     if (e.kind == emu::MachineEvent::kReadKey)
       std::fprintf(report, "read %04x at %llu\n", e.a, static_cast<unsigned long long>(e.time_ns));
   std::fprintf(report, "waiting");
+  // The keys left in the BIOS buffer, taken from a copy of it.
+  emu::BiosDataArea left = pc.bios();
   uint16_t code;
-  while (pc.bios.PopKey(&code)) std::fprintf(report, " %04x", code);
+  while (left.PopKey(&code)) std::fprintf(report, " %04x", code);
   std::fprintf(report, "\n");
   std::fclose(report);
   return exit_code;

@@ -76,10 +76,11 @@ class StreamCheck : public emu::MachineObserver {
  public:
   StreamCheck(ColourDepth depth, int output_master)
       : depth_(depth), frames_(depth), output_master_(output_master) {}
-  void OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) override {
+  void OnRetrace(const emu::EmulatedPc& pc, const emu::RetraceEvent& event,
+                 emu::FrontPanel&) override {
     Step(pc, event.frame);
   }
-  void OnProgramEnd(emu::EmulatedPc& pc, int) override {
+  void OnProgramEnd(const emu::EmulatedPc& pc, int) override {
     // The loader's stdout is the same terminal: what it wrote arrives first.
     char buffer[64];
     const ssize_t n = read(output_master_, buffer, sizeof buffer);
@@ -111,7 +112,7 @@ class StreamCheck : public emu::MachineObserver {
       }
     if (!first_failure.empty()) return;
     std::string diff = Difference(term, frames_.picture(), depth_);
-    const TerminalCursor cursor = EmulatedCursor(emu::VgaScanOut::Setup(pc.vga, frame));
+    const TerminalCursor cursor = EmulatedCursor(emu::VgaScanOut::Setup(pc.vga(), frame));
     const VTermPos pos = term.Cursor();
     if (diff.empty() && (pos.row != cursor.row || pos.col != cursor.column)) diff = "cursor";
     if (!diff.empty()) first_failure = "frame " + std::to_string(frame) + ": " + diff;

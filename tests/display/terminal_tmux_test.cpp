@@ -109,13 +109,14 @@ int Mismatches(const std::vector<ShownCell>& shown, const display::TerminalPictu
 display::TerminalPicture ExpectedPicture(const emu::EmulatedPc& pc, uint64_t frame,
                                          ColourDepth depth) {
   const auto colour = [&](int attribute_colour) {
-    const emu::DacEntry& e = pc.vga.dac.Entry(pc.vga.attribute.palette[attribute_colour] & 0x3F);
+    const emu::DacEntry& e =
+        pc.vga().dac.Entry(pc.vga().attribute.palette[attribute_colour] & 0x3F);
     const auto eight = [](uint8_t v) { return static_cast<uint8_t>(v * 4 + v / 16); };
     return display::ToTerminalColour({eight(e.red), eight(e.green), eight(e.blue)}, depth);
   };
-  const bool blink = pc.vga.attribute.BlinkEnabled();
+  const bool blink = pc.vga().attribute.BlinkEnabled();
   const bool hidden_phase = (frame / 16) % 2 == 1;
-  const int start = pc.vga.crtc.StartAddress();
+  const int start = pc.vga().crtc.StartAddress();
   display::TerminalPicture picture;
   for (int i = 0; i < 80 * 25; ++i) {
     const size_t at = static_cast<size_t>((start + i) % 16384) * 2;
@@ -539,7 +540,8 @@ std::vector<Moment> MomentsOfTheWave(const std::vector<double>& seconds) {
     std::string stream;
     std::vector<double> at;
     std::vector<Moment> moments;
-    void OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) override {
+    void OnRetrace(const emu::EmulatedPc& pc, const emu::RetraceEvent& event,
+                   emu::FrontPanel&) override {
       frames.Frame(pc, event.frame, &stream);
       if (moments.size() < at.size() &&
           static_cast<double>(event.time_ns) >= at[moments.size()] * 1e9)

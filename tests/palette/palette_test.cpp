@@ -16,8 +16,6 @@ using emu::MachineEvent;
 
 namespace {
 
-uint8_t g_level;
-
 std::vector<MachineEvent> Only(const std::vector<MachineEvent>& events, MachineEvent::Kind kind) {
   std::vector<MachineEvent> out;
   std::copy_if(events.begin(), events.end(), std::back_inserter(out),
@@ -35,13 +33,12 @@ TEST(SetPaletteLevel, ScalesWithWholeNumberDivision) {
       {63, {63, 1, 32}}, {62, {62, 0, 31}}, {32, {32, 0, 16}}, {1, {1, 0, 0}}, {0, {0, 0, 0}}};
   for (const Case& c : cases) {
     EmulatedPc pc;
-    pc.vga.dac.SetEntry(5, {63, 1, 32});
-    g_level = c.level;
-    pc.Run([] {
+    pc.SetDacEntry(5, {63, 1, 32});
+    pc.Run([&c] {
       SavePalette();
-      SetPaletteLevel(g_level);
+      SetPaletteLevel(c.level);
     });
-    EXPECT_EQ(pc.vga.dac.Entry(5), c.want) << int(c.level);
+    EXPECT_EQ(pc.vga().dac.Entry(5), c.want) << int(c.level);
   }
 }
 
@@ -101,8 +98,8 @@ TEST(Fades, SixtyFourStepsEachFollowedByOneWait) {
 TEST(Fades, DacEntriesAbove63AreNeverTouched) {
   EmulatedPc pc;
   for (int i = 64; i < 256; ++i)
-    pc.vga.dac.SetEntry(i, {static_cast<uint8_t>(i & 63), 7, static_cast<uint8_t>(63 - (i & 63))});
-  const auto before = pc.vga.dac.Entries();
+    pc.SetDacEntry(i, {static_cast<uint8_t>(i & 63), 7, static_cast<uint8_t>(63 - (i & 63))});
+  const auto before = pc.vga().dac.Entries();
   const int null_fd = open("/dev/null", O_WRONLY);
   testing_support::ShowRun run = testing_support::RunShow(null_fd, 0, &pc);
   close(null_fd);
@@ -110,7 +107,7 @@ TEST(Fades, DacEntriesAbove63AreNeverTouched) {
     if (e.kind == MachineEvent::kDacWrite || e.kind == MachineEvent::kDacRead) {
       ASSERT_LT(e.a, 64u);
     }
-  for (int i = 64; i < 256; ++i) EXPECT_EQ(pc.vga.dac.Entry(i), before[i]) << i;
+  for (int i = 64; i < 256; ++i) EXPECT_EQ(pc.vga().dac.Entry(i), before[i]) << i;
 }
 
 // Finds the level L with dac == saved * L / 63 for every entry, or -1.
@@ -131,7 +128,7 @@ int LevelOf(const std::array<DacEntry, 64>& dac, const std::array<DacEntry, 64>&
 TEST(Fades, TheShowFadesOutThenInThroughWholeLevels) {
   EmulatedPc pc;
   std::array<DacEntry, 64> saved;
-  for (int i = 0; i < 64; ++i) saved[i] = pc.vga.dac.Entry(i);
+  for (int i = 0; i < 64; ++i) saved[i] = pc.vga().dac.Entry(i);
   const int out = open("/dev/null", O_WRONLY);
   const testing_support::ShowRun run = testing_support::RunShow(out, 0, &pc);
   close(out);
@@ -160,7 +157,7 @@ TEST(Fades, TheShowFadesOutThenInThroughWholeLevels) {
   const double fade_in_s =
       static_cast<double>(run.frames.back().time_ns - run.frames[credit].time_ns) / 1e9;
   EXPECT_NEAR(fade_in_s, 2.56, 0.05);
-  for (int k = 0; k < 64; ++k) EXPECT_EQ(pc.vga.dac.Entry(k), saved[k]) << "exit palette " << k;
+  for (int k = 0; k < 64; ++k) EXPECT_EQ(pc.vga().dac.Entry(k), saved[k]) << "exit palette " << k;
 }
 
 TEST(DelayMs, AsksTheBiosForThatManyThousandMicroseconds) {

@@ -20,10 +20,10 @@ TEST(SetMaxScanLine, KeepsBitsFiveToSeven) {
   static uint8_t value;
   for (const Case& c : cases) {
     EmulatedPc pc;
-    pc.vga.crtc.Set(emu::VgaCrtc::kMaximumScanLine, c.before);
+    pc.SetCrtcRegister(emu::VgaCrtc::kMaximumScanLine, c.before);
     value = c.value;
     pc.Run([] { SetMaxScanLine(value); });
-    EXPECT_EQ(pc.vga.crtc.Get(emu::VgaCrtc::kMaximumScanLine), c.after);
+    EXPECT_EQ(pc.vga().crtc.Get(emu::VgaCrtc::kMaximumScanLine), c.after);
   }
 }
 

@@ -67,7 +67,8 @@ namespace {
 class RenderingObserver : public emu::MachineObserver {
  public:
   explicit RenderingObserver(const FrameVisitor& visit) : visit_(visit) {}
-  void OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) override {
+  void OnRetrace(const emu::EmulatedPc& pc, const emu::RetraceEvent& event,
+                 emu::FrontPanel&) override {
     const render::Image& image = renderer_.Render(pc, event.frame);
     visit_(event.frame, image, renderer_.Changed());
   }

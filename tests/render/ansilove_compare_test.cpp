@@ -57,9 +57,9 @@ Comparison Compare(const render::Image& ours, int top, const render::Image& thei
       const size_t cell = static_cast<size_t>(y / 16 * 80 + x / 9) * 2;
       const uint8_t ch = bin[cell], attribute = bin[cell + 1];
       const render::Rgb fg = render::ExpandDac(
-          mode_three.vga.dac.Entry(mode_three.vga.attribute.palette[attribute & 15]));
+          mode_three.vga().dac.Entry(mode_three.vga().attribute.palette[attribute & 15]));
       const render::Rgb bg = render::ExpandDac(
-          mode_three.vga.dac.Entry(mode_three.vga.attribute.palette[(attribute >> 4) & 7]));
+          mode_three.vga().dac.Entry(mode_three.vga().attribute.palette[(attribute >> 4) & 7]));
       const render::Rgb other{b[0], b[1], b[2]};
       if (other == fg || other == bg) {
         ++c.glyph_dots;
@@ -149,7 +149,7 @@ TEST_F(AnsiloveComparison, CharacterAndColourSheet) {
   ASSERT_EQ(theirs.height, 400);
   emu::EmulatedPc pc;
   for (size_t i = 0; i < bin.size(); ++i) pc.SetColourTextByte(i, bin[i]);
-  pc.vga.crtc.Set(emu::VgaCrtc::kCursorStart, 0x20);
+  pc.SetCrtcRegister(emu::VgaCrtc::kCursorStart, 0x20);
   render::VgaRenderer renderer;
   const Comparison c = Compare(renderer.Render(pc, 0), 0, theirs, bin);
   Report("character and colour sheet", c);

@@ -68,14 +68,14 @@ TEST(DirtyLines, TheRendererMarksExactlyTheLinesThatChanged) {
                                static_cast<uint8_t>(random()));
         break;
       case 1:
-        pc.vga.crtc.Set(emu::VgaCrtc::kMaximumScanLine, static_cast<uint8_t>(random() % 32));
+        pc.SetCrtcRegister(emu::VgaCrtc::kMaximumScanLine, static_cast<uint8_t>(random() % 32));
         break;
       case 2:
-        pc.vga.dac.SetEntry(static_cast<int>(random() % 16),
-                            {static_cast<uint8_t>(random() % 64), 0, 9});
+        pc.SetDacEntry(static_cast<int>(random() % 16),
+                       {static_cast<uint8_t>(random() % 64), 0, 9});
         break;
       case 3:
-        pc.vga.crtc.Set(emu::VgaCrtc::kCursorLocationLow, static_cast<uint8_t>(random()));
+        pc.SetCrtcRegister(emu::VgaCrtc::kCursorLocationLow, static_cast<uint8_t>(random()));
         break;
       default: break;  // blink and cursor phases alone
     }

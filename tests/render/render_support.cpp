@@ -16,21 +16,23 @@ VgaSnapshot TakeSnapshot(const emu::EmulatedPc& pc, uint64_t frame, uint64_t tim
   s.frame = frame;
   s.time_ns = time_ns;
   s.text = pc.ColourText();
-  s.dac = pc.vga.dac.Entries();
-  for (uint8_t r = 0; r < emu::VgaCrtc::kRegisterCount; ++r) s.crtc[r] = pc.vga.crtc.Get(r);
-  s.attribute_palette = pc.vga.attribute.palette;
-  s.overscan = pc.vga.attribute.overscan_colour;
-  s.blink_enabled = pc.vga.attribute.BlinkEnabled();
+  s.dac = pc.vga().dac.Entries();
+  for (uint8_t r = 0; r < emu::VgaCrtc::kRegisterCount; ++r) s.crtc[r] = pc.vga().crtc.Get(r);
+  s.attribute_palette = pc.vga().attribute.palette;
+  s.overscan = pc.vga().attribute.overscan_colour;
+  s.blink_enabled = pc.vga().attribute.BlinkEnabled();
   return s;
 }
 
 void LoadSnapshot(const VgaSnapshot& s, emu::EmulatedPc* pc) {
   pc->SetColourText(s.text);
-  for (int i = 0; i < 256; ++i) pc->vga.dac.SetEntry(i, s.dac[i]);
-  for (uint8_t r = 0; r < emu::VgaCrtc::kRegisterCount; ++r) pc->vga.crtc.Set(r, s.crtc[r]);
-  pc->vga.attribute.palette = s.attribute_palette;
-  pc->vga.attribute.overscan_colour = s.overscan;
-  pc->vga.attribute.SetBlinkEnabled(s.blink_enabled);
+  for (int i = 0; i < 256; ++i) pc->SetDacEntry(i, s.dac[i]);
+  for (uint8_t r = 0; r < emu::VgaCrtc::kRegisterCount; ++r) pc->SetCrtcRegister(r, s.crtc[r]);
+  uint8_t palette[17];
+  for (int i = 0; i < 16; ++i) palette[i] = s.attribute_palette[i];
+  palette[16] = s.overscan;
+  pc->SetAllPaletteRegisters(palette);  // AX=1002h
+  pc->SetBlinking(s.blink_enabled);
 }
 
 const std::vector<uint8_t>& ConsoleFont() {
@@ -100,10 +102,11 @@ namespace {
 class HookObserver : public emu::MachineObserver {
  public:
   explicit HookObserver(const ShowHooks& hooks) : hooks_(hooks) {}
-  void OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) override {
+  void OnRetrace(const emu::EmulatedPc& pc, const emu::RetraceEvent& event,
+                 emu::FrontPanel&) override {
     if (hooks_.on_retrace) hooks_.on_retrace(pc, event);
   }
-  void OnProgramEnd(emu::EmulatedPc& pc, int) override {
+  void OnProgramEnd(const emu::EmulatedPc& pc, int) override {
     if (hooks_.on_end) hooks_.on_end(pc);
   }
 
@@ -113,7 +116,7 @@ class HookObserver : public emu::MachineObserver {
 
 bool PaletteFullyLit(const emu::EmulatedPc& pc) {
   for (int i = 0; i < 64; ++i)
-    if (!(pc.vga.dac.Entry(i) == emu::VgaDac::EgaColour(i))) return false;
+    if (!(pc.vga().dac.Entry(i) == emu::VgaDac::EgaColour(i))) return false;
   return true;
 }
 
@@ -144,8 +147,8 @@ const ShowMoments& Moments() {
     const uint64_t wave_at = kKeyAtNs + 40 * frame_ns;
     const uint64_t light_green = 0x3A;  // DAC entry of attribute colour 10
     ShowHooks hooks;
-    hooks.on_retrace = [&](emu::EmulatedPc& pc, const emu::RetraceEvent& e) {
-      const int height = pc.vga.crtc.CharacterHeight();
+    hooks.on_retrace = [&](const emu::EmulatedPc& pc, const emu::RetraceEvent& e) {
+      const int height = pc.vga().crtc.CharacterHeight();
       auto keep = [&](std::optional<VgaSnapshot>& slot) {
         if (!slot) slot = TakeSnapshot(pc, e.frame, e.time_ns);
       };
@@ -155,11 +158,11 @@ const ShowMoments& Moments() {
         if (e.time_ns >= full_picture_at) keep(m.full_picture);
       } else {
         if (e.time_ns >= wave_at) keep(m.wave);
-        const uint8_t green = pc.vga.dac.Entry(light_green).green;
+        const uint8_t green = pc.vga().dac.Entry(light_green).green;
         if (pc.ColourTextByte(0) != 0 && green >= 20 && green <= 44) keep(m.credit_fading);
       }
     };
-    hooks.on_end = [&](emu::EmulatedPc& pc) {
+    hooks.on_end = [&](const emu::EmulatedPc& pc) {
       m.final_state = TakeSnapshot(pc, pc.RetracesStarted(), pc.NowNs());
     };
     m.exit_code = RunShow(kKeyAtNs, hooks);

@@ -43,8 +43,8 @@ render::Image ReferenceFrame(const VgaSnapshot& s, uint64_t frame);
 // /dev/null, a character device, so that the closing line end moves the
 // cursor as on the console; or, with console false, a file.
 struct ShowHooks {
-  std::function<void(emu::EmulatedPc&, const emu::RetraceEvent&)> on_retrace;
-  std::function<void(emu::EmulatedPc&)> on_end;
+  std::function<void(const emu::EmulatedPc&, const emu::RetraceEvent&)> on_retrace;
+  std::function<void(const emu::EmulatedPc&)> on_end;
 };
 int RunShow(uint64_t key_at_ns, const ShowHooks& hooks, bool console = true);
 

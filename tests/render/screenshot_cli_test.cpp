@@ -39,11 +39,11 @@ render::Image FrameShownAt(double seconds) {
   render::VgaRenderer renderer;
   render::Image shown;
   render_test::ShowHooks hooks;
-  hooks.on_retrace = [&](emu::EmulatedPc& pc, const emu::RetraceEvent& event) {
+  hooks.on_retrace = [&](const emu::EmulatedPc& pc, const emu::RetraceEvent& event) {
     const render::Image& image = renderer.Render(pc, event.frame);
     if (event.frame == 0 || event.time_ns <= at) shown = image;
   };
-  hooks.on_end = [&](emu::EmulatedPc& pc) {
+  hooks.on_end = [&](const emu::EmulatedPc& pc) {
     if (pc.NowNs() < at) shown = renderer.Render(pc, pc.RetracesStarted());
   };
   render_test::RunShow(0, hooks, /*console=*/false);

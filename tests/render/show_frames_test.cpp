@@ -165,7 +165,7 @@ TEST(ShowFrames, EveryFrameOfTheShowMatchesTheReference) {
   std::vector<uint8_t> previous;
   int frames = 0, changed_frames = 0, failures = 0;
   render_test::ShowHooks hooks;
-  hooks.on_retrace = [&](emu::EmulatedPc& pc, const emu::RetraceEvent& event) {
+  hooks.on_retrace = [&](const emu::EmulatedPc& pc, const emu::RetraceEvent& event) {
     const render::Image& image = renderer.Render(pc, event.frame);
     const VgaSnapshot s = render_test::TakeSnapshot(pc, event.frame, event.time_ns);
     const render::Image reference = ReferenceFrame(s, event.frame);

@@ -39,7 +39,7 @@ struct Screen {
       pc.SetColourTextByte(i, ' ');
       pc.SetColourTextByte(i + 1, 0x00);
     }
-    pc.vga.crtc.Set(emu::VgaCrtc::kCursorStart, 0x20);
+    pc.SetCrtcRegister(emu::VgaCrtc::kCursorStart, 0x20);
   }
   void Put(int row, int column, uint8_t ch, uint8_t attribute) {
     pc.SetColourTextByte(static_cast<size_t>(row * 160 + column * 2), ch);
@@ -123,9 +123,9 @@ TEST(VgaFontPlane, AGlyphWrittenToPlaneTwoThroughTheMapMaskIsShown) {
   pc.Run([&] {
     OpenFontPlane();
     for (uint32_t line = 0; line < 16; ++line)
-      pc.vga.CpuWrite(0xA0000 + 'A' * 32 + line, static_cast<uint8_t>(0x80 >> (line % 8)));
+      pc.VideoMemoryWrite(0xA0000 + 'A' * 32 + line, static_cast<uint8_t>(0x80 >> (line % 8)));
     for (uint32_t line = 0; line < 16; ++line)
-      read_back[line] = pc.vga.CpuRead(0xA0000 + 'A' * 32 + line);
+      read_back[line] = pc.vga().CpuRead(0xA0000 + 'A' * 32 + line);
     CloseFontPlane();
   });
   for (int line = 0; line < 16; ++line)
@@ -210,13 +210,13 @@ TEST(VgaAttributeController, PaletteRegistersRemapColoursAndTheOverscanIsTheBord
           WriteAttribute(0x11, 0x02);
           break;
         case Via::kBiosSingle:
-          pc.video_bios.SetPaletteRegister(0x01, 0x3C);  // AX=1000h
-          pc.video_bios.SetPaletteRegister(0x11, 0x02);  // BL=11h: the overscan
+          pc.SetPaletteRegister(0x01, 0x3C);  // AX=1000h
+          pc.SetPaletteRegister(0x11, 0x02);  // BL=11h: the overscan
           break;
         case Via::kBiosAll: {
           uint8_t table[17] = {0x00, 0x3C, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38,
                                0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x02};
-          pc.video_bios.SetAllPaletteRegisters(table);  // AX=1002h
+          pc.SetAllPaletteRegisters(table);  // AX=1002h
           break;
         }
       }
@@ -230,7 +230,7 @@ TEST(VgaAttributeController, PaletteRegistersRemapColoursAndTheOverscanIsTheBord
 TEST(VgaBios, PowerOnAndAx1104hPutTheBios8x16FontInPlaneTwo) {
   emu::EmulatedPc pc;
   const std::vector<uint8_t>& font = render_test::ConsoleFont();
-  const uint8_t* plane = pc.vga.memory.Plane(2);
+  const uint8_t* plane = pc.vga().memory.Plane(2);
   for (int ch = 0; ch < 256; ++ch)
     for (int line = 0; line < 32; ++line)
       ASSERT_EQ(plane[ch * 32 + line], line < 16 ? font[ch * 16 + line] : 0) << ch << "/" << line;
@@ -245,7 +245,7 @@ TEST(VgaBios, PowerOnAndAx1104hPutTheBios8x16FontInPlaneTwo) {
     EXPECT_EQ(plane['A' * 32 + line], font['A' * 16 + line]) << line;
     EXPECT_EQ(plane[0x6000 + 'A' * 32 + line], font['A' * 16 + line]) << line;
   }
-  EXPECT_EQ(pc.vga.crtc.CharacterHeight(), 16) << "AX=1104h leaves the height";
+  EXPECT_EQ(pc.vga().crtc.CharacterHeight(), 16) << "AX=1104h leaves the height";
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ Rgb PixelAt(const render::Image& image, int x, int y) {
 }
 
 Rgb Colour(const emu::EmulatedPc& pc, int attribute_colour) {
-  return render::ExpandDac(pc.vga.dac.Entry(pc.vga.attribute.palette[attribute_colour]));
+  return render::ExpandDac(pc.vga().dac.Entry(pc.vga().attribute.palette[attribute_colour]));
 }
 
 // A machine after a mode 3 set with every cell black on black and the
@@ -29,7 +29,7 @@ struct Screen {
   render::VgaRenderer renderer;
   Screen() {
     pc.SetColourText({});
-    pc.vga.crtc.Set(emu::VgaCrtc::kCursorStart, 0x20);
+    pc.SetCrtcRegister(emu::VgaCrtc::kCursorStart, 0x20);
   }
   void Put(int row, int column, uint8_t ch, uint8_t attribute) {
     pc.SetColourTextByte(row * 160 + column * 2, ch);
@@ -61,7 +61,7 @@ TEST(VgaRules, DacComponentsExpandToEightBits) {
   for (const auto& [six, eight] : cases) {
     Screen screen;
     screen.Put(0, 0, kFullBlock, 0x01);
-    screen.pc.vga.dac.SetEntry(1, {six, static_cast<uint8_t>(63 - six), six});
+    screen.pc.SetDacEntry(1, {six, static_cast<uint8_t>(63 - six), six});
     const Rgb pixel = PixelAt(screen.Render(), 4, 4);
     EXPECT_EQ(pixel.red, eight) << int{six};
     EXPECT_EQ(pixel.green, render::ExpandDacComponent(static_cast<uint8_t>(63 - six)));
@@ -72,12 +72,12 @@ TEST(VgaRules, DacComponentsExpandToEightBits) {
 TEST(VgaRules, AttributeColoursGoThroughThePaletteRegisters) {
   // Mode 3 maps colour 6 to DAC entry 20 and colour 8 to entry 56.
   Screen screen;
-  screen.pc.vga.attribute.SetBlinkEnabled(false);  // so that background colour 8 exists
+  screen.pc.SetBlinking(false);  // so that background colour 8 exists
   screen.Put(0, 0, kFullBlock, 0x86);
-  screen.pc.vga.dac.SetEntry(6, {63, 0, 0});
-  screen.pc.vga.dac.SetEntry(20, {0, 63, 0});
-  screen.pc.vga.dac.SetEntry(8, {63, 63, 0});
-  screen.pc.vga.dac.SetEntry(56, {0, 0, 63});
+  screen.pc.SetDacEntry(6, {63, 0, 0});
+  screen.pc.SetDacEntry(20, {0, 63, 0});
+  screen.pc.SetDacEntry(8, {63, 63, 0});
+  screen.pc.SetDacEntry(56, {0, 0, 63});
   screen.Put(0, 1, ' ', 0x86);
   const render::Image& image = screen.Render();
   EXPECT_EQ(PixelAt(image, 3, 3), (Rgb{0, 255, 0}));   // foreground 6 -> entry 20
@@ -96,7 +96,7 @@ TEST(VgaRules, BlinkAttributeHidesTheForegroundEverySixteenFrames) {
   };
   for (const Case& c : cases) {
     Screen screen;
-    screen.pc.vga.attribute.SetBlinkEnabled(c.blink_enabled);
+    screen.pc.SetBlinking(c.blink_enabled);
     screen.Put(0, 0, kFullBlock, 0x9E);
     screen.Put(0, 1, ' ', 0x9E);
     const render::Image& image = screen.Render(c.frame);
@@ -133,18 +133,20 @@ TEST(VgaRules, CursorFollowsShapeLocationAndBlink) {
     SCOPED_TRACE(c.what);
     Screen screen;
     for (int i = 0; i < 32768; i += 2) screen.pc.SetColourTextByte(i + 1, 0x1C);  // red on blue
-    screen.pc.vga.crtc.Set(emu::VgaCrtc::kCursorStart, c.start);
-    screen.pc.vga.crtc.Set(emu::VgaCrtc::kCursorEnd, c.end);
-    screen.pc.vga.crtc.Set(emu::VgaCrtc::kMaximumScanLine,
-                           static_cast<uint8_t>(0x40 | (c.char_height - 1)));
-    screen.pc.vga.crtc.Set(emu::VgaCrtc::kStartAddressHigh,
-                           static_cast<uint8_t>(c.start_address >> 8));
-    screen.pc.vga.crtc.Set(emu::VgaCrtc::kStartAddressLow, static_cast<uint8_t>(c.start_address));
+    screen.pc.SetCrtcRegister(emu::VgaCrtc::kCursorStart, c.start);
+    screen.pc.SetCrtcRegister(emu::VgaCrtc::kCursorEnd, c.end);
+    screen.pc.SetCrtcRegister(emu::VgaCrtc::kMaximumScanLine,
+                              static_cast<uint8_t>(0x40 | (c.char_height - 1)));
+    screen.pc.SetCrtcRegister(emu::VgaCrtc::kStartAddressHigh,
+                              static_cast<uint8_t>(c.start_address >> 8));
+    screen.pc.SetCrtcRegister(emu::VgaCrtc::kStartAddressLow,
+                              static_cast<uint8_t>(c.start_address));
     // The cursor location is a memory address: screen row 3 when the screen
     // starts at start_address.
     const uint16_t location = static_cast<uint16_t>(c.start_address + 3 * 80 + 7);
-    screen.pc.vga.crtc.Set(emu::VgaCrtc::kCursorLocationHigh, static_cast<uint8_t>(location >> 8));
-    screen.pc.vga.crtc.Set(emu::VgaCrtc::kCursorLocationLow, static_cast<uint8_t>(location));
+    screen.pc.SetCrtcRegister(emu::VgaCrtc::kCursorLocationHigh,
+                              static_cast<uint8_t>(location >> 8));
+    screen.pc.SetCrtcRegister(emu::VgaCrtc::kCursorLocationLow, static_cast<uint8_t>(location));
     const render::Image& image = screen.Render(c.frame);
     for (int y = 0; y < 400; ++y)
       for (int x = 0; x < 720; ++x) {
@@ -171,8 +173,8 @@ TEST(VgaRules, RowsComeFromTheStartAddressAndWrapAt32KiB) {
   // Start 4 cells before the end of the 32 KiB: the top row's first 4 cells
   // are memory's last, the rest come from offset 0.
   const uint16_t start = 16384 - 4;
-  screen.pc.vga.crtc.Set(emu::VgaCrtc::kStartAddressHigh, static_cast<uint8_t>(start >> 8));
-  screen.pc.vga.crtc.Set(emu::VgaCrtc::kStartAddressLow, static_cast<uint8_t>(start));
+  screen.pc.SetCrtcRegister(emu::VgaCrtc::kStartAddressHigh, static_cast<uint8_t>(start >> 8));
+  screen.pc.SetCrtcRegister(emu::VgaCrtc::kStartAddressLow, static_cast<uint8_t>(start));
   const render::Image& image = screen.Render();
   const int last_row_colour = (32767 / 160) % 15 + 1;
   EXPECT_EQ(PixelAt(image, 3 * 9, 0), Colour(screen.pc, last_row_colour));
@@ -188,7 +190,7 @@ TEST(VgaRules, TallCellsShowBlankGlyphLinesAndAPartialLastRow) {
     screen.pc.SetColourTextByte(i, kFullBlock);
     screen.pc.SetColourTextByte(i + 1, static_cast<uint8_t>(i / 160 % 2 ? 0x1E : 0x2C));
   }
-  screen.pc.vga.crtc.Set(emu::VgaCrtc::kMaximumScanLine, 0x40 | 31);  // 32 lines: 12.5 rows
+  screen.pc.SetCrtcRegister(emu::VgaCrtc::kMaximumScanLine, 0x40 | 31);  // 32 lines: 12.5 rows
   const render::Image& image = screen.Render();
   for (int y = 0; y < 400; ++y) {
     const int row = y / 32;
@@ -202,10 +204,10 @@ TEST(VgaRules, BorderIsTheDacEntryOfTheOverscanRegister) {
   Screen screen;
   screen.Render();
   EXPECT_EQ(screen.renderer.BorderColour(), (Rgb{0, 0, 0}));
-  screen.pc.vga.dac.SetEntry(0, {10, 20, 30});  // fading the palette fades the border
+  screen.pc.SetDacEntry(0, {10, 20, 30});  // fading the palette fades the border
   screen.Render();
   EXPECT_EQ(screen.renderer.BorderColour(), (Rgb{40, 81, 121}));
-  screen.pc.vga.attribute.overscan_colour = 0x3F;
+  screen.pc.SetPaletteRegister(emu::VgaAttributeController::kOverscanColour, 0x3F);
   screen.Render();
   EXPECT_EQ(screen.renderer.BorderColour(), (Rgb{255, 255, 255}));
 }
@@ -220,9 +222,9 @@ TEST(VgaRules, ChangedTellsWhetherThePictureMoved) {
   EXPECT_TRUE(changed(0)) << "the first frame";
   EXPECT_FALSE(changed(0));
   EXPECT_FALSE(changed(16)) << "a blink phase with nothing blinking";
-  screen.pc.vga.dac.SetEntry(7, screen.pc.vga.dac.Entry(7));
+  screen.pc.SetDacEntry(7, screen.pc.vga().dac.Entry(7));
   EXPECT_FALSE(changed(16)) << "a DAC write of the same colour";
-  screen.pc.vga.dac.SetEntry(0x30, {1, 2, 3});
+  screen.pc.SetDacEntry(0x30, {1, 2, 3});
   EXPECT_FALSE(changed(16)) << "a DAC entry no attribute colour uses";
   screen.pc.SetColourTextByte(20000, 'Z');
   EXPECT_FALSE(changed(16)) << "text memory below the screen";
@@ -233,16 +235,16 @@ TEST(VgaRules, ChangedTellsWhetherThePictureMoved) {
   EXPECT_TRUE(changed(16)) << "the blinking character hides";
   EXPECT_FALSE(changed(20));
   EXPECT_TRUE(changed(32)) << "the blinking character comes back";
-  screen.pc.vga.attribute.overscan_colour = 7;
+  screen.pc.SetPaletteRegister(emu::VgaAttributeController::kOverscanColour, 7);
   EXPECT_TRUE(changed(32)) << "another border colour";
-  screen.pc.vga.crtc.Set(emu::VgaCrtc::kCursorStart, 0x0E);
-  screen.pc.vga.crtc.Set(emu::VgaCrtc::kCursorEnd, 0x0F);
+  screen.pc.SetCrtcRegister(emu::VgaCrtc::kCursorStart, 0x0E);
+  screen.pc.SetCrtcRegister(emu::VgaCrtc::kCursorEnd, 0x0F);
   constexpr int kUnderA = 5 * 80 + 5;
-  screen.pc.vga.crtc.Set(emu::VgaCrtc::kCursorLocationHigh, kUnderA >> 8);
-  screen.pc.vga.crtc.Set(emu::VgaCrtc::kCursorLocationLow, kUnderA & 0xFF);
+  screen.pc.SetCrtcRegister(emu::VgaCrtc::kCursorLocationHigh, kUnderA >> 8);
+  screen.pc.SetCrtcRegister(emu::VgaCrtc::kCursorLocationLow, kUnderA & 0xFF);
   EXPECT_FALSE(changed(40)) << "a cursor in its hidden phase";
   EXPECT_TRUE(changed(64)) << "the cursor shows";
-  screen.pc.vga.dac.SetEntry(7, {1, 1, 1});
+  screen.pc.SetDacEntry(7, {1, 1, 1});
   EXPECT_TRUE(changed(64)) << "a colour on screen";
 }
 
@@ -258,28 +260,28 @@ TEST(VgaRules, RandomStatesMatchTheReference) {
   for (int step = 0; step < 40; ++step) {
     switch (random() % 6) {
       case 0:
-        pc.vga.crtc.Set(emu::VgaCrtc::kMaximumScanLine, static_cast<uint8_t>(random() % 32));
+        pc.SetCrtcRegister(emu::VgaCrtc::kMaximumScanLine, static_cast<uint8_t>(random() % 32));
         break;
       case 1:
-        pc.vga.crtc.Set(emu::VgaCrtc::kStartAddressHigh, static_cast<uint8_t>(random()));
-        pc.vga.crtc.Set(emu::VgaCrtc::kStartAddressLow, static_cast<uint8_t>(random()));
+        pc.SetCrtcRegister(emu::VgaCrtc::kStartAddressHigh, static_cast<uint8_t>(random()));
+        pc.SetCrtcRegister(emu::VgaCrtc::kStartAddressLow, static_cast<uint8_t>(random()));
         break;
       case 2:
         for (uint8_t reg : {emu::VgaCrtc::kCursorStart, emu::VgaCrtc::kCursorEnd,
                             emu::VgaCrtc::kCursorLocationLow})
-          pc.vga.crtc.Set(reg, static_cast<uint8_t>(random() % 64));
-        pc.vga.crtc.Set(emu::VgaCrtc::kCursorLocationHigh, static_cast<uint8_t>(random() % 8));
+          pc.SetCrtcRegister(reg, static_cast<uint8_t>(random() % 64));
+        pc.SetCrtcRegister(emu::VgaCrtc::kCursorLocationHigh, static_cast<uint8_t>(random() % 8));
         break;
       case 3:
-        pc.vga.dac.SetEntry(static_cast<int>(random() % 64), {static_cast<uint8_t>(random() % 64),
-                                                              static_cast<uint8_t>(random() % 64),
-                                                              static_cast<uint8_t>(random() % 64)});
+        pc.SetDacEntry(static_cast<int>(random() % 64),
+                       {static_cast<uint8_t>(random() % 64), static_cast<uint8_t>(random() % 64),
+                        static_cast<uint8_t>(random() % 64)});
         break;
       case 4:
         for (int i = 0; i < 50; ++i)
           pc.SetColourTextByte(random() % 32768, static_cast<uint8_t>(random()));
         break;
-      default: pc.vga.attribute.SetBlinkEnabled(!pc.vga.attribute.BlinkEnabled()); break;
+      default: pc.SetBlinking(!pc.vga().attribute.BlinkEnabled()); break;
     }
     frame += random() % 20;
     const render::Image& image = renderer.Render(pc, frame);

@@ -50,16 +50,16 @@ struct VgaLook {
 
 VgaLook LookOf(const emu::EmulatedPc& pc) {
   VgaLook look;
-  look.blink = pc.vga.attribute.BlinkEnabled();
-  look.bios_blink = (pc.bios.Byte(0x65) & kBlinkBit) != 0;
-  look.cell_width = pc.vga.sequencer.CellWidth();
-  look.clock_bits = pc.vga.misc.value & 0x0C;
-  look.pel_panning = pc.vga.attribute.horizontal_pel_panning;
-  const uint8_t* plane = pc.vga.memory.Plane(emu::VgaMemory::kFontPlane);
+  look.blink = pc.vga().attribute.BlinkEnabled();
+  look.bios_blink = (pc.bios().Byte(0x65) & kBlinkBit) != 0;
+  look.cell_width = pc.vga().sequencer.CellWidth();
+  look.clock_bits = pc.vga().misc.value & 0x0C;
+  look.pel_panning = pc.vga().attribute.horizontal_pel_panning;
+  const uint8_t* plane = pc.vga().memory.Plane(emu::VgaMemory::kFontPlane);
   for (int code = 0; code < 256; ++code)
     for (int line = 0; line < 16; ++line)
       look.font0[code * 16 + line] = plane[emu::VgaMemory::FontBlockOffset(0) + code * 32 + line];
-  for (int i = 0; i < 64; ++i) look.dac[i] = pc.vga.dac.Entry(static_cast<uint8_t>(i));
+  for (int i = 0; i < 64; ++i) look.dac[i] = pc.vga().dac.Entry(static_cast<uint8_t>(i));
   return look;
 }
 
@@ -69,14 +69,15 @@ TEST_P(ArtSteps, WhatTheArtAsksForAtTheKeyWaitAndWhatWasFoundAtTheEnd) {
   const Flags& f = GetParam();
   Art = BlockWith(f.flags);
   emu::EmulatedPc pc;
-  if (!f.blink_at_start) pc.video_bios.SetBlinking(false);
+  if (!f.blink_at_start) pc.SetBlinking(false);
   const VgaLook found = LookOf(pc);
   ASSERT_EQ(found.blink, f.blink_at_start);
 
   struct AtKeyWait : emu::MachineObserver {
     bool seen = false;
     VgaLook look;
-    void OnRetrace(emu::EmulatedPc& machine, const emu::RetraceEvent& event) override {
+    void OnRetrace(const emu::EmulatedPc& machine, const emu::RetraceEvent& event,
+                   emu::FrontPanel&) override {
       if (seen || event.time_ns < 2'000'000'000) return;
       look = LookOf(machine);
       seen = true;

@@ -24,14 +24,15 @@ struct CapturedFrame {
 
 class FrameCapture : public emu::MachineObserver {
  public:
-  void OnRetrace(emu::EmulatedPc& pc, const emu::RetraceEvent& event) override {
+  void OnRetrace(const emu::EmulatedPc& pc, const emu::RetraceEvent& event,
+                 emu::FrontPanel&) override {
     CapturedFrame f;
     f.time_ns = event.time_ns;
-    f.max_scan_line = pc.vga.crtc.Get(emu::VgaCrtc::kMaximumScanLine);
+    f.max_scan_line = pc.vga().crtc.Get(emu::VgaCrtc::kMaximumScanLine);
     uint8_t start, end;
     pc.GetCursor(&start, &end, &f.cursor_row, &f.cursor_column);
     f.cursor_shape = static_cast<uint16_t>(start << 8 | end);
-    for (int i = 0; i < 64; ++i) f.dac[i] = pc.vga.dac.Entry(i);
+    for (int i = 0; i < 64; ++i) f.dac[i] = pc.vga().dac.Entry(i);
     pc.TextRead(ColourTextMemory, 0, f.page.data(), 4000);
     f.keys_waiting = pc.KeysWaiting();
     frames.push_back(f);
