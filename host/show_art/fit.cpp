@@ -25,6 +25,16 @@ std::string Range(int first, int count) {
   return std::to_string(first + 1) + "\u2013" + std::to_string(first + count);
 }
 
+// "rows 30–48 (chosen by --rows=30)" when the user gave the option, else the
+// hint that it exists: "rows 1–19 (--rows=N to choose)".
+std::string Shown(const char* what, const char* option, std::optional<int> chosen, int first,
+                  int count) {
+  return std::string(what) + " " + Range(first, count) + " (" +
+         (chosen ? "chosen by " + std::string(option) + "=" + std::to_string(*chosen)
+                 : std::string(option) + "=N to choose") +
+         ")";
+}
+
 }  // namespace
 
 bool FitToScreen(const CellGrid& art, const FitChoice& choice, const std::string& name,
@@ -58,10 +68,10 @@ bool FitToScreen(const CellGrid& art, const FitChoice& choice, const std::string
   if (art.width == kShownColumns && art.height == kShownRows) return true;
   std::string done;
   if (art.height > kShownRows)
-    done = "rows " + Range(first_row, kShownRows) + " (--rows=N to choose)";
+    done = Shown("rows", "--rows", choice.first_row, first_row, kShownRows);
   if (art.width > kShownColumns) {
     done += done.empty() ? "" : " and ";
-    done += "columns " + Range(first_column, kShownColumns) + " (--columns=N to choose)";
+    done += Shown("columns", "--columns", choice.first_column, first_column, kShownColumns);
   }
   std::string note = done.empty() ? "shown" : "showing " + done;
   if (art.height < kShownRows || art.width < kShownColumns)

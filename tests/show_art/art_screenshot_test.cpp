@@ -55,7 +55,7 @@ const Case kCases[] = {
        f->file_name = "tall.ans";
        f->args = {"--rows=6"};
        f->first_row = 5;
-       f->note = ": 80 \u00d7 30 cells; showing rows 6\u201324 (--rows=N to choose)";
+       f->note = ": 80 \u00d7 30 cells; showing rows 6\u201324 (chosen by --rows=6)";
      }},
     {"AnsiBlinkingWithoutSauce",
      [](Fixture* f) {
@@ -72,7 +72,7 @@ const Case kCases[] = {
        f->args = {"--columns=41"};
        f->first_column = 40;
        f->cell_width = 8;
-       f->note = ": 160 \u00d7 19 cells; showing columns 41\u2013120 (--columns=N to choose)";
+       f->note = ": 160 \u00d7 19 cells; showing columns 41\u2013120 (chosen by --columns=41)";
      }},
     {"BinNamedOtherwiseReadAsFormatBin",
      [](Fixture* f) {
