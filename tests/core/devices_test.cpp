@@ -43,8 +43,8 @@ TEST(Dac, ReadAndWriteIndexesAreSeparateAndAutoIncrement) {
   EXPECT_EQ(pc.vga().dac.Entry(10), (DacEntry{1, 2, 3}));
   EXPECT_EQ(pc.vga().dac.Entry(11), (DacEntry{4, 5, 6}));
   // Reading from 3Fh did not move the write index (12 next).
-  static uint8_t read[6];
-  pc.Run([] {
+  uint8_t read[6];
+  pc.Run([&read] {
     for (uint8_t& v : read) v = PortIn(PortDacData);
     PortOut(PortDacData, 0x7F);  // 6 bits kept
     PortOut(PortDacData, 0);
@@ -79,8 +79,8 @@ TEST(Crtc, MaximumScanLineStartsAt4FAndIsReadAndWrittenThroughTheIndex) {
   EmulatedPc pc;
   EXPECT_EQ(pc.vga().crtc.Get(emu::VgaCrtc::kMaximumScanLine), 0x4F);
   EXPECT_EQ(pc.vga().crtc.CharacterHeight(), 16);
-  static uint8_t seen;
-  pc.Run([] {
+  uint8_t seen = 0;
+  pc.Run([&seen] {
     PortOut(PortCrtcIndex, 9);
     seen = PortIn(PortCrtcData);
     PortOut(PortCrtcData, 0x41);
@@ -139,8 +139,8 @@ TEST(Keyboard, AKeyAnHourLateStillArrivesAtItsTime) {
   EmulatedPc pc;
   const uint64_t hour_ns = 3'600'000'000'000;
   pc.ScheduleKey(hour_ns, 0x1C0D);
-  static uint16_t key;
-  pc.Run([] { key = BiosReadKey(); });
+  uint16_t key = 0;
+  pc.Run([&key] { key = BiosReadKey(); });
   EXPECT_EQ(key, 0x1C0D);
   EXPECT_EQ(pc.NowNs(), hour_ns);
   EXPECT_EQ(pc.RetracesStarted(), FirstRetraceAtOrAfter(hour_ns));
@@ -149,14 +149,11 @@ TEST(Keyboard, AKeyAnHourLateStillArrivesAtItsTime) {
 TEST(RetraceTiming, StatusBitThreeFollowsTheVirtualClock) {
   EmulatedPc pc;
   // Port reads take a microsecond each, so polling reaches the retrace.
-  static int reads_until_set;
-  static uint64_t set_at;
-  static EmulatedPc* machine;
-  machine = &pc;
-  pc.Run([] {
-    reads_until_set = 0;
+  int reads_until_set = 0;
+  uint64_t set_at = 0;
+  pc.Run([&] {
     while (!(PortIn(PortInputStatus1) & 0x08)) ++reads_until_set;
-    set_at = machine->NowNs();
+    set_at = pc.NowNs();
   });
   EXPECT_GE(set_at, VgaTiming::RetraceStart(0));
   EXPECT_LT(set_at, VgaTiming::RetraceStart(0) + 2000);
@@ -167,8 +164,8 @@ TEST(Keyboard, BufferHoldsFifteenKeysInOrder) {
   EmulatedPc pc;
   for (uint16_t k = 1; k <= 15; ++k) EXPECT_TRUE(pc.PushKey(k));
   EXPECT_FALSE(pc.PushKey(16)) << "the sixteenth key does not fit";
-  static uint16_t first, second;
-  pc.Run([] {
+  uint16_t first = 0, second = 0;
+  pc.Run([&] {
     first = BiosReadKey();
     second = BiosReadKey();
   });
@@ -184,8 +181,8 @@ TEST(Keyboard, KeyWaitAdvancesTheClockToTheScheduledKey) {
   EmulatedPc pc;
   pc.ScheduleKey(500'000'000, 0x1C0D);
   pc.ScheduleKey(600'000'000, 0x011B);
-  static uint16_t key;
-  pc.Run([] { key = BiosReadKey(); });
+  uint16_t key = 0;
+  pc.Run([&key] { key = BiosReadKey(); });
   EXPECT_EQ(key, 0x1C0D);
   EXPECT_EQ(pc.NowNs(), 500'000'000u);
   EXPECT_EQ(pc.KeysWaiting(), 0);
@@ -245,17 +242,17 @@ TEST_F(Teletype, LineFeedOnTheLastRowScrollsWithTheAttributeUnderTheCursor) {
 TEST(Heap, GrantsUpToItsLimitAndChecksReleases) {
   EmulatedPc pc;
   pc.SetHeapLimit(7999);
-  static void* a;
-  static void* b;
-  pc.Run([] {
+  void* a = nullptr;
+  void* b = nullptr;
+  pc.Run([&] {
     a = HeapGet(4000);
     b = HeapGet(4000);
   });
   EXPECT_NE(a, nullptr);
   EXPECT_EQ(b, nullptr);
   EXPECT_EQ(pc.HeapInUse(), 4000u);
-  EXPECT_EQ(pc.Run([] { HeapRelease(a, 3999); }), EmulatedPc::kExitHostFault);
-  pc.Run([] { HeapRelease(a, 4000); });
+  EXPECT_EQ(pc.Run([a] { HeapRelease(a, 3999); }), EmulatedPc::kExitHostFault);
+  pc.Run([a] { HeapRelease(a, 4000); });
   EXPECT_EQ(pc.HeapBlocks(), 0u);
 }
 

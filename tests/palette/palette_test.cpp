@@ -165,13 +165,11 @@ TEST(DelayMs, AsksTheBiosForThatManyThousandMicroseconds) {
     uint16_t ms;
     uint32_t us;
   };
-  static uint16_t ms;
   for (const Case& c : {Case{0, 0}, Case{15, 15000}, Case{65535, 65535000}}) {
     EmulatedPc pc;
     std::vector<MachineEvent> log;
     pc.SetEventLog(&log);
-    ms = c.ms;
-    pc.Run([] { DelayMs(ms); });
+    pc.Run([&c] { DelayMs(c.ms); });
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].a, c.us);
     EXPECT_EQ(pc.NowNs(), c.us * 1000ull);

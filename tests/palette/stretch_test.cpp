@@ -17,12 +17,10 @@ TEST(SetMaxScanLine, KeepsBitsFiveToSeven) {
     uint8_t before, value, after;
   };
   const Case cases[] = {{0x4F, 1, 0x41}, {0x4F, 15, 0x4F}, {0xE3, 5, 0xE5}, {0x00, 7, 0x07}};
-  static uint8_t value;
   for (const Case& c : cases) {
     EmulatedPc pc;
     pc.SetCrtcRegister(emu::VgaCrtc::kMaximumScanLine, c.before);
-    value = c.value;
-    pc.Run([] { SetMaxScanLine(value); });
+    pc.Run([&c] { SetMaxScanLine(c.value); });
     EXPECT_EQ(pc.vga().crtc.Get(emu::VgaCrtc::kMaximumScanLine), c.after);
   }
 }
