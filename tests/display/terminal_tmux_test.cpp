@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <ostream>
 #include <string>
@@ -309,6 +310,58 @@ INSTANTIATE_TEST_SUITE_P(Ways, TerminalBreak,
                            return std::string(param.param.name);
                          });
 
+// The program run by a script from an interactive shell (bash with job
+// control) in a tmux pane: the script records the program's pid, its exit
+// code and the terminal's settings before and after, and touches `done`.
+class ShellJob {
+ public:
+  explicit ShellJob(const std::vector<std::string>& arguments)
+      : terminal_(80, 25, "env PS1='$ ' bash --norc --noprofile -i") {
+    std::string command =
+        "sh -c 'echo $$ > pid; exec \"$0\" \"$@\"' " + ShellQuote(ANSILOADER_BINARY);
+    for (const std::string& a : arguments) command += " " + ShellQuote(a);
+    WriteFile(dir_.File("run.sh"), "cd " + ShellQuote(dir_.path()) +
+                                       "\n"
+                                       "stty -g > stty_before\n" +
+                                       command +
+                                       " 2> err\n"
+                                       "echo $? > rc\n"
+                                       "stty -g > stty_after\n"
+                                       "touch done\n");
+  }
+
+  // False when the shell never showed its prompt.
+  bool Start() {
+    if (!terminal_.started() || !WaitUntil([&] { return Shows("$ "); }, 30)) return false;
+    Type("sh " + dir_.File("run.sh"));
+    return true;
+  }
+  TmuxTerminal& terminal() { return terminal_; }
+  // A line typed at the shell, ended with Enter.
+  void Type(const std::string& line) {
+    terminal_.SendKeys(line, true);
+    terminal_.SendKeys("Enter", false);
+  }
+  bool Shows(const std::string& text) const {
+    for (int row = 0; row < 25; ++row)
+      if (terminal_.RowText(row).find(text) != std::string::npos) return true;
+    return false;
+  }
+  std::string File(const std::string& name) const { return ReadFile(dir_.File(name)); }
+  std::string Path(const std::string& name) const { return dir_.File(name); }
+  bool Done() const { return FileExists(dir_.File("done")); }
+  int Pid() const { return std::atoi(File("pid").c_str()); }
+  std::string Pane() const {
+    std::string text;
+    for (int row = 0; row < 25; ++row) text += terminal_.RowText(row) + "\n";
+    return text;
+  }
+
+ private:
+  TempDir dir_;
+  TmuxTerminal terminal_;
+};
+
 // Job control in an interactive shell: Ctrl-Z stops the show with the
 // terminal given back, the shell's `fg` brings it back drawn anew, and the
 // show then goes on to its end; a SIGTERM sent while it is stopped ends it
@@ -326,27 +379,9 @@ class TerminalJobControl : public testing::TestWithParam<JobControlCase> {};
 
 TEST_P(TerminalJobControl, StopsWithTheTerminalGivenBackAndGoesOnAfterFg) {
   const JobControlCase& c = GetParam();
-  TempDir dir;
-  const auto file = [&](const std::string& name) { return ReadFile(dir.File(name)); };
-  WriteFile(dir.File("run.sh"), "cd " + ShellQuote(dir.path()) +
-                                    "\n"
-                                    "stty -g > stty_before\n"
-                                    "sh -c 'echo $$ > pid; exec \"$0\" \"$@\"' " +
-                                    ShellQuote(ANSILOADER_BINARY) +
-                                    " --display=terminal 2> err\n"
-                                    "echo $? > rc\n"
-                                    "stty -g > stty_after\n"
-                                    "touch done\n");
-  TmuxTerminal terminal(80, 25, "env PS1='$ ' bash --norc --noprofile -i");
-  ASSERT_TRUE(terminal.started());
-  const auto shows = [&](const std::string& text) {
-    for (int row = 0; row < 25; ++row)
-      if (terminal.RowText(row).find(text) != std::string::npos) return true;
-    return false;
-  };
-  ASSERT_TRUE(WaitUntil([&] { return shows("$ "); }, 30)) << "no prompt";
-  terminal.SendKeys("sh " + dir.File("run.sh"), true);
-  terminal.SendKeys("Enter", false);
+  ShellJob job({"--display=terminal"});
+  ASSERT_TRUE(job.Start()) << "no prompt";
+  TmuxTerminal& terminal = job.terminal();
   // The key wait: the picture stands still; its rows are the reference.
   std::vector<std::string> picture;
   ASSERT_TRUE(WaitUntil(
@@ -361,15 +396,14 @@ TEST_P(TerminalJobControl, StopsWithTheTerminalGivenBackAndGoesOnAfterFg) {
       << "the picture never stood still";
 
   terminal.SendKeys("C-z", false);
-  ASSERT_TRUE(WaitUntil([&] { return shows("Stopped"); }, 30)) << "the shell never saw a stop";
-  terminal.SendKeys("stty -g > " + dir.File("stty_stopped"), true);
-  terminal.SendKeys("Enter", false);
-  ASSERT_TRUE(WaitUntil([&] { return !file("stty_stopped").empty(); }, 30));
-  EXPECT_EQ(file("stty_stopped"), file("stty_before")) << "the terminal as the shell gave it";
-  if (c.terminate_while_stopped) kill(std::atoi(file("pid").c_str()), SIGTERM);
+  ASSERT_TRUE(WaitUntil([&] { return job.Shows("Stopped"); }, 30)) << "the shell never saw a stop";
+  job.Type("stty -g > " + job.Path("stty_stopped"));
+  ASSERT_TRUE(WaitUntil([&] { return !job.File("stty_stopped").empty(); }, 30));
+  EXPECT_EQ(job.File("stty_stopped"), job.File("stty_before"))
+      << "the terminal as the shell gave it";
+  if (c.terminate_while_stopped) kill(job.Pid(), SIGTERM);
 
-  terminal.SendKeys("fg", true);
-  terminal.SendKeys("Enter", false);
+  job.Type("fg");
   if (!c.terminate_while_stopped) {
     // Drawn anew over the shell's lines, still waiting for its key.
     const bool redrawn = WaitUntil(
@@ -380,19 +414,13 @@ TEST_P(TerminalJobControl, StopsWithTheTerminalGivenBackAndGoesOnAfterFg) {
         },
         30);
     EXPECT_TRUE(redrawn) << "the picture was not drawn again";
-    EXPECT_FALSE(FileExists(dir.File("done")));
+    EXPECT_FALSE(job.Done());
     terminal.SendKeys(" ", true);
   }
-  const auto pane = [&] {
-    std::string text;
-    for (int row = 0; row < 25; ++row) text += terminal.RowText(row) + "\n";
-    return text;
-  };
-  ASSERT_TRUE(WaitUntil([&] { return FileExists(dir.File("done")); }, 30))
-      << file("err") << "\nthe pane:\n"
-      << pane();
-  EXPECT_EQ(std::atoi(file("rc").c_str()), c.exit_code) << file("err");
-  EXPECT_EQ(file("stty_after"), file("stty_before"));
+  ASSERT_TRUE(WaitUntil([&] { return job.Done(); }, 30)) << job.File("err") << "\nthe pane:\n"
+                                                         << job.Pane();
+  EXPECT_EQ(std::atoi(job.File("rc").c_str()), c.exit_code) << job.File("err");
+  EXPECT_EQ(job.File("stty_after"), job.File("stty_before"));
   EXPECT_TRUE(terminal.CursorVisible());
 }
 
@@ -402,6 +430,71 @@ INSTANTIATE_TEST_SUITE_P(Ways, TerminalJobControl,
                          [](const testing::TestParamInfo<JobControlCase>& param) {
                            return std::string(param.param.name);
                          });
+
+// True while the process is stopped (state T in /proc/PID/stat).
+bool ProcessStopped(int pid) {
+  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const size_t name_end = stat.rfind(')');
+  return name_end != std::string::npos && stat.size() > name_end + 2 && stat[name_end + 2] == 'T';
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The show's clock stands still while the program is stopped. Stopped with
+// Ctrl-Z early in its opening fade and kept stopped for a few seconds, the
+// show still needs the rest of its length after `fg`: at least its length
+// less the wall time from starting it to seeing it stopped (the most it can
+// have played). A clock that ran on while stopped would have spent the stop
+// on the show and finished that much sooner.
+TEST(TerminalJobControlClock, TheShowDoesNotGoOnWhileStopped) {
+  constexpr double kKeyAt = 3.0;
+  constexpr double kStoppedSeconds = 4.0;
+  // The show's length up to its last retrace (what pacing waits for),
+  // headless, with the key where --key-at puts it.
+  struct LastRetrace : emu::MachineObserver {
+    uint64_t time_ns = 0;
+    void OnRetrace(const emu::EmulatedPc&, const emu::RetraceEvent& event,
+                   emu::FrontPanel&) override {
+      time_ns = event.time_ns;
+    }
+    bool ProvidesKeys() const override { return true; }
+  } last;
+  emu::EmulatedPc headless;
+  headless.ScheduleKey(static_cast<uint64_t>(kKeyAt * 1e9), emu::EmulatedPc::kDefaultKey);
+  headless.AddObserver(&last);
+  ASSERT_EQ(headless.Run(), 0);
+  const double length = static_cast<double>(last.time_ns) / 1e9;
+
+  ShellJob job({"--display=terminal", "--key-at=3"});
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_TRUE(job.Start()) << "no prompt";
+  // A sign of life: the show has cleared the screen and is drawing.
+  ASSERT_TRUE(WaitUntil([&] { return job.terminal().RowText(0).rfind("C:\\>LOADER", 0) == 0; }, 30))
+      << job.Pane();
+  job.terminal().SendKeys("C-z", false);
+  ASSERT_TRUE(WaitUntil([&] { return job.Shows("Stopped"); }, 30)) << "the shell never saw a stop";
+  const double played_at_most = SecondsSince(started);
+  ASSERT_LT(played_at_most + 0.5, length) << "stopped too late to tell; the machine is too slow";
+
+  // Stopped the whole time, measured on the wall clock.
+  const int pid = job.Pid();
+  const auto stopped = std::chrono::steady_clock::now();
+  EXPECT_FALSE(WaitUntil([&] { return !ProcessStopped(pid); }, kStoppedSeconds))
+      << "the program went on while stopped";
+  ASSERT_GE(SecondsSince(stopped), kStoppedSeconds);
+
+  const auto resumed = std::chrono::steady_clock::now();
+  job.Type("fg");
+  ASSERT_TRUE(WaitUntil([&] { return job.Done(); }, length + 30)) << job.File("err") << "\n"
+                                                                  << job.Pane();
+  const double after_fg = SecondsSince(resumed);
+  EXPECT_EQ(std::atoi(job.File("rc").c_str()), 0) << job.File("err");
+  EXPECT_GE(after_fg, length - played_at_most)
+      << "the show of " << length << " s had played at most " << played_at_most
+      << " s when it was seen stopped, yet ended " << after_fg << " s after fg";
+}
 
 TEST(TerminalFault, AFailedAllocationEndsWithItsErrorLineAndRestoresTheTerminal) {
   PaneRun::Setup setup;
