@@ -10,7 +10,7 @@ cd "$(dirname "$0")"
 # Configures and builds a target quietly; the log is shown when it fails.
 build() {
   mkdir -p build
-  echo "run.sh: building $1 in build/ (a minute the first time; log: build/build.log)" >&2
+  echo "run.sh: building $1 (a minute the first time; log: build/build.log)" >&2
   if ! { cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DANSILOADER_WERROR=OFF \
            -DANSILOADER_TESTS=OFF -DANSILOADER_BENCHMARKS=OFF &&
          cmake --build build -j"$(nproc)" --target "$1"; } >build/build.log 2>&1; then
