@@ -15,10 +15,13 @@ void VgaAttributeController::LoadModeThree() {
 }
 
 void VgaAttributeController::Write(uint8_t value) {
-  if (!expect_data_)
+  if (!expect_data_) {
     index_ = value & 0x3F;
-  else
-    Set(index_ & 0x1F, value);
+  } else {
+    // While the video data addresses the palette the CPU cannot change it.
+    const uint8_t reg = index_ & 0x1F;
+    if (reg >= 16 || !PaletteAddressSource()) Set(reg, value);
+  }
   expect_data_ = !expect_data_;
 }
 

@@ -3,6 +3,12 @@
 // 0x3C1 reads the indexed register. Registers 00h-0Fh are the palette, 10h
 // mode control, 11h overscan, 12h colour plane enable, 13h horizontal pel
 // panning, 14h colour select.
+//
+// Bit 5 of the index, the palette address source, says who addresses the
+// palette: 1 the video data (the screen shows, and palette writes are
+// ignored), 0 the CPU (palette writes land, and the screen shows nothing
+// but colour 0). It stays as the last index write left it; resetting the
+// flip-flop and reading 3C1h leave it alone.
 #ifndef ANSILOADER_MACHINE_EMULATED_VGA_ATTRIBUTE_CONTROLLER_H
 #define ANSILOADER_MACHINE_EMULATED_VGA_ATTRIBUTE_CONTROLLER_H
 
@@ -33,6 +39,8 @@ class VgaAttributeController {
   uint8_t ReadIndex() const { return index_; }  // port 0x3C0 read
   uint8_t ReadData() const;                     // port 0x3C1
   void ResetFlipFlop() { expect_data_ = false; }
+  // Bit 5 of the last index written: the video data addresses the palette.
+  bool PaletteAddressSource() const { return (index_ & kPaletteAddressSource) != 0; }
 
   uint8_t Get(uint8_t reg) const;
   void Set(uint8_t reg, uint8_t value);

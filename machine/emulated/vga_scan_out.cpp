@@ -44,6 +44,15 @@ ScreenSetup VgaScanOut::Setup(const Vga& vga, uint64_t frame) {
   s.row_stride = crtc.RowStride();
   s.font_a = vga.sequencer.CharacterMapA();
   s.font_b = vga.sequencer.CharacterMapB();
+  if (!attribute.PaletteAddressSource()) {
+    // The CPU holds the palette: every dot, the border's too, is colour 0.
+    s.blanked = true;
+    const Rgb blank = ExpandDac(vga.dac.Shown(0));
+    s.colours.fill(blank);
+    s.border = blank;
+    s.cursor_enabled = false;
+    s.cursor_shows = false;
+  }
   return s;
 }
 
@@ -67,6 +76,10 @@ ScanLine VgaScanOut::Line(const ScreenSetup& setup, int y) {
 }
 
 void VgaScanOut::RowCells(const Vga& vga, const ScreenSetup& setup, int row, TextCell* cells) {
+  if (setup.blanked) {
+    for (int column = 0; column <= setup.columns; ++column) cells[column] = {0x20, 0x00};
+    return;
+  }
   // Word mode: cell n sits at plane address 2n of planes 0 and 1.
   const uint8_t* characters = vga.memory.Plane(0);
   const uint8_t* attributes = vga.memory.Plane(1);

@@ -4,7 +4,9 @@
 // and 1), its dots (the font in plane 2, 8 or 9 per cell by the sequencer's
 // clocking mode, the ninth by the line-graphics rule), its colours (the
 // attribute controller's palette and the DAC), blink, the cursor and the
-// border. Displays and writers consume this; none reads a register itself.
+// border, or the blank screen while the attribute controller's palette
+// address source is 0. Displays and writers consume this; none reads a
+// register itself.
 #ifndef ANSILOADER_MACHINE_EMULATED_VGA_SCAN_OUT_H
 #define ANSILOADER_MACHINE_EMULATED_VGA_SCAN_OUT_H
 
@@ -84,6 +86,11 @@ struct ScreenSetup {
   int row_stride = 80;         // cells from one row to the next
   int font_a = 0;              // font blocks for attribute bit 3 set / clear
   int font_b = 0;
+  // The palette address source is 0: the attribute controller sends colour
+  // 0 to the DAC for every dot, so all colours and the border are DAC entry
+  // 0 (through the pel mask), no cursor shows and every cell reads as a
+  // blank one.
+  bool blanked = false;
   bool operator==(const ScreenSetup&) const = default;
 
   // The colours and glyph visibility of a cell with this attribute.
@@ -116,7 +123,8 @@ class VgaScanOut {
   // Scan line `y` (0 to height - 1).
   static ScanLine Line(const ScreenSetup& setup, int y);
   // The cells of text row `row`: columns + 1 of them (the last shows only
-  // when the picture is panned), from planes 0 and 1.
+  // when the picture is panned), from planes 0 and 1; spaces in colour 0
+  // while the screen is blanked.
   static void RowCells(const Vga& vga, const ScreenSetup& setup, int row, TextCell* cells);
   // The dots of one glyph line of a cell, cell_width of them, the leftmost
   // in bit cell_width - 1: the font line from plane 2 and, in 9-dot cells,

@@ -43,6 +43,22 @@ class FontPlaneAccess {
   uint8_t map_mask_, memory_mode_, read_map_, mode_, misc_;
 };
 
+// Attribute registers as a VGA BIOS writes them through port 3C0h: the
+// flip-flop reset (as a read of Input Status 1 does), then index and data
+// with the palette address source 0, so that palette writes land.
+void WriteAttribute(VgaAttributeController& attribute, uint8_t reg, uint8_t value) {
+  attribute.ResetFlipFlop();
+  attribute.Write(reg);
+  attribute.Write(value);
+}
+
+// Every palette service ends with the index's bit 5 set: the video data
+// addresses the palette again and the screen shows.
+void ShowScreen(VgaAttributeController& attribute) {
+  attribute.ResetFlipFlop();
+  attribute.Write(VgaAttributeController::kPaletteAddressSource);
+}
+
 }  // namespace
 
 void VideoBios::SetModeThree() {
@@ -162,16 +178,19 @@ void VideoBios::TeletypeOutput(uint8_t ch) {
 
 void VideoBios::SetPaletteRegister(uint8_t reg, uint8_t value) {
   // A VGA BIOS sets any attribute register up to colour select (14h) here.
-  if (reg <= VgaAttributeController::kColourSelect) vga_.attribute.Set(reg, value);
+  if (reg <= VgaAttributeController::kColourSelect) WriteAttribute(vga_.attribute, reg, value);
+  ShowScreen(vga_.attribute);
 }
 
 void VideoBios::SetOverscan(uint8_t value) {
-  vga_.attribute.Set(VgaAttributeController::kOverscanColour, value);
+  WriteAttribute(vga_.attribute, VgaAttributeController::kOverscanColour, value);
+  ShowScreen(vga_.attribute);
 }
 
 void VideoBios::SetAllPaletteRegisters(const uint8_t table[17]) {
-  for (uint8_t i = 0; i < 16; ++i) vga_.attribute.Set(i, table[i]);
-  SetOverscan(table[16]);
+  for (uint8_t i = 0; i < 16; ++i) WriteAttribute(vga_.attribute, i, table[i]);
+  WriteAttribute(vga_.attribute, VgaAttributeController::kOverscanColour, table[16]);
+  ShowScreen(vga_.attribute);
 }
 
 void VideoBios::SetBlinking(bool blinking) {
@@ -184,7 +203,8 @@ void VideoBios::SetBlinking(bool blinking) {
     mode &= static_cast<uint8_t>(~VgaAttributeController::kBlinkEnable);
     select &= static_cast<uint8_t>(~kBlinkSelect);
   }
-  vga_.attribute.Set(VgaAttributeController::kModeControl, mode);
+  WriteAttribute(vga_.attribute, VgaAttributeController::kModeControl, mode);
+  ShowScreen(vga_.attribute);
   bios_.SetByte(BiosDataArea::kModeSelect, select);
 }
 
