@@ -11,6 +11,7 @@
 #include "host/display/terminal_frames.h"
 #include "host/render/vga_renderer.h"
 #include "machine/emulated/emulated_pc.h"
+#include "machine/machine.h"
 #include "tests/support/mode_three_colours.h"
 
 namespace {
@@ -99,6 +100,54 @@ TEST(CellAgreement, TheTerminalCursorFollowsTheCrtcLocationAndSkew) {
     render::VgaRenderer renderer;
     const render::Image& image = renderer.Render(pc, 0);
     EXPECT_EQ(PixelAt(image, c.column * 9 + 4, c.row * 16 + 14), kModeThreeColours[7]);
+  }
+}
+
+// While bit 5 of the attribute index (the palette address source) is 0 the
+// VGA's screen output is off: the monitor shows DAC entry 0 (black in mode
+// 3) everywhere and no cursor. The terminal shows the same, whether it sends
+// whole cells or half blocks of the rendered frame (a squeezed height), and
+// the picture comes back when the bit is set again.
+TEST(CellAgreement, WhileThePaletteAddressSourceIsClearTheTerminalShowsABlankScreen) {
+  const display::TerminalColour black =
+      display::ToTerminalColour(kModeThreeColours[0], ColourDepth::kTrueColour);
+  for (const bool squeezed : {false, true}) {
+    emu::EmulatedPc pc;
+    const size_t at = (3 * 80 + 10) * 2;
+    pc.SetColourTextByte(at, kFullBlock);
+    pc.SetColourTextByte(at + 1, 0x4E);                                      // yellow on red
+    if (squeezed) pc.SetCrtcRegister(emu::VgaCrtc::kMaximumScanLine, 0x47);  // 8-line rows
+    pc.Run([] {
+      PortIn(PortInputStatus1);
+      PortOut(PortAttributeAddress, 0x00);
+    });
+    display::TerminalFrames frames(ColourDepth::kTrueColour);
+    std::string bytes;
+    frames.Frame(pc, 0, &bytes);
+    int blank_cells = 0;
+    for (const display::TerminalCell& cell : frames.picture())
+      blank_cells += cell.character == U' ' && cell.background == black;
+    EXPECT_EQ(blank_cells, 80 * 25) << "squeezed " << squeezed;
+    EXPECT_FALSE(display::EmulatedCursor(emu::VgaScanOut::Setup(pc.vga(), 0)).visible)
+        << "squeezed " << squeezed;
+
+    pc.Run([] {
+      PortIn(PortInputStatus1);
+      PortOut(PortAttributeAddress, 0x20);
+    });
+    frames.Frame(pc, 1, &bytes);
+    const display::TerminalColour yellow =
+        display::ToTerminalColour(kModeThreeColours[14], ColourDepth::kTrueColour);
+    if (squeezed) {
+      // Text row 3 of 8 lines is scan lines 24-31: the lower half of
+      // terminal row 1.
+      EXPECT_EQ(frames.picture()[1 * 80 + 10].background, yellow);
+    } else {
+      const display::TerminalCell& cell = frames.picture()[3 * 80 + 10];
+      EXPECT_EQ(cell.character, U'\u2588');
+      EXPECT_EQ(cell.foreground, yellow);
+      EXPECT_TRUE(display::EmulatedCursor(emu::VgaScanOut::Setup(pc.vga(), 1)).visible);
+    }
   }
 }
 

@@ -1,7 +1,8 @@
 // The VGA's blocks as a program drives them through their ports and the BIOS
 // services, seen in the rendered frame: blink and bright backgrounds, fonts
-// in plane 2, 8- and 9-dot cells, the attribute palette and the border.
-// Expected colours are those of the VGA's mode 3 palette and DAC tables.
+// in plane 2, 8- and 9-dot cells, the attribute palette and the border, the
+// palette address source. Expected colours are those of the VGA's mode 3
+// palette and DAC tables.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -224,6 +225,149 @@ TEST(VgaAttributeController, PaletteRegistersRemapColoursAndTheOverscanIsTheBord
     const Image& image = screen.Render(0);
     EXPECT_EQ(PixelAt(image, 3, 3), kModeThreeColours[12]) << static_cast<int>(via);
     EXPECT_EQ(screen.renderer.BorderColour(), kModeThreeColours[2]) << static_cast<int>(via);
+  }
+}
+
+// The palette address source, bit 5 of the index written to 3C0h, as the
+// register references give it: 0 while a program loads the palette (the CPU
+// addresses the palette RAM and the screen output is off: the attribute
+// controller sends index 0, so the monitor shows DAC entry 0, black with
+// mode 3's table, over the whole frame), 1 for normal display, when the
+// palette cannot be modified. Reading Input Status 1 only resets the
+// flip-flop; the bit keeps the value of the last index write.
+
+bool AllPixelsAre(const Image& image, Rgb colour) {
+  for (size_t i = 0; i < image.rgb.size(); i += 3)
+    if (Rgb{image.rgb[i], image.rgb[i + 1], image.rgb[i + 2]} != colour) return false;
+  return true;
+}
+
+uint8_t ReadAttributeIndex() {
+  PortIn(PortInputStatus1);
+  return PortIn(PortAttributeAddress);
+}
+
+TEST(VgaPaletteAddressSource, ClearedItBlanksTheFrameToDacEntryZeroUntilItIsSetAgain) {
+  struct Case {
+    const char* name;
+    bool reprogram_entry_zero;  // DAC entry 0 made 63, 0, 0 first
+    Rgb blank;
+  };
+  const Case cases[] = {{"mode 3 DAC", false, kModeThreeColours[0]},
+                        {"entry 0 red", true, Rgb{255, 0, 0}}};
+  for (const Case& c : cases) {
+    Screen screen;
+    emu::EmulatedPc& pc = screen.pc;
+    screen.Put(0, 0, ' ', 0x07);                           // the cursor's cell: grey on black
+    screen.Put(0, 1, kFullBlock, 0x1E);                    // yellow
+    screen.Put(2, 3, 'A', 0x4F);                           // white on red
+    pc.SetCrtcRegister(emu::VgaCrtc::kCursorStart, 0x0E);  // the cursor at (0, 0)
+    uint8_t index_blanked = 0, index_after_status_read = 0, index_shown = 0;
+    pc.Run([&] {
+      WriteAttribute(0x11, 0x3F);  // a white border
+      if (c.reprogram_entry_zero) {
+        PortOut(PortDacWriteIndex, 0);
+        PortOut(PortDacData, 63);
+        PortOut(PortDacData, 0);
+        PortOut(PortDacData, 0);
+      }
+    });
+    const Image before = screen.Render(kFrameShown);
+    ASSERT_EQ(PixelAt(before, 9 + 4, 8), kModeThreeColours[14]) << c.name;
+    ASSERT_EQ(PixelAt(before, 4, 14), kModeThreeColours[7]) << c.name << ": the cursor";
+    ASSERT_EQ(screen.renderer.BorderColour(), kModeThreeColours[15]) << c.name;
+
+    pc.Run([&] {
+      PortIn(PortInputStatus1);
+      PortOut(PortAttributeAddress, 0x01);  // palette register 1, source 0
+      index_blanked = ReadAttributeIndex();
+    });
+    const Image& blanked = screen.Render(kFrameShown);
+    EXPECT_EQ(index_blanked, 0x01) << c.name;
+    EXPECT_TRUE(AllPixelsAre(blanked, c.blank)) << c.name;
+    EXPECT_EQ(screen.renderer.BorderColour(), c.blank) << c.name << ": the border too";
+
+    pc.Run([&] { index_after_status_read = ReadAttributeIndex(); });
+    EXPECT_EQ(index_after_status_read, 0x01) << c.name << ": the flip-flop reset keeps bit 5";
+    EXPECT_TRUE(AllPixelsAre(screen.Render(kFrameShown + 1), c.blank)) << c.name;
+
+    pc.Run([&] {
+      PortIn(PortInputStatus1);
+      PortOut(PortAttributeAddress, 0x20);
+      index_shown = ReadAttributeIndex();
+    });
+    EXPECT_EQ(index_shown, 0x20) << c.name;
+    EXPECT_EQ(screen.Render(kFrameShown).rgb, before.rgb) << c.name << ": the picture is back";
+    EXPECT_EQ(screen.renderer.BorderColour(), kModeThreeColours[15]) << c.name;
+  }
+}
+
+TEST(VgaPaletteAddressSource, PaletteWritesLandOnlyWhileItIsClear) {
+  Screen screen;
+  emu::EmulatedPc& pc = screen.pc;
+  screen.Put(0, 0, kFullBlock, 0x01);  // colour 1: blue in mode 3
+  uint8_t read_while_shown = 0, read_while_loading = 0;
+  pc.Run([&] {
+    // With bit 5 set the palette keeps its value; the other attribute
+    // registers take theirs.
+    PortIn(PortInputStatus1);
+    PortOut(PortAttributeAddress, 0x21);
+    PortOut(PortAttributeAddress, 0x3C);
+    PortOut(PortAttributeAddress, 0x31);  // overscan, bit 5 set
+    PortOut(PortAttributeAddress, 0x02);
+    read_while_shown = ReadAttribute(0x01);
+  });
+  EXPECT_EQ(read_while_shown, 0x01);
+  const Image& shown = screen.Render(0);
+  EXPECT_EQ(PixelAt(shown, 3, 3), kModeThreeColours[1]);
+  EXPECT_EQ(screen.renderer.BorderColour(), kModeThreeColours[2]);
+
+  pc.Run([&] {
+    PortIn(PortInputStatus1);
+    PortOut(PortAttributeAddress, 0x01);
+    PortOut(PortAttributeAddress, 0x3C);  // DAC entry 3Ch: bright red
+    PortIn(PortInputStatus1);
+    PortOut(PortAttributeAddress, 0x01);
+    read_while_loading = PortIn(PortAttributeDataRead);
+  });
+  EXPECT_EQ(read_while_loading, 0x3C) << "3C1h reads the palette with the source clear";
+  EXPECT_TRUE(AllPixelsAre(screen.Render(0), kModeThreeColours[0])) << "still loading";
+  pc.Run([] {
+    PortIn(PortInputStatus1);
+    PortOut(PortAttributeAddress, 0x20);
+  });
+  EXPECT_EQ(PixelAt(screen.Render(0), 3, 3), kModeThreeColours[12]) << "the new colour shows";
+}
+
+TEST(VgaBios, PaletteServicesEndWithThePaletteAddressSourceSet) {
+  enum class Service { kPowerOn, kAx1000h, kAx1000hPastColourSelect, kAx1002h, kAx1003h };
+  const Service services[] = {Service::kPowerOn, Service::kAx1000h,
+                              Service::kAx1000hPastColourSelect, Service::kAx1002h,
+                              Service::kAx1003h};
+  static const uint8_t kModeThreeTable[17] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38,
+                                              0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x00};
+  for (const Service service : services) {
+    Screen screen;
+    emu::EmulatedPc& pc = screen.pc;
+    screen.Put(0, 0, kFullBlock, 0x05);  // colour 5: magenta in mode 3
+    uint8_t index = 0;
+    pc.Run([&] {
+      if (service != Service::kPowerOn) {
+        // A program in the middle of loading the palette calls the BIOS.
+        PortIn(PortInputStatus1);
+        PortOut(PortAttributeAddress, 0x05);
+      }
+      switch (service) {
+        case Service::kPowerOn: break;
+        case Service::kAx1000h: pc.SetPaletteRegister(0x11, 0x00); break;
+        case Service::kAx1000hPastColourSelect: pc.SetPaletteRegister(0x15, 0x3F); break;
+        case Service::kAx1002h: pc.SetAllPaletteRegisters(kModeThreeTable); break;
+        case Service::kAx1003h: BiosSetBlinking(true); break;
+      }
+      index = ReadAttributeIndex();
+    });
+    EXPECT_EQ(index & 0x20, 0x20) << static_cast<int>(service);
+    EXPECT_EQ(PixelAt(screen.Render(0), 3, 3), kModeThreeColours[5]) << static_cast<int>(service);
   }
 }
 
