@@ -6,10 +6,10 @@
 // fit an 80-column terminal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -91,8 +91,11 @@ TEST_P(RunScript, PrintsOneProgressLineBeforeTheBuild) {
   if (!c.build_fails) {
     EXPECT_EQ(ReadFile(tree.File("stderr_while_building")), line) << "what the build showed";
   }
+  ASSERT_NE(err.find('\n'), std::string::npos) << "no line on stderr: " << err;
   const std::string first = err.substr(0, err.find('\n') + 1);
-  EXPECT_TRUE(std::regex_match(first, std::regex("[ -~]{1,80}\n")))
+  const bool plain =
+      std::all_of(first.begin(), first.end() - 1, [](char ch) { return ch >= ' ' && ch <= '~'; });
+  EXPECT_TRUE(plain && first.size() >= 2 && first.size() <= 81 && first.back() == '\n')
       << "not one line of plain text that fits 80 columns: " << first;
   ASSERT_EQ(first, line);
   EXPECT_TRUE(FileExists(tree.File("build/build.log")));
