@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RunCase{"TheWebPage",
                             {"--web"},
                             false,
-                            "embed_psf_font",
+                            "the web page",
                             0,
                             "node scripts/serve_web.js build/web\n"},
                     RunCase{"AFailedBuild", {"--version"}, true, "ansiloader", 1, ""}),
