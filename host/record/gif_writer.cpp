@@ -16,9 +16,30 @@ constexpr int kTransparent = 255;         // the global table's transparent inde
 constexpr uint64_t kMaxDelay = 65535;     // the delay field's limit (1/100 s)
 constexpr off_t kGlobalTableOffset = 13;  // after "GIF89a" and the screen descriptor
 constexpr size_t kFlushBytes = 1 << 18;
+constexpr uint64_t kDelayInExtension = 4;  // the delay's place in a control extension
 
 bool SamePixel(const uint8_t* a, const uint8_t* b) {
   return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+}
+
+// A 64-bit hash of a row's bytes (multiply, rotate, xor per 8 bytes, then
+// a final mix), for telling whether a row came back unchanged.
+uint64_t RowHash(const uint8_t* row, size_t size) {
+  constexpr uint64_t kOdd1 = 0x87C37B91114253D5u;
+  constexpr uint64_t kOdd2 = 0x4CF5AD432745937Fu;
+  auto rotate = [](uint64_t x, int bits) { return x << bits | x >> (64 - bits); };
+  uint64_t hash = size * kOdd1;
+  for (size_t at = 0; at < size; at += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, row + at, std::min<size_t>(8, size - at));
+    hash ^= rotate(word * kOdd1, 31) * kOdd2;
+    hash = rotate(hash, 27) * 5 + 0x52DCE729;
+  }
+  hash ^= hash >> 33;
+  hash *= 0xFF51AFD7ED558CCDu;
+  hash ^= hash >> 33;
+  hash *= 0xC4CEB9FE1A85EC53u;
+  return hash ^ hash >> 33;
 }
 
 int TableSizeFor(int entries) {
@@ -46,10 +67,10 @@ std::unique_ptr<GifWriter> GifWriter::Open(int fd, std::string name, int width, 
   writer->width_ = width;
   writer->height_ = height;
   writer->min_delay_cs_ = static_cast<uint64_t>(std::max(min_delay_cs, 1));
-  const size_t bytes = static_cast<size_t>(width) * height * 3;
-  writer->pending_.resize(bytes);
-  if (writer->min_delay_cs_ > 1) writer->latest_.resize(bytes);
-  writer->canvas_.resize(bytes);
+  writer->canvas_.resize(static_cast<size_t>(width) * height * 3);
+  writer->changed_.Reset(height, true);
+  writer->approximate_.Reset(height, false);
+  writer->approximate_hash_.resize(static_cast<size_t>(height));
 
   int code = 0;
   writer->gif_ = EGifOpen(writer.get(), &GifWriter::WriteBytes, &code);
@@ -95,6 +116,7 @@ bool GifWriter::Flush() {
     write_errno_ = errno;
     return false;
   }
+  flushed_ += out_.size();
   out_.clear();
   return true;
 }
@@ -115,18 +137,24 @@ bool GifWriter::Failed(std::string* error, const std::string& what) {
 }
 
 bool GifWriter::Write(const render::Image& frame, bool changed,
-                      const render::DirtyLines& /*changed_lines*/, std::string* error) {
+                      const render::DirtyLines& changed_lines, std::string* error) {
   const uint64_t number = frames_++;
-  if (min_delay_cs_ > 1) return Resample(frame, changed, number, error);
-  if (!have_pending_) {
-    std::memcpy(pending_.data(), frame.rgb.data(), pending_.size());
-    have_pending_ = true;
-    return true;
+  if (number == 0 || changed_lines.Height() != height_) {
+    if (changed || number == 0) changed_.Reset(height_, true);
+  } else if (changed) {
+    for (int y = changed_lines.First(); y >= 0 && y <= changed_lines.Last(); ++y)
+      if (changed_lines.IsDirty(y)) changed_.Mark(y);
   }
-  if (!changed || std::memcmp(frame.rgb.data(), pending_.data(), pending_.size()) == 0) return true;
-  if (!WritePending(FrameStartCentiseconds(number), error)) return false;
-  std::memcpy(pending_.data(), frame.rgb.data(), pending_.size());
-  return true;
+  if (min_delay_cs_ > 1) {
+    // Frame n is on screen from n / rate to (n + 1) / rate: the samples
+    // starting then show it.
+    if (!SlotStartsBefore(next_slot_, number + 1)) return true;
+    const uint64_t start_cs = next_slot_ * min_delay_cs_;
+    while (SlotStartsBefore(next_slot_, number + 1)) ++next_slot_;
+    return Show(frame.rgb.data(), start_cs, error);
+  }
+  if (number > 0 && !changed) return true;
+  return Show(frame.rgb.data(), FrameStartCentiseconds(number), error);
 }
 
 bool GifWriter::SlotStartsBefore(uint64_t slot, uint64_t frame) const {
@@ -134,48 +162,68 @@ bool GifWriter::SlotStartsBefore(uint64_t slot, uint64_t frame) const {
   return slot * min_delay_cs_ * kFrameRateNumerator < frame * 100 * kFrameRateDenominator;
 }
 
-bool GifWriter::Resample(const render::Image& frame, bool changed, uint64_t number,
-                         std::string* error) {
-  // The slots that start before this frame show the frame before it.
-  while (number > 0 && SlotStartsBefore(next_slot_, number))
-    if (!ShowLatestFromNextSlot(error)) return false;
-  if (changed || number == 0) std::memcpy(latest_.data(), frame.rgb.data(), latest_.size());
-  return true;
-}
-
-bool GifWriter::ShowLatestFromNextSlot(std::string* error) {
-  const uint64_t start_cs = next_slot_++ * min_delay_cs_;
-  if (have_pending_ && std::memcmp(latest_.data(), pending_.data(), pending_.size()) == 0)
-    return true;
-  if (have_pending_ && !WritePending(start_cs, error)) return false;
-  std::memcpy(pending_.data(), latest_.data(), pending_.size());
-  have_pending_ = true;
-  return true;
-}
-
-bool GifWriter::WritePending(uint64_t end_cs, std::string* error) {
-  const uint64_t delay = end_cs - written_cs_;
-  const Rect rect = have_canvas_ ? ChangedRect() : Rect{0, 0, width_, height_};
-  bool ok;
-  if (rect.width == 0) {
-    ok = PutDelay(delay);  // back to the picture already shown
-  } else if (MapToGlobal(rect)) {
-    ok = PutImage(rect, false, have_canvas_ ? kTransparent : NO_TRANSPARENT_COLOR, delay);
-  } else {
-    MapToLocal(rect);
-    ok = PutImage(rect, true, static_cast<int>(local_colours_.size()), delay);
+bool GifWriter::Show(const uint8_t* frame, uint64_t start_cs, std::string* error) {
+  if (have_canvas_) {
+    if (SameAsLastImage(frame)) return true;
+    if (!EndImage(start_cs)) return Failed(error, "");
   }
-  written_cs_ += delay;
-  have_canvas_ = true;
-  if (!ok) return Failed(error, "");
+  if (!WriteImage(frame)) return Failed(error, "");
+  changed_.Reset(height_, false);
   return true;
 }
 
-GifWriter::Rect GifWriter::ChangedRect() const {
+// Only changed rows can differ; where the canvas holds the last image's
+// frame it stands for it, elsewhere the row's hash does.
+bool GifWriter::SameAsLastImage(const uint8_t* frame) const {
   const size_t line = static_cast<size_t>(width_) * 3;
+  for (int y = changed_.First(); y >= 0 && y <= changed_.Last(); ++y) {
+    if (!changed_.IsDirty(y)) continue;
+    const uint8_t* row = frame + line * y;
+    const bool same = approximate_.IsDirty(y)
+                          ? RowHash(row, line) == approximate_hash_[static_cast<size_t>(y)]
+                          : std::memcmp(row, canvas_.data() + line * y, line) == 0;
+    if (!same) return false;
+  }
+  return true;
+}
+
+bool GifWriter::EndImage(uint64_t end_cs) {
+  const uint64_t delay = end_cs - written_cs_;
+  written_cs_ = end_cs;
+  if (delay_at_ < 0) return PutDelay(delay);  // back to the picture already shown
+  return PatchDelay(std::min(delay, kMaxDelay)) && (delay <= kMaxDelay || PutDelay(delay - kMaxDelay));
+}
+
+bool GifWriter::WriteImage(const uint8_t* frame) {
+  const Rect rect = have_canvas_ ? ChangedRect(frame) : Rect{0, 0, width_, height_};
+  approximate_.Reset(height_, false);
+  bool ok = true;
+  if (rect.width == 0) {
+    delay_at_ = -1;  // nothing new to show: written with its delay
+  } else if (MapToGlobal(frame, rect)) {
+    ok = PutImage(rect, false, have_canvas_ ? kTransparent : NO_TRANSPARENT_COLOR);
+  } else {
+    MapToLocal(frame, rect);
+    ok = PutImage(rect, true, static_cast<int>(local_colours_.size()));
+  }
+  have_canvas_ = true;
+  return ok;
+}
+
+// Rows that did not change since the last image and show its frame
+// exactly already match; the others are compared with the canvas.
+GifWriter::Rect GifWriter::ChangedRect(const uint8_t* frame) const {
+  const size_t line = static_cast<size_t>(width_) * 3;
+  auto candidate = [&](int y) { return changed_.IsDirty(y) || approximate_.IsDirty(y); };
+  int first = height_, last = -1;
+  for (const render::DirtyLines* rows : {&changed_, &approximate_}) {
+    if (!rows->Any()) continue;
+    first = std::min(first, rows->First());
+    last = std::max(last, rows->Last());
+  }
   int top = -1, bottom = -1;
-  for (int y = 0; y < height_; ++y) {
-    if (std::memcmp(pending_.data() + line * y, canvas_.data() + line * y, line) != 0) {
+  for (int y = first; y <= last; ++y) {
+    if (candidate(y) && std::memcmp(frame + line * y, canvas_.data() + line * y, line) != 0) {
       if (top < 0) top = y;
       bottom = y;
     }
@@ -183,7 +231,8 @@ GifWriter::Rect GifWriter::ChangedRect() const {
   if (top < 0) return {};
   int left = width_, right = -1;
   for (int y = top; y <= bottom; ++y) {
-    const uint8_t* now = pending_.data() + line * y;
+    if (!candidate(y)) continue;
+    const uint8_t* now = frame + line * y;
     const uint8_t* shown = canvas_.data() + line * y;
     for (int x = 0; x < left; ++x) {
       if (!SamePixel(now + 3 * x, shown + 3 * x)) {
@@ -201,7 +250,7 @@ GifWriter::Rect GifWriter::ChangedRect() const {
   return {left, top, right - left + 1, bottom - top + 1};
 }
 
-bool GifWriter::MapToGlobal(const Rect& rect) {
+bool GifWriter::MapToGlobal(const uint8_t* frame, const Rect& rect) {
   const int mark = global_.Size();
   const size_t line = static_cast<size_t>(width_) * 3;
   indices_.resize(static_cast<size_t>(rect.width) * rect.height);
@@ -209,7 +258,7 @@ bool GifWriter::MapToGlobal(const Rect& rect) {
   uint32_t last_colour = 0xFFFFFFFF;
   int last_index = 0;
   for (int y = rect.top; y < rect.top + rect.height; ++y) {
-    const uint8_t* now = pending_.data() + line * y + 3 * rect.left;
+    const uint8_t* now = frame + line * y + 3 * rect.left;
     const uint8_t* shown = canvas_.data() + line * y + 3 * rect.left;
     for (int x = 0; x < rect.width; ++x, now += 3, shown += 3) {
       if (Unchanged(now, shown)) {
@@ -230,17 +279,17 @@ bool GifWriter::MapToGlobal(const Rect& rect) {
   }
   for (int y = rect.top; y < rect.top + rect.height; ++y)
     std::memcpy(canvas_.data() + line * y + 3 * rect.left,
-                pending_.data() + line * y + 3 * rect.left, 3 * static_cast<size_t>(rect.width));
+                frame + line * y + 3 * rect.left, 3 * static_cast<size_t>(rect.width));
   return true;
 }
 
-void GifWriter::MapToLocal(const Rect& rect) {
+void GifWriter::MapToLocal(const uint8_t* frame, const Rect& rect) {
   const size_t line = static_cast<size_t>(width_) * 3;
   indices_.resize(static_cast<size_t>(rect.width) * rect.height);
   local_.Clear();
   uint8_t* index = indices_.data();
   for (int y = rect.top; y < rect.top + rect.height; ++y) {
-    const uint8_t* now = pending_.data() + line * y + 3 * rect.left;
+    const uint8_t* now = frame + line * y + 3 * rect.left;
     const uint8_t* shown = canvas_.data() + line * y + 3 * rect.left;
     for (int x = 0; x < rect.width; ++x, now += 3, shown += 3) {
       if (Unchanged(now, shown)) {
@@ -249,7 +298,7 @@ void GifWriter::MapToLocal(const Rect& rect) {
       }
       const int found = local_.IndexOf(render::PackRgb(now));
       if (found < 0) {
-        Quantize(rect);
+        Quantize(frame, rect);
         return;
       }
       *index++ = static_cast<uint8_t>(found);
@@ -263,16 +312,16 @@ void GifWriter::MapToLocal(const Rect& rect) {
     if (i == kTransparent) i = transparent;
   for (int y = rect.top; y < rect.top + rect.height; ++y)
     std::memcpy(canvas_.data() + line * y + 3 * rect.left,
-                pending_.data() + line * y + 3 * rect.left, 3 * static_cast<size_t>(rect.width));
+                frame + line * y + 3 * rect.left, 3 * static_cast<size_t>(rect.width));
 }
 
 // More than 255 new colours in one image: median cut over the changed
 // pixels; the canvas then holds the colours actually shown.
-void GifWriter::Quantize(const Rect& rect) {
+void GifWriter::Quantize(const uint8_t* frame, const Rect& rect) {
   const size_t line = static_cast<size_t>(width_) * 3;
   std::vector<GifByteType> red, green, blue;
   for (int y = rect.top; y < rect.top + rect.height; ++y) {
-    const uint8_t* now = pending_.data() + line * y + 3 * rect.left;
+    const uint8_t* now = frame + line * y + 3 * rect.left;
     const uint8_t* shown = canvas_.data() + line * y + 3 * rect.left;
     for (int x = 0; x < rect.width; ++x, now += 3, shown += 3) {
       if (Unchanged(now, shown)) continue;
@@ -297,8 +346,9 @@ void GifWriter::Quantize(const Rect& rect) {
   uint8_t* index = indices_.data();
   size_t next = 0;
   for (int y = rect.top; y < rect.top + rect.height; ++y) {
-    uint8_t* now = pending_.data() + line * y + 3 * rect.left;
+    const uint8_t* now = frame + line * y + 3 * rect.left;
     uint8_t* shown = canvas_.data() + line * y + 3 * rect.left;
+    bool approximate = false;
     for (int x = 0; x < rect.width; ++x, now += 3, shown += 3) {
       if (Unchanged(now, shown)) {
         *index++ = transparent;
@@ -309,19 +359,26 @@ void GifWriter::Quantize(const Rect& rect) {
       shown[0] = c.Red;
       shown[1] = c.Green;
       shown[2] = c.Blue;
+      approximate = approximate || !SamePixel(now, shown);
       *index++ = i;
+    }
+    if (approximate) {
+      approximate_.Mark(y);
+      approximate_hash_[static_cast<size_t>(y)] = RowHash(frame + line * y, line);
     }
   }
 }
 
-bool GifWriter::PutImage(const Rect& rect, bool local, int transparent, uint64_t delay_cs) {
+bool GifWriter::PutImage(const Rect& rect, bool local, int transparent) {
   GraphicsControlBlock control{};
   control.DisposalMode = DISPOSE_DO_NOT;
   control.UserInputFlag = false;
-  control.DelayTime = static_cast<int>(std::min(delay_cs, kMaxDelay));
+  control.DelayTime = 0;  // filled in when the next image starts
   control.TransparentColor = transparent;
   GifByteType extension[4];
   EGifGCBToExtension(&control, extension);
+  // "!", the label, the block size, the packed fields, then the delay.
+  delay_at_ = static_cast<int64_t>(flushed_ + out_.size() + kDelayInExtension);
   if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_ERROR) return false;
 
   ColorMapObject* table = nullptr;
@@ -341,7 +398,28 @@ bool GifWriter::PutImage(const Rect& rect, bool local, int transparent, uint64_t
     if (EGifPutLine(gif_, indices_.data() + static_cast<size_t>(y) * rect.width, rect.width) ==
         GIF_ERROR)
       return false;
-  return delay_cs <= kMaxDelay || PutDelay(delay_cs - kMaxDelay);
+  return true;
+}
+
+// The delay of the last image, little-endian, wherever its bytes are now.
+bool GifWriter::PatchDelay(uint64_t delay_cs) {
+  if (write_errno_ != 0) return false;
+  const uint8_t bytes[2] = {static_cast<uint8_t>(delay_cs), static_cast<uint8_t>(delay_cs >> 8)};
+  const auto at = static_cast<uint64_t>(delay_at_);
+  size_t done = 0;
+  while (at + done < flushed_ && done < sizeof bytes) {
+    const size_t on_file = static_cast<size_t>(std::min<uint64_t>(sizeof bytes, flushed_ - at));
+    const ssize_t put =
+        pwrite(fd_, bytes + done, on_file - done, static_cast<off_t>(at + done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      write_errno_ = put < 0 ? errno : EIO;
+      return false;
+    }
+    done += static_cast<size_t>(put);
+  }
+  for (; done < sizeof bytes; ++done) out_[static_cast<size_t>(at + done - flushed_)] = bytes[done];
+  return true;
 }
 
 // giflib keeps a copy of the last image's local table and, when the next
@@ -378,11 +456,7 @@ bool GifWriter::Finish(std::string* error) {
     *error = "cannot write " + name_ + ": the show ended before its first frame";
     return false;
   }
-  if (min_delay_cs_ > 1) {
-    while (SlotStartsBefore(next_slot_, frames_))
-      if (!ShowLatestFromNextSlot(error)) return false;
-  }
-  if (!WritePending(FrameStartCentiseconds(frames_), error)) return false;
+  if (!EndImage(FrameStartCentiseconds(frames_))) return Failed(error, "");
   int code = 0;
   const bool closed = EGifCloseFile(gif_, &code) != GIF_ERROR;
   gif_ = nullptr;

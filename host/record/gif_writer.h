@@ -15,6 +15,12 @@
 // With a minimum delay of m/100 s (m > 1) the show is sampled every m/100 s
 // instead: each image shows the frame on screen at its start, and frames
 // shorter than the step may be left out.
+//
+// Each image is written when its frame arrives. Its delay, which comes
+// before its pixels, is known only when the next image starts; it is filled
+// in then, in the buffer or on the file. The writer keeps no frame of its
+// own: the rectangle comes from the rows the renderer reported changed since
+// the last image and from the picture a decoder shows (the canvas).
 #ifndef ANSILOADER_HOST_RECORD_GIF_WRITER_H
 #define ANSILOADER_HOST_RECORD_GIF_WRITER_H
 
@@ -35,9 +41,10 @@ uint64_t FrameStartCentiseconds(uint64_t frame);
 
 class GifWriter : public FrameSink {
  public:
-  // Starts the GIF on `fd` (left open); `name` is the file the user asked
-  // for. With `min_delay_cs` above 1, images start only every
-  // `min_delay_cs` hundredths of a second.
+  // Starts the GIF on `fd` (left open), a regular file open for writing:
+  // delays and the global table are written into it later. `name` is the
+  // file the user asked for. With `min_delay_cs` above 1, images start only
+  // every `min_delay_cs` hundredths of a second.
   static std::unique_ptr<GifWriter> Open(int fd, std::string name, int width, int height,
                                          int min_delay_cs, std::string* error);
   ~GifWriter() override;
@@ -54,26 +61,30 @@ class GifWriter : public FrameSink {
   static int WriteBytes(GifFileType* gif, const uint8_t* data, int size);
   bool Flush();
   bool Failed(std::string* error, const std::string& what);
-  // Writes the pending image, shown until `end_cs`.
-  bool WritePending(uint64_t end_cs, std::string* error);
   // Sampling every min_delay_cs_: true when sample `slot` starts before
   // emulated frame `frame` does.
   bool SlotStartsBefore(uint64_t slot, uint64_t frame) const;
-  bool Resample(const render::Image& frame, bool changed, uint64_t number, std::string* error);
-  // The latest frame becomes the picture of the next sample.
-  bool ShowLatestFromNextSlot(std::string* error);
-  Rect ChangedRect() const;
+  // `frame` is the picture from `start_cs` on: a new image unless it is
+  // the last image's picture.
+  bool Show(const uint8_t* frame, uint64_t start_cs, std::string* error);
+  bool SameAsLastImage(const uint8_t* frame) const;
+  // The last image is shown until `end_cs`: writes its delay.
+  bool EndImage(uint64_t end_cs);
+  bool WriteImage(const uint8_t* frame);
+  Rect ChangedRect(const uint8_t* frame) const;
   // True for a pixel that the decoder already shows.
   bool Unchanged(const uint8_t* now, const uint8_t* shown) const {
     return have_canvas_ && now[0] == shown[0] && now[1] == shown[1] && now[2] == shown[2];
   }
   // Fills indices_ for `rect`; false when the global table cannot take
   // the rectangle's new colours.
-  bool MapToGlobal(const Rect& rect);
+  bool MapToGlobal(const uint8_t* frame, const Rect& rect);
   // Fills indices_ and local_ for `rect` with a table of its own.
-  void MapToLocal(const Rect& rect);
-  void Quantize(const Rect& rect);
-  bool PutImage(const Rect& rect, bool local, int transparent, uint64_t delay_cs);
+  void MapToLocal(const uint8_t* frame, const Rect& rect);
+  void Quantize(const uint8_t* frame, const Rect& rect);
+  // Writes the image with its delay left open.
+  bool PutImage(const Rect& rect, bool local, int transparent);
+  bool PatchDelay(uint64_t delay_cs);
   bool PutDelay(uint64_t delay_cs);
   void ForgetLocalTable();
 
@@ -84,17 +95,25 @@ class GifWriter : public FrameSink {
   int height_ = 0;
   uint64_t min_delay_cs_ = 1;
   std::vector<uint8_t> out_;
+  uint64_t flushed_ = 0;  // bytes on the file before out_
   int write_errno_ = 0;
   bool discard_output_ = false;
 
   uint64_t frames_ = 0;      // emulated frames seen
   uint64_t written_cs_ = 0;  // delays written so far
-  bool have_pending_ = false;
-  std::vector<uint8_t> pending_;  // RGB of the image not yet written
-  std::vector<uint8_t> latest_;   // sampling: the last frame seen
-  uint64_t next_slot_ = 0;        // sampling: the next sample to fill
-  std::vector<uint8_t> canvas_;   // RGB a decoder shows after the images so far
+  uint64_t next_slot_ = 0;   // sampling: the next sample to fill
+  // After the first image: the last image, whose delay is still open, and
+  // the picture a decoder shows.
   bool have_canvas_ = false;
+  int64_t delay_at_ = -1;  // where that delay goes; -1: time only, not yet written
+  std::vector<uint8_t> canvas_;
+  // Rows that changed since the last image's frame.
+  render::DirtyLines changed_;
+  // Rows where the canvas differs from the last image's frame (quantized
+  // colours), and a hash of that frame's row for each: whether a later frame
+  // is that frame again there cannot be read from the canvas.
+  render::DirtyLines approximate_;
+  std::vector<uint64_t> approximate_hash_;
 
   render::ColourTable global_{255};
   render::ColourTable local_{255};
