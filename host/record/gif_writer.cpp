@@ -191,7 +191,8 @@ bool GifWriter::EndImage(uint64_t end_cs) {
   const uint64_t delay = end_cs - written_cs_;
   written_cs_ = end_cs;
   if (delay_at_ < 0) return PutDelay(delay);  // back to the picture already shown
-  return PatchDelay(std::min(delay, kMaxDelay)) && (delay <= kMaxDelay || PutDelay(delay - kMaxDelay));
+  return PatchDelay(std::min(delay, kMaxDelay)) &&
+         (delay <= kMaxDelay || PutDelay(delay - kMaxDelay));
 }
 
 bool GifWriter::WriteImage(const uint8_t* frame) {
@@ -278,8 +279,8 @@ bool GifWriter::MapToGlobal(const uint8_t* frame, const Rect& rect) {
     }
   }
   for (int y = rect.top; y < rect.top + rect.height; ++y)
-    std::memcpy(canvas_.data() + line * y + 3 * rect.left,
-                frame + line * y + 3 * rect.left, 3 * static_cast<size_t>(rect.width));
+    std::memcpy(canvas_.data() + line * y + 3 * rect.left, frame + line * y + 3 * rect.left,
+                3 * static_cast<size_t>(rect.width));
   return true;
 }
 
@@ -311,8 +312,8 @@ void GifWriter::MapToLocal(const uint8_t* frame, const Rect& rect) {
   for (uint8_t& i : indices_)
     if (i == kTransparent) i = transparent;
   for (int y = rect.top; y < rect.top + rect.height; ++y)
-    std::memcpy(canvas_.data() + line * y + 3 * rect.left,
-                frame + line * y + 3 * rect.left, 3 * static_cast<size_t>(rect.width));
+    std::memcpy(canvas_.data() + line * y + 3 * rect.left, frame + line * y + 3 * rect.left,
+                3 * static_cast<size_t>(rect.width));
 }
 
 // More than 255 new colours in one image: median cut over the changed
@@ -409,8 +410,7 @@ bool GifWriter::PatchDelay(uint64_t delay_cs) {
   size_t done = 0;
   while (at + done < flushed_ && done < sizeof bytes) {
     const size_t on_file = static_cast<size_t>(std::min<uint64_t>(sizeof bytes, flushed_ - at));
-    const ssize_t put =
-        pwrite(fd_, bytes + done, on_file - done, static_cast<off_t>(at + done));
+    const ssize_t put = pwrite(fd_, bytes + done, on_file - done, static_cast<off_t>(at + done));
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
       write_errno_ = put < 0 ? errno : EIO;
