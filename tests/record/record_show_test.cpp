@@ -220,6 +220,70 @@ TEST(RecordShow, GifInFourToThreeAndScaledShowsTheScaledFrame) {
   EXPECT_LE(MaxDifference(gif.ShownAt(FrameStartCs(key_frame)), want), 12);
 }
 
+// Art in 24-bit colours, half blocks and blinking cells: the 4:3 filter
+// mixes its rows into more than 255 colours, so images are quantized, and
+// during the key wait blinking cells change and change back between samples
+// half a second apart. The GIF, decoded, is compared with the PNG frames of
+// the same show.
+TEST(RecordShow, SampledGifOfManyColoursShowsTheFrameOnScreenAtEachStep) {
+  TempDir dir;
+  std::string art;
+  uint32_t random = 12345;
+  auto next = [&random](uint32_t range) {
+    random = random * 1103515245 + 12345;
+    return (random >> 16) % range;
+  };
+  for (int row = 0; row < 6; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      // Seven light foregrounds, seven dark backgrounds, none of them one
+      // of the 16 standard colours.
+      const uint32_t fg = next(7), bg = static_cast<uint32_t>(row + column / 3) % 7;
+      art += row % 4 == 1 && column % 9 < 4 ? "\x1b[5m" : "\x1b[25m";
+      art += "\x1b[1;" + std::to_string(180 + fg * 10) + ";" + std::to_string(250 - fg * 15) + ";" +
+             std::to_string(140 + fg * 10) + "t";
+      art += "\x1b[0;" + std::to_string(10 + bg * 8) + ";" + std::to_string(60 - bg * 7) + ";" +
+             std::to_string(20 + bg * 10) + "t";
+      art += "\xDF\xDC\xB1\xB2o"[next(5)];
+    }
+  }
+  WriteFile(dir.File("art.ans"), art + "\x1b[0m");
+  const std::vector<std::string> common = {"--hold=0", dir.File("art.ans")};
+  std::vector<std::string> gif_args = {"--record=" + dir.File("show.gif"), "--gif-delay=50"};
+  std::vector<std::string> png_args = {"--record=" + dir.File("frames/")};
+  gif_args.insert(gif_args.end(), common.begin(), common.end());
+  png_args.insert(png_args.end(), common.begin(), common.end());
+  const ProgramRun gif_run = RunAnsiloader(gif_args);
+  ASSERT_EQ(gif_run.exit_code, 0) << gif_run.err;
+  const ProgramRun png_run = RunAnsiloader(png_args);
+  ASSERT_EQ(png_run.exit_code, 0) << png_run.err;
+
+  uint64_t frames = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.File("frames")))
+    ++frames;
+  GifPlayback gif(dir.File("show.gif"));
+  ASSERT_EQ(gif.width(), 720);
+  ASSERT_EQ(gif.height(), 540);
+  EXPECT_EQ(gif.TotalCs(), FrameStartCs(frames));
+  size_t changes = 0;
+  render::Image previous;
+  int worst = 0;
+  for (uint64_t t = 0; t < gif.TotalCs(); t += 50) {
+    // The frame on screen at t: frame n lasts from n / 70.087 s.
+    const uint64_t frame = t * 70087 / 100000;
+    const render::Image want = ReadPng(dir.File("frames/" + record::PngFrameName(frame + 1)));
+    if (t == 0 || want.rgb != previous.rgb) ++changes;
+    previous = want;
+    const int difference = MaxDifference(gif.ShownAt(t), want);
+    worst = std::max(worst, difference);
+    // Quantized colours stay near; a blinking cell shown in its other
+    // phase would be off by more than 100.
+    EXPECT_LE(difference, 64) << "at " << t;
+  }
+  EXPECT_GT(worst, 0);  // some images were quantized
+  // One image per sample that shows another picture than the one before.
+  EXPECT_EQ(gif.images().size(), changes);
+}
+
 TEST(RecordShow, PngDirectoryHoldsOneFilePerFrame) {
   TempDir dir;
   const std::string path = dir.File("frames/");
