@@ -22,24 +22,36 @@ bool SamePixel(const uint8_t* a, const uint8_t* b) {
   return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
 }
 
-// A 64-bit hash of a row's bytes (multiply, rotate, xor per 8 bytes, then
-// a final mix), for telling whether a row came back unchanged.
+uint64_t Mix(uint64_t x) {
+  x ^= x >> 33;
+  x *= 0xFF51AFD7ED558CCDu;
+  x ^= x >> 33;
+  x *= 0xC4CEB9FE1A85EC53u;
+  return x ^ x >> 33;
+}
+
+// A 64-bit hash of a row's bytes, for telling whether a row came back
+// unchanged: four lanes of 8-byte words, each word xored in and multiplied
+// through, then mixed together.
 uint64_t RowHash(const uint8_t* row, size_t size) {
-  constexpr uint64_t kOdd1 = 0x87C37B91114253D5u;
-  constexpr uint64_t kOdd2 = 0x4CF5AD432745937Fu;
-  auto rotate = [](uint64_t x, int bits) { return x << bits | x >> (64 - bits); };
-  uint64_t hash = size * kOdd1;
-  for (size_t at = 0; at < size; at += 8) {
+  constexpr uint64_t kOdd = 0x9E3779B97F4A7C15u;
+  uint64_t lanes[4] = {size, 1, 2, 3};
+  auto take = [&lanes](int lane, uint64_t word) {
+    lanes[lane] = (lanes[lane] ^ word) * kOdd;
+    lanes[lane] ^= lanes[lane] >> 29;
+  };
+  size_t at = 0;
+  for (; at + 32 <= size; at += 32) {
+    uint64_t words[4];
+    std::memcpy(words, row + at, sizeof words);
+    for (int lane = 0; lane < 4; ++lane) take(lane, words[lane]);
+  }
+  for (int lane = 0; at < size; at += 8, lane = (lane + 1) % 4) {
     uint64_t word = 0;
     std::memcpy(&word, row + at, std::min<size_t>(8, size - at));
-    hash ^= rotate(word * kOdd1, 31) * kOdd2;
-    hash = rotate(hash, 27) * 5 + 0x52DCE729;
+    take(lane, word);
   }
-  hash ^= hash >> 33;
-  hash *= 0xFF51AFD7ED558CCDu;
-  hash ^= hash >> 33;
-  hash *= 0xC4CEB9FE1A85EC53u;
-  return hash ^ hash >> 33;
+  return Mix(Mix(Mix(Mix(lanes[0]) ^ lanes[1]) ^ lanes[2]) ^ lanes[3]);
 }
 
 int TableSizeFor(int entries) {
