@@ -40,8 +40,8 @@ render::Image Colours(int first, int count) {
   return image;
 }
 
-// Writes `frames` (each shown for `repeats[i]` emulated frames) and decodes
-// the file.
+// Writes frames as the recorder does, with the rows that changed since the
+// frame before (all of them for the first), and decodes the file.
 class GifFile {
  public:
   explicit GifFile(int min_delay_cs = 1) {
@@ -53,11 +53,17 @@ class GifFile {
   ~GifFile() { close(fd_); }
   void Show(const render::Image& image, uint64_t frames = 1) {
     std::string error;
-    render::DirtyLines all, none;
-    all.Reset(image.height, true);
+    render::DirtyLines rows, none;
+    rows.Reset(image.height, count_ == 0);
     none.Reset(image.height, false);
-    const bool changed = image.rgb != last_.rgb || count_ == 0;
-    ASSERT_TRUE(writer_->Write(image, changed, changed ? all : none, &error)) << error;
+    const size_t line = static_cast<size_t>(image.width) * 3;
+    for (int y = 0; count_ > 0 && y < image.height; ++y)
+      if (!std::equal(image.rgb.begin() + static_cast<ptrdiff_t>(line * y),
+                      image.rgb.begin() + static_cast<ptrdiff_t>(line * (y + 1)),
+                      last_.rgb.begin() + static_cast<ptrdiff_t>(line * y)))
+        rows.Mark(y);
+    const bool changed = count_ == 0 || rows.Any();
+    ASSERT_TRUE(writer_->Write(image, changed, rows, &error)) << error;
     for (uint64_t i = 1; i < frames; ++i) ASSERT_TRUE(writer_->Write(image, false, none, &error));
     last_ = image;
     count_ += frames;
@@ -118,6 +124,58 @@ TEST(GifWriter, AFrameWithTooManyColoursIsQuantizedClosely) {
   EXPECT_LE(total / static_cast<double>(many.rgb.size()), 6.0);
   // What follows is exact again, whatever the quantized frame left behind.
   EXPECT_EQ(MaxDifference(playback.ShownAt(FrameStartCs(6)), after), 0);
+}
+
+TEST(GifWriter, RowsLeftQuantizedAreDrawnAgainWhenOtherRowsChange) {
+  // 400 colours, 200 in each half: quantized. Then only the lower half
+  // changes, to black; the upper half's 200 colours now fit exactly.
+  GifFile gif;
+  gif.Show(Solid(0x102030));
+  render::Image many = Solid(0);
+  for (int i = 0; i < 400; ++i) {
+    uint8_t* pixel = many.rgb.data() + static_cast<size_t>(i % 2 == 0 ? i / 2 : 1536 + i / 2) * 3;
+    pixel[0] = static_cast<uint8_t>(i * 7);
+    pixel[1] = static_cast<uint8_t>(i / 2);
+    pixel[2] = static_cast<uint8_t>(255 - i % 5 * 40);
+  }
+  gif.Show(many, 5);
+  render::Image after = many;
+  std::fill(after.rgb.begin() + after.rgb.size() / 2, after.rgb.end(), uint8_t{0});
+  gif.Show(after, 5);
+  GifPlayback& playback = gif.Finish();
+  EXPECT_GT(MaxDifference(playback.ShownAt(FrameStartCs(1)), many), 0);  // quantized
+  EXPECT_EQ(MaxDifference(playback.ShownAt(FrameStartCs(6)), after), 0);
+}
+
+TEST(GifWriter, APictureThatChangesAndComesBackBetweenSamplesAddsNoImage) {
+  // Sampled every 10/100 s (7 emulated frames). After a quantized picture,
+  // its top row changes for three frames that no sample sees.
+  GifFile gif(10);
+  render::Image many = Solid(0);
+  for (int i = 0; i < kWidth * kHeight; ++i) {
+    uint8_t* pixel = many.rgb.data() + static_cast<size_t>(i) * 3;
+    pixel[0] = static_cast<uint8_t>(i % kWidth * 4);
+    pixel[1] = static_cast<uint8_t>(i / kWidth * 5);
+    pixel[2] = 77;
+  }
+  render::Image blip = many;
+  std::fill(blip.rgb.begin(), blip.rgb.begin() + kWidth * 3, uint8_t{255});
+  const std::vector<std::pair<const render::Image*, uint64_t>> shown = {
+      {&many, 15}, {&blip, 3}, {&many, 12}, {&blip, 10}, {&many, 9}};
+  std::vector<const render::Image*> frame_of;
+  for (const auto& [image, frames] : shown) {
+    gif.Show(*image, frames);
+    frame_of.insert(frame_of.end(), frames, image);
+  }
+  GifPlayback& playback = gif.Finish();
+  size_t changes = 0;
+  for (uint64_t t = 0; t < playback.TotalCs(); t += 10) {
+    const render::Image* want = frame_of[t * 70087 / 100000];
+    if (t == 0 || want != frame_of[(t - 10) * 70087 / 100000]) ++changes;
+    // Quantized, near; the other picture would be off by 100 or more.
+    EXPECT_LE(MaxDifference(playback.ShownAt(t), *want), 64) << "at " << t;
+  }
+  EXPECT_EQ(playback.images().size(), changes);
 }
 
 TEST(GifWriter, AStillLongerThanTheDelayFieldKeepsItsLength) {
