@@ -53,7 +53,7 @@ class OneCpu {
 };
 
 void RecordShow(benchmark::State& state, const std::string& target, int threads, bool one_core,
-                bool aspect = false) {
+                bool aspect = false, int gif_delay = 1) {
   const std::string directory = MakeOutputDirectory();
   const int null_fd = open("/dev/null", O_WRONLY);
   OneCpu pin(one_core);
@@ -67,6 +67,7 @@ void RecordShow(benchmark::State& state, const std::string& target, int threads,
     settings.path = directory + "/" + target;
     settings.encoder_threads = threads;
     settings.aspect = aspect;
+    settings.gif_min_delay_cs = gif_delay;
     std::string error;
     auto recorder = record::OpenRecording(settings, &error);
     if (!recorder) {
@@ -142,10 +143,11 @@ void ConvertYuv420(benchmark::State& state) {
 }
 
 void Register(const std::string& name, const std::string& target, int threads, bool one_core,
-              bool aspect = false) {
-  benchmark::RegisterBenchmark(
-      ("RecordShow/" + name).c_str(),
-      [=](benchmark::State& state) { RecordShow(state, target, threads, one_core, aspect); })
+              bool aspect = false, int gif_delay = 1) {
+  benchmark::RegisterBenchmark(("RecordShow/" + name).c_str(),
+                               [=](benchmark::State& state) {
+                                 RecordShow(state, target, threads, one_core, aspect, gif_delay);
+                               })
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime()
       ->MinTime(1.0);
@@ -165,6 +167,8 @@ int main(int argc, char** argv) {
   Register("gif", "show.gif", 0, false);
   Register("gif/one_core", "show.gif", 0, true);
   Register("gif/aspect", "show.gif", 0, false, true);
+  // As --record=show.gif makes it: 4:3, sampled every 2/100 s.
+  Register("gif/aspect/delay:2", "show.gif", 0, false, true, 2);
   Register("png", "frames/", 0, false);
   for (const char* format : {"mp4", "webm", "mkv"}) {
     const std::string target = std::string("show.") + format;
