@@ -4,8 +4,13 @@
 //    of several loads);
 //  - CPU time of all of Chromium's processes while the show plays, as a
 //    share of one core, and the main thread's busy time from the browser's
-//    own counters.
-//   node bench/web/web_bench.js [PAGE_DIR]      (default: build/web)
+//    own counters (median of several runs);
+//  - the same for two pages that do only what the browser must do for any
+//    such page: a canvas of the frame's size, shown as large as the page
+//    shows it, with an animation frame loop that draws nothing, and one
+//    that puts the whole (unchanged) frame on the canvas at every frame.
+//    What the page costs beyond the second is the show's own.
+//   node bench/web/web_bench.js [--no-baselines] [PAGE_DIR]  (default: build/web)
 'use strict';
 
 const fs = require('node:fs');
@@ -13,9 +18,35 @@ const path = require('node:path');
 const zlib = require('node:zlib');
 const puppeteer = require('puppeteer-core');
 
-const pageDir = path.resolve(process.argv[2] || path.join(__dirname, '..', '..', 'build', 'web'));
+const options = process.argv.slice(2).filter((arg) => arg.startsWith('--'));
+const operands = process.argv.slice(2).filter((arg) => !arg.startsWith('--'));
+if (options.some((option) => option !== '--no-baselines') || operands.length > 1) {
+  console.error('usage: node bench/web/web_bench.js [--no-baselines] [PAGE_DIR]');
+  process.exit(2);
+}
+const withBaselines = !options.includes('--no-baselines');
+const pageDir = path.resolve(operands[0] || path.join(__dirname, '..', '..', 'build', 'web'));
 const kLoads = 7;
 const kPlaySeconds = 6;
+const kCpuRuns = 5;
+
+// An animation frame loop on a 720x400 canvas shown at the page's size; it
+// puts the whole frame on the canvas at every frame when `put` is set.
+function baselinePage(put, cssWidth, cssHeight) {
+  return `<!doctype html><html><body style="margin:0;padding:16px;background:#000">
+<canvas id="c" width="720" height="400" style="display:block;image-rendering:pixelated;
+ width:${cssWidth}px;height:${cssHeight}px"></canvas><script>
+const context = document.getElementById('c').getContext('2d', {alpha: false});
+const image = context.createImageData(720, 400);
+image.data.fill(0xFF);
+function frame() {
+  ${put ? 'context.putImageData(image, 0, 0);' : ''}
+  requestAnimationFrame(frame);
+}
+requestAnimationFrame(frame);
+window.ansiloaderPage = {firstFrameMs: performance.now()};
+</script></body></html>`;
+}
 
 function pageSize() {
   let raw = 0, gzip = 0;
@@ -56,6 +87,43 @@ function treeCpuSeconds(rootPid) {
   return total;
 }
 
+const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
+
+function report(name, runs) {
+  const all = runs.map((run) => run.all), main = runs.map((run) => run.main);
+  console.log(name + ' (' + runs.length + ' runs of ' + kPlaySeconds + ' s): all Chromium ' +
+              'processes ' + median(all).toFixed(1) + ' % of one core (' +
+              all.map((v) => v.toFixed(1)).join(', ') + '); page main thread busy ' +
+              median(main).toFixed(1) + ' % (' + main.map((v) => v.toFixed(1)).join(', ') + ')');
+}
+
+// CPU of the browser while a fresh page at `url` runs for kPlaySeconds from
+// its first frame, as shares of one core; and the canvas's size on screen.
+async function cpuWhilePlaying(browser, url) {
+  const page = await browser.newPage();
+  try {
+    const session = await page.createCDPSession();
+    await session.send('Performance.enable');
+    await page.goto(url);
+    await page.waitForFunction(() => window.ansiloaderPage.firstFrameMs !== null, {polling: 10});
+    const cssSize = await page.evaluate(() => {
+      const box = document.querySelector('canvas').getBoundingClientRect();
+      return {width: box.width, height: box.height};
+    });
+    const metric = async (name) =>
+      (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
+    const pid = browser.process().pid;
+    const cpuBefore = treeCpuSeconds(pid), taskBefore = await metric('TaskDuration');
+    const wallBefore = process.hrtime.bigint();
+    await new Promise((resolve) => setTimeout(resolve, kPlaySeconds * 1000));
+    const wall = Number(process.hrtime.bigint() - wallBefore) / 1e9;
+    const cpu = treeCpuSeconds(pid) - cpuBefore, task = (await metric('TaskDuration')) - taskBefore;
+    return {all: 100 * cpu / wall, main: 100 * task / wall, cssSize};
+  } finally {
+    await page.close();
+  }
+}
+
 async function main() {
   pageSize();
   const browser = await puppeteer.launch({
@@ -79,22 +147,26 @@ async function main() {
 
     // The show from its start, the key pressed 2 s in: the fade, the
     // stretch, the wait and most of the wave and fade-in.
-    const page = await browser.newPage();
-    const session = await page.createCDPSession();
-    await session.send('Performance.enable');
-    await page.goto(url + '?key-at=2');
-    await page.waitForFunction(() => window.ansiloaderPage.firstFrameMs !== null, {polling: 10});
-    const metric = async (name) =>
-      (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
-    const pid = browser.process().pid;
-    const cpuBefore = treeCpuSeconds(pid), taskBefore = await metric('TaskDuration');
-    const wallBefore = process.hrtime.bigint();
-    await new Promise((resolve) => setTimeout(resolve, kPlaySeconds * 1000));
-    const wall = Number(process.hrtime.bigint() - wallBefore) / 1e9;
-    const cpu = treeCpuSeconds(pid) - cpuBefore, task = (await metric('TaskDuration')) - taskBefore;
-    console.log('while playing (' + wall.toFixed(1) + ' s): all Chromium processes ' +
-                (100 * cpu / wall).toFixed(1) + ' % of one core; page main thread busy ' +
-                (100 * task / wall).toFixed(1) + ' %');
+    const playing = [];
+    let cssSize = null;
+    for (let i = 0; i < kCpuRuns; ++i) {
+      playing.push(await cpuWhilePlaying(browser, url + '?key-at=2'));
+      cssSize = cssSize || playing[i].cssSize;
+    }
+    report('while playing', playing);
+    if (!withBaselines) return;
+    const work = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'web_bench.'));
+    try {
+      for (const [name, put] of [['empty frame loop', false], ['one image a frame', true]]) {
+        const file = path.join(work, (put ? 'put' : 'empty') + '.html');
+        fs.writeFileSync(file, baselinePage(put, cssSize.width, cssSize.height));
+        const runs = [];
+        for (let i = 0; i < kCpuRuns; ++i) runs.push(await cpuWhilePlaying(browser, 'file://' + file));
+        report(name, runs);
+      }
+    } finally {
+      fs.rmSync(work, {recursive: true, force: true});
+    }
   } finally {
     await browser.close();
   }
