@@ -134,7 +134,17 @@
     },
   };
 
+  // One animation frame is asked for at a time: the module, woken from one,
+  // may go to sleep again inside it.
+  let frameRequested = false;
+  function requestFrame() {
+    if (frameRequested) return;
+    frameRequested = true;
+    requestAnimationFrame(onAnimationFrame);
+  }
+
   function onAnimationFrame() {
+    frameRequested = false;
     if (clock.sleeping === null) return;
     const nowMs = clock.nowMs();
     if (nowMs >= clock.sleeping.timeMs || clock.stopping) {
@@ -142,7 +152,7 @@
       clock.sleeping = null;
       sleeping.wakeUp(clock.stopping ? kStop : clock.answer(sleeping.timeMs, nowMs));
     }
-    if (clock.sleeping !== null) requestAnimationFrame(onAnimationFrame);
+    if (clock.sleeping !== null) requestFrame();
   }
 
   function pressKey(event) {
@@ -172,7 +182,7 @@
     };
     target.pageSleep = (timeMs, wakeUp) => {
       clock.sleeping = {timeMs, wakeUp};
-      requestAnimationFrame(onAnimationFrame);
+      requestFrame();
     };
     target.pagePresent = present;
   }
