@@ -66,6 +66,7 @@
   // pixelated), so cells stay crisp and no frame is copied twice.
   const screenContext = screen.getContext('2d', {alpha: false});
   let frameImage = null;
+  let shownBorder = -1;  // the border colour the margins show
   let squarePixels = false;
   // The picture's width in dots: frames of the other width (the DOS prompt
   // before 8-dot art) fill the same box, as a monitor shows them.
@@ -82,23 +83,30 @@
     screen.style.height = cssWidth / aspect + 'px';
   }
 
-  // Lines firstLine .. firstLine + lineCount - 1 of the frame are new.
+  // The frame's RGBA in the module's memory; lines firstLine .. firstLine +
+  // lineCount - 1 are new. The image put on the canvas is a view of that
+  // memory, not a copy: it is made again when the module's frame moves or
+  // its memory grows (which detaches the old views).
   function present(rgba, width, height, border, firstLine, lineCount) {
-    if (!frameImage || frameImage.width !== width || frameImage.height !== height) {
+    const resized = !frameImage || frameImage.width !== width || frameImage.height !== height;
+    if (resized || frameImage.data.buffer !== rgba.buffer ||
+        frameImage.data.byteOffset !== rgba.byteOffset) {
+      frameImage = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset,
+                                                       width * height * 4), width, height);
+    }
+    if (resized) {
       screen.width = width;
       screen.height = height;
-      frameImage = screenContext.createImageData(width, height);
       layout();
       firstLine = 0;
       lineCount = height;
     }
-    if (lineCount > 0) {
-      const start = firstLine * width * 4, end = (firstLine + lineCount) * width * 4;
-      frameImage.data.set(rgba.subarray(start, end), start);
-      screenContext.putImageData(frameImage, 0, 0, 0, firstLine, width, lineCount);
-    }
+    if (lineCount > 0) screenContext.putImageData(frameImage, 0, 0, 0, firstLine, width, lineCount);
     page.frameVirtualMs = clock.moduleMs;
-    monitor.style.backgroundColor = '#' + border.toString(16).padStart(6, '0');
+    if (border !== shownBorder) {
+      shownBorder = border;
+      monitor.style.backgroundColor = '#' + border.toString(16).padStart(6, '0');
+    }
     if (page.firstFrameMs === null) page.firstFrameMs = performance.now();
   }
 
