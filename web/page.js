@@ -22,6 +22,7 @@
     virtualNowMs: () => clock.nowMs(),
     moduleVirtualMs: () => clock.moduleMs,  // the retrace the show has reached
     frameVirtualMs: null,  // virtual time of the retrace of the frame drawn last
+    moduleBusyMs: 0,  // wall time the module ran after waking at animation frames
   };
 
   function setStatus(text, isError) {
@@ -158,7 +159,9 @@
     if (nowMs >= clock.sleeping.timeMs || clock.stopping) {
       const sleeping = clock.sleeping;
       clock.sleeping = null;
+      const wokenMs = performance.now();
       sleeping.wakeUp(clock.stopping ? kStop : clock.answer(sleeping.timeMs, nowMs));
+      page.moduleBusyMs += performance.now() - wokenMs;
     }
     if (clock.sleeping !== null) requestFrame();
   }

@@ -89,12 +89,12 @@ function treeCpuSeconds(rootPid) {
 
 const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
 
-function report(name, runs) {
-  const all = runs.map((run) => run.all), main = runs.map((run) => run.main);
-  console.log(name + ' (' + runs.length + ' runs of ' + kPlaySeconds + ' s): all Chromium ' +
-              'processes ' + median(all).toFixed(1) + ' % of one core (' +
-              all.map((v) => v.toFixed(1)).join(', ') + '); page main thread busy ' +
-              median(main).toFixed(1) + ' % (' + main.map((v) => v.toFixed(1)).join(', ') + ')');
+function report(name, runs, withModule) {
+  const figure = (key) => median(runs.map((run) => run[key])).toFixed(1) + ' % (' +
+                          runs.map((run) => run[key].toFixed(1)).join(', ') + ')';
+  console.log(name + ' (' + runs.length + ' runs of ' + kPlaySeconds + ' s, median): all ' +
+              'Chromium processes ' + figure('all') + ' of one core; page main thread busy ' +
+              figure('main') + (withModule ? '; of that in the module ' + figure('module') : ''));
 }
 
 // CPU of the browser while a fresh page at `url` runs for kPlaySeconds from
@@ -113,12 +113,15 @@ async function cpuWhilePlaying(browser, url) {
     const metric = async (name) =>
       (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
     const pid = browser.process().pid;
+    const moduleMs = () => page.evaluate(() => window.ansiloaderPage.moduleBusyMs || 0);
     const cpuBefore = treeCpuSeconds(pid), taskBefore = await metric('TaskDuration');
+    const moduleBefore = await moduleMs();
     const wallBefore = process.hrtime.bigint();
     await new Promise((resolve) => setTimeout(resolve, kPlaySeconds * 1000));
     const wall = Number(process.hrtime.bigint() - wallBefore) / 1e9;
     const cpu = treeCpuSeconds(pid) - cpuBefore, task = (await metric('TaskDuration')) - taskBefore;
-    return {all: 100 * cpu / wall, main: 100 * task / wall, cssSize};
+    const module = (await moduleMs()) - moduleBefore;
+    return {all: 100 * cpu / wall, main: 100 * task / wall, module: module / 10 / wall, cssSize};
   } finally {
     await page.close();
   }
@@ -153,7 +156,7 @@ async function main() {
       playing.push(await cpuWhilePlaying(browser, url + '?key-at=2'));
       cssSize = cssSize || playing[i].cssSize;
     }
-    report('while playing', playing);
+    report('while playing', playing, true);
     if (!withBaselines) return;
     const work = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'web_bench.'));
     try {

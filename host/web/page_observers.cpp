@@ -1,5 +1,9 @@
 #include "host/web/page_observers.h"
 
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
+
 #include "host/render/image_scale.h"
 #include "host/web/page_imports.h"
 #include "machine/emulated/vga_timing.h"
@@ -34,7 +38,19 @@ CanvasFrame::Lines CanvasFrame::Update(const render::Image& image,
 void CanvasFrame::Convert(const render::Image& image, int y) {
   const uint8_t* in = image.rgb.data() + static_cast<size_t>(y) * width_ * 3;
   uint8_t* out = rgba_.data() + static_cast<size_t>(y) * width_ * 4;
-  for (int x = 0; x < width_; ++x, in += 3, out += 4) {  // alpha stays 0xFF
+  int x = 0;
+#ifdef __wasm_simd128__
+  // Four dots at a time: 12 of the 16 bytes read spread over 16, alpha set.
+  // A read takes 4 bytes past the four dots, so it stops 2 dots early.
+  const v128_t alpha = wasm_i32x4_splat(static_cast<int32_t>(0xFF000000u));
+  for (; x + 6 <= width_; x += 4, in += 12, out += 16) {
+    const v128_t dots = wasm_v128_load(in);
+    wasm_v128_store(out, wasm_v128_or(wasm_i8x16_shuffle(dots, dots, 0, 1, 2, 0, 3, 4, 5, 0, 6, 7,
+                                                         8, 0, 9, 10, 11, 0),
+                                      alpha));
+  }
+#endif
+  for (; x < width_; ++x, in += 3, out += 4) {  // alpha stays 0xFF
     out[0] = in[0];
     out[1] = in[1];
     out[2] = in[2];
