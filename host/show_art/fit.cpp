@@ -41,10 +41,10 @@ bool FitToScreen(const CellGrid& art, const FitChoice& choice, const std::string
                  FittedPicture* fitted, std::string* error) {
   int first_row = 0;
   int first_column = 0;
-  if (!FirstShown(choice.first_row, art.height, kShownRows, "--rows", "rows", name, &first_row,
-                  error) ||
-      !FirstShown(choice.first_column, art.width, kShownColumns, "--columns", "columns", name,
-                  &first_column, error))
+  if (!FirstShown(choice.first_row, art.height, kShownRows, choice.rows_name, "rows", name,
+                  &first_row, error) ||
+      !FirstShown(choice.first_column, art.width, kShownColumns, choice.columns_name, "columns",
+                  name, &first_column, error))
     return false;
 
   for (int row = 0; row < kShownRows; ++row) {
@@ -68,10 +68,10 @@ bool FitToScreen(const CellGrid& art, const FitChoice& choice, const std::string
   if (art.width == kShownColumns && art.height == kShownRows) return true;
   std::string done;
   if (art.height > kShownRows)
-    done = Shown("rows", "--rows", choice.first_row, first_row, kShownRows);
+    done = Shown("rows", choice.rows_name, choice.first_row, first_row, kShownRows);
   if (art.width > kShownColumns) {
     done += done.empty() ? "" : " and ";
-    done += Shown("columns", "--columns", choice.first_column, first_column, kShownColumns);
+    done += Shown("columns", choice.columns_name, choice.first_column, first_column, kShownColumns);
   }
   std::string note = done.empty() ? "shown" : "showing " + done;
   if (art.height < kShownRows || art.width < kShownColumns)

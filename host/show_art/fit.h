@@ -23,9 +23,13 @@ struct CellGrid {
 };
 
 // The first row and column shown, 1-based (--rows, --columns); unset is 1.
+// The notes and errors name the choices as the user makes them: options on
+// the command line, URL parameters on the web page.
 struct FitChoice {
   std::optional<int> first_row;
   std::optional<int> first_column;
+  const char* rows_name = "--rows";
+  const char* columns_name = "--columns";
 };
 
 struct FittedPicture {

@@ -40,6 +40,9 @@ EMSCRIPTEN_KEEPALIVE int al_set_art(const char* path, int first_row, int first_c
                                     const char* credit, int has_credit) {
   show_art::ArtRequest request;
   request.file = path;
+  // The page takes these as URL parameters, and its notes say so.
+  request.fit.rows_name = "rows";
+  request.fit.columns_name = "columns";
   if (first_row > 0) request.fit.first_row = first_row;
   if (first_column > 0) request.fit.first_column = first_column;
   if (has_credit) request.credit = std::string(credit);

@@ -144,6 +144,10 @@ describe('art on the page', () => {
           web.nativeScreenshot(7, ['--key-at=2', '--rows=3', '--credit=Hello from the page',
                                    kOtherArt]),
           'art=, rows=, credit=');
+      // The fit note names the choice as the page takes it, a URL parameter.
+      const status = await page.evaluate(() => document.getElementById('status').textContent);
+      assert.match(status, /rows 3–2[01] \(chosen by rows=3\)/, status);
+      assert.doesNotMatch(status, /--rows/, status);
       assert.deepEqual(problems, []);
     } finally {
       await page.close();
