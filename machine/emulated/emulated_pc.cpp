@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "machine/machine.h"
@@ -118,12 +119,12 @@ void EmulatedPc::TextRead(uint8_t memory, uint16_t offset, uint8_t* target, uint
 }
 
 void EmulatedPc::TextWrite(uint8_t memory, uint16_t offset, const uint8_t* source, uint16_t count) {
-  for (uint32_t i = 0; i < count && offset + i < kTextMemorySize; ++i) {
-    if (memory == MonoTextMemory)
-      mono_text_[offset + i] = source[i];
-    else
-      vga_.CpuWrite(Vga::kColourTextWindow + offset + i, source[i]);
-  }
+  if (offset >= kTextMemorySize) return;
+  const uint32_t shown = std::min<uint32_t>(count, kTextMemorySize - offset);
+  if (memory == MonoTextMemory)
+    std::memmove(mono_text_.data() + offset, source, shown);
+  else
+    vga_.CpuWriteBlock(Vga::kColourTextWindow + offset, source, shown);
 }
 
 void EmulatedPc::TextFill(uint8_t memory, uint16_t offset, uint8_t value, uint16_t count) {

@@ -106,4 +106,19 @@ void Vga::CpuWrite(uint32_t address, uint8_t value) {
     if (planes & (1 << plane)) memory.Write(plane, plane_address, value);
 }
 
+void Vga::CpuWriteBlock(uint32_t address, const uint8_t* source, uint32_t count) {
+  const uint32_t start = graphics.WindowStart();
+  const bool odd_even =
+      !(sequencer.memory_mode & (VgaSequencer::kChain4 | VgaSequencer::kOddEvenDisable));
+  // Even addresses to plane 0 only, odd ones to plane 1 only.
+  const bool text_planes =
+      odd_even && (sequencer.map_mask & 0x05) == 0x01 && (sequencer.map_mask & 0x0A) == 0x02;
+  if (!text_planes || address < start || address - start >= graphics.WindowSize() ||
+      graphics.WindowSize() - (address - start) < count) {
+    for (uint32_t i = 0; i < count; ++i) CpuWrite(address + i, source[i]);
+    return;
+  }
+  memory.WriteCharactersAndAttributes(address - start, source, count);
+}
+
 }  // namespace emu

@@ -36,6 +36,10 @@ class Vga {
   // reads). Addresses outside the window read 0xFF and ignore writes.
   uint8_t CpuRead(uint32_t address) const;
   void CpuWrite(uint32_t address, uint8_t value);
+  // `count` CpuWrites from `address` on. A text screen's odd/even writes to
+  // planes 0 and 1 (the loader copies whole pages every frame) go in one
+  // pass; any other set-up takes the byte-by-byte path.
+  void CpuWriteBlock(uint32_t address, const uint8_t* source, uint32_t count);
 
   VgaMiscOutput misc;
   VgaSequencer sequencer;

@@ -25,6 +25,15 @@ class VgaMemory {
     planes_[plane][address & (kPlaneSize - 1)] = value;
     if (plane == kFontPlane) ++font_writes_;
   }
+  // Odd/even writes of a text screen from CPU offset `offset` on: even
+  // offsets to plane 0, odd ones to plane 1, both at the offset with bit 0
+  // cleared.
+  void WriteCharactersAndAttributes(size_t offset, const uint8_t* source, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      const size_t at = offset + i;
+      planes_[at & 1][(at & ~size_t{1}) & (kPlaneSize - 1)] = source[i];
+    }
+  }
   const uint8_t* Plane(int plane) const { return planes_[plane].data(); }
 
   // Offset in plane 2 of font block 0-7: blocks 0-3 at 0, 16, 32 and 48 KiB,

@@ -5,6 +5,7 @@
 // palette and DAC tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -390,6 +391,58 @@ TEST(VgaBios, PowerOnAndAx1104hPutTheBios8x16FontInPlaneTwo) {
     EXPECT_EQ(plane[0x6000 + 'A' * 32 + line], font['A' * 16 + line]) << line;
   }
   EXPECT_EQ(pc.vga().crtc.CharacterHeight(), 16) << "AX=1104h leaves the height";
+}
+
+// A run of CPU writes into the text window lands as the sequencer routes
+// each byte: odd/even sends even addresses to planes 0 and 2, odd ones to 1
+// and 3, at the address with bit 0 cleared, as far as the map mask lets
+// them; bytes past the window are dropped.
+TEST(VgaMemory, BlockWritesToTheTextWindowFollowMapMaskAndOddEven) {
+  struct Case {
+    const char* name;
+    uint8_t map_mask;
+    uint32_t offset;  // from B8000h
+    // plane, address, value expected; every other byte of planes 0-3 is 0.
+    std::vector<std::array<uint32_t, 3>> want;
+  };
+  const Case cases[] = {
+      {"text screen",
+       0x03,
+       0x10,
+       {{0, 0x10, 0x41}, {1, 0x10, 0x1F}, {0, 0x12, 0x42}, {1, 0x12, 0x2E}}},
+      {"all planes",
+       0x0F,
+       0x10,
+       {{0, 0x10, 0x41},
+        {2, 0x10, 0x41},
+        {1, 0x10, 0x1F},
+        {3, 0x10, 0x1F},
+        {0, 0x12, 0x42},
+        {2, 0x12, 0x42},
+        {1, 0x12, 0x2E},
+        {3, 0x12, 0x2E}}},
+      {"characters only", 0x01, 0x10, {{0, 0x10, 0x41}, {0, 0x12, 0x42}}},
+      {"odd start",
+       0x03,
+       0x11,
+       {{1, 0x10, 0x41}, {0, 0x12, 0x1F}, {1, 0x12, 0x42}, {0, 0x14, 0x2E}}},
+      {"past the window's end", 0x03, 0x7FFE, {{0, 0x7FFE, 0x41}, {1, 0x7FFE, 0x1F}}},
+  };
+  const uint8_t bytes[] = {0x41, 0x1F, 0x42, 0x2E};
+  for (const Case& c : cases) {
+    emu::Vga vga;
+    vga.LoadModeThreeRegisters();
+    vga.sequencer.map_mask = c.map_mask;
+    vga.CpuWriteBlock(emu::Vga::kColourTextWindow + c.offset, bytes, sizeof bytes);
+    std::array<std::vector<uint8_t>, 4> want;
+    for (auto& plane : want) plane.assign(emu::VgaMemory::kPlaneSize, 0);
+    for (const auto& w : c.want) want[w[0]][w[1]] = static_cast<uint8_t>(w[2]);
+    for (int plane = 0; plane < 4; ++plane) {
+      const uint8_t* got = vga.memory.Plane(plane);
+      EXPECT_TRUE(std::equal(want[plane].begin(), want[plane].end(), got))
+          << c.name << ": plane " << plane;
+    }
+  }
 }
 
 }  // namespace
