@@ -22,4 +22,13 @@ enum PaletteSourceStep : uint8_t {
 const uint8_t ModeThreePaletteTable[17] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38,
                                            0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x00};
 
+// Runs the steps on the machine (machine.h), one result a step.
+void RunPaletteSourceSteps(uint8_t* results);
+
+// The BIOS palette services the steps call, which machine.h does not offer;
+// each side gives them its own way: AX=1000h (BL = register, BH = value) and
+// AX=1002h (ES:DX = 17 bytes: the 16 palette registers, the overscan).
+void PaletteSourceSetRegister(uint8_t index, uint8_t value);
+void PaletteSourceSetAllRegisters(const uint8_t* table);
+
 #endif

@@ -20,59 +20,26 @@
 #include "machine/machine.h"
 #include "tests/dos/dosbox_session.h"
 
+// The BIOS palette services the shared steps call, on the emulated PC
+// they run on.
+void PaletteSourceSetRegister(uint8_t index, uint8_t value) {
+  emu::EmulatedPc::Current()->SetPaletteRegister(index, value);
+}
+
+void PaletteSourceSetAllRegisters(const uint8_t* table) {
+  emu::EmulatedPc::Current()->SetAllPaletteRegisters(table);
+}
+
 namespace {
 
 using dos_test::DosBoxSession;
 using Results = std::array<uint8_t, PaletteSourceSteps>;
 
-uint8_t ReadIndex() {
-  PortIn(PortInputStatus1);
-  return PortIn(PortAttributeAddress);
-}
-
-void Write(uint8_t index, uint8_t value) {
-  PortIn(PortInputStatus1);
-  PortOut(PortAttributeAddress, index);
-  PortOut(PortAttributeAddress, value);
-}
-
-uint8_t Read(uint8_t index) {
-  PortIn(PortInputStatus1);
-  PortOut(PortAttributeAddress, index);
-  return PortIn(PortAttributeDataRead);
-}
-
-void ClearSource() {
-  PortIn(PortInputStatus1);
-  PortOut(PortAttributeAddress, 0x00);
-}
-
-// PALSRC's steps (dos/tools/palette_source.cpp) on the emulated PC.
+// PALSRC's steps (dos/tools/palette_source_steps.cpp) on the emulated PC.
 Results RunOnTheEmulatedPc() {
   emu::EmulatedPc pc;
   Results r{};
-  pc.Run([&] {
-    r[StartIndex] = ReadIndex();
-    Write(0x21, 0x3C);
-    r[PaletteWrittenWithSourceSet] = Read(0x21);
-    Write(0x31, 0x02);
-    r[OverscanWrittenWithSourceSet] = Read(0x31);
-    Write(0x01, 0x3C);
-    r[IndexAfterLoading] = PortIn(PortAttributeAddress);
-    r[IndexAfterStatusRead] = ReadIndex();
-    r[PaletteReadWithSourceClear] = Read(0x01);
-    Write(0x01, 0x01);
-    Write(0x11, 0x00);
-    ClearSource();
-    pc.SetPaletteRegister(0x11, 0x00);
-    r[IndexAfter1000h] = ReadIndex();
-    ClearSource();
-    pc.SetAllPaletteRegisters(ModeThreePaletteTable);
-    r[IndexAfter1002h] = ReadIndex();
-    ClearSource();
-    BiosSetBlinking(true);
-    r[IndexAfter1003h] = ReadIndex();
-  });
+  pc.Run([&] { RunPaletteSourceSteps(r.data()); });
   return r;
 }
 
