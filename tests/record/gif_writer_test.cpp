@@ -40,6 +40,19 @@ render::Image Colours(int first, int count) {
   return image;
 }
 
+// A gradient of more colours than one GIF table holds: red across, green
+// down, one blue.
+render::Image Gradient(uint8_t blue) {
+  render::Image image = Solid(0);
+  for (int i = 0; i < kWidth * kHeight; ++i) {
+    uint8_t* pixel = image.rgb.data() + static_cast<size_t>(i) * 3;
+    pixel[0] = static_cast<uint8_t>(i % kWidth * 4);
+    pixel[1] = static_cast<uint8_t>(i / kWidth * 5);
+    pixel[2] = blue;
+  }
+  return image;
+}
+
 // Writes frames as the recorder does, with the rows that changed since the
 // frame before (all of them for the first), and decodes the file.
 class GifFile {
@@ -104,13 +117,7 @@ TEST(GifWriter, ColoursBeyondTheGlobalTableAreStillExact) {
 TEST(GifWriter, AFrameWithTooManyColoursIsQuantizedClosely) {
   GifFile gif;
   gif.Show(Solid(0x102030));
-  render::Image many = Solid(0);
-  for (int i = 0; i < kWidth * kHeight; ++i) {
-    uint8_t* pixel = many.rgb.data() + static_cast<size_t>(i) * 3;
-    pixel[0] = static_cast<uint8_t>(i % kWidth * 4);
-    pixel[1] = static_cast<uint8_t>(i / kWidth * 5);
-    pixel[2] = 128;
-  }
+  const render::Image many = Gradient(128);
   gif.Show(many, 5);
   const render::Image after = Colours(0, 10);
   gif.Show(after, 5);
@@ -151,13 +158,7 @@ TEST(GifWriter, APictureThatChangesAndComesBackBetweenSamplesAddsNoImage) {
   // Sampled every 10/100 s (7 emulated frames). After a quantized picture,
   // its top row changes for three frames that no sample sees.
   GifFile gif(10);
-  render::Image many = Solid(0);
-  for (int i = 0; i < kWidth * kHeight; ++i) {
-    uint8_t* pixel = many.rgb.data() + static_cast<size_t>(i) * 3;
-    pixel[0] = static_cast<uint8_t>(i % kWidth * 4);
-    pixel[1] = static_cast<uint8_t>(i / kWidth * 5);
-    pixel[2] = 77;
-  }
+  const render::Image many = Gradient(77);
   render::Image blip = many;
   std::fill(blip.rgb.begin(), blip.rgb.begin() + kWidth * 3, uint8_t{255});
   const std::vector<std::pair<const render::Image*, uint64_t>> shown = {
