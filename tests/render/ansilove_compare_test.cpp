@@ -13,6 +13,7 @@
 #include "host/render/vga_renderer.h"
 #include "tests/render/render_support.h"
 #include "tests/support/files.h"
+#include "tests/support/mode_three_colours.h"
 #include "tests/support/png_file.h"
 #include "tests/support/program_run.h"
 
@@ -44,7 +45,6 @@ std::string Hex(const uint8_t* rgb) {
 Comparison Compare(const render::Image& ours, int top, const render::Image& theirs,
                    const std::vector<uint8_t>& bin) {
   Comparison c;
-  const emu::EmulatedPc mode_three;
   for (int y = 0; y < theirs.height; ++y)
     for (int x = 0; x < theirs.width; ++x) {
       const uint8_t* a = &ours.rgb[((top + y) * ours.width + x) * 3];
@@ -56,10 +56,8 @@ Comparison Compare(const render::Image& ours, int top, const render::Image& thei
       }
       const size_t cell = static_cast<size_t>(y / 16 * 80 + x / 9) * 2;
       const uint8_t ch = bin[cell], attribute = bin[cell + 1];
-      const render::Rgb fg = render::ExpandDac(
-          mode_three.vga().dac.Entry(mode_three.vga().attribute.palette[attribute & 15]));
-      const render::Rgb bg = render::ExpandDac(
-          mode_three.vga().dac.Entry(mode_three.vga().attribute.palette[(attribute >> 4) & 7]));
+      const render::Rgb fg = testing_support::kModeThreeColours[attribute & 15];
+      const render::Rgb bg = testing_support::kModeThreeColours[(attribute >> 4) & 7];
       const render::Rgb other{b[0], b[1], b[2]};
       if (other == fg || other == bg) {
         ++c.glyph_dots;

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/support/mode_three_colours.h"
+
 namespace art_fixture {
 
 namespace {
@@ -49,23 +51,17 @@ uint8_t Expand(uint8_t dac) { return static_cast<uint8_t>(dac << 2 | dac >> 4); 
 
 }  // namespace
 
+// The renderer tests' mode 3 colours in the DAC's 6 bits a component.
 const std::array<Dac, 16>& StandardColours() {
-  static const std::array<Dac, 16> colours = {{{0, 0, 0},
-                                               {0, 0, 42},
-                                               {0, 42, 0},
-                                               {0, 42, 42},
-                                               {42, 0, 0},
-                                               {42, 0, 42},
-                                               {42, 21, 0},
-                                               {42, 42, 42},
-                                               {21, 21, 21},
-                                               {21, 21, 63},
-                                               {21, 63, 21},
-                                               {21, 63, 63},
-                                               {63, 21, 21},
-                                               {63, 21, 63},
-                                               {63, 63, 21},
-                                               {63, 63, 63}}};
+  static const std::array<Dac, 16> colours = [] {
+    std::array<Dac, 16> dac{};
+    for (size_t i = 0; i < dac.size(); ++i) {
+      const emu::Rgb& rgb = testing_support::kModeThreeColours[i];
+      dac[i] = {static_cast<uint8_t>(rgb.red >> 2), static_cast<uint8_t>(rgb.green >> 2),
+                static_cast<uint8_t>(rgb.blue >> 2)};
+    }
+    return dac;
+  }();
   return colours;
 }
 
