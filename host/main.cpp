@@ -16,12 +16,11 @@
 #include "host/output_paths.h"
 #include "host/record/recorder.h"
 #include "host/render/screenshots.h"
+#include "host/run/show_run.h"
 #include "host/sauce/sauce.h"
 #include "host/settings.h"
 #include "host/show_art/art_show.h"
-#include "host/show_art/shown_art.h"
 #include "host/signals.h"
-#include "host/start_screen.h"
 #include "machine/emulated/emulated_pc.h"
 
 namespace {
@@ -55,23 +54,19 @@ int RunProgram(int argc, char** argv) {
   if (!show_art::PrepareArt(options.art, &prepared, &art_error)) return Fail(art_error);
   for (const std::string& note : prepared.notes) std::cerr << note << "\n";
   if (!options.make_exe.empty()) return MakeExe(options, prepared);
-  Art = prepared.block;
   // Square pixels when the art's SAUCE record asks for them and the user
   // has not chosen the shape.
   if (prepared.aspect == art::Aspect::kSquare && !options.aspect) options.square_pixels = true;
 
-  emu::EmulatedPc pc;
-  if (options.start_screen == host::StartScreen::kDosPrompt) host::ShowDosPrompt(pc);
-  if (options.heap_limit) pc.SetHeapLimit(*options.heap_limit);
   const bool recording = !options.record.empty();
   const bool headless = options.display == host::DisplayChoice::kNone || recording;
-  // One timeline for every run nobody watches: the key arrives 1 s after the
-  // show begins waiting for it, unless --key-at says when.
-  if (options.key_at) {
-    pc.ScheduleKey(static_cast<uint64_t>(*options.key_at * 1e9), emu::EmulatedPc::kDefaultKey);
-  } else if (headless) {
-    pc.SetKeyDelayAfterWait(1'000'000'000);
-  }
+  host::RunSetup setup;
+  setup.start_screen = options.start_screen;
+  setup.heap_limit = options.heap_limit;
+  setup.key_at = options.key_at;
+  setup.watched = !headless;
+  host::ShowRun run(prepared, setup);
+  emu::EmulatedPc& pc = run.pc();
 
   // Everything that can fail is opened before the show changes anything.
   std::vector<std::unique_ptr<emu::MachineObserver>> observers;
@@ -96,7 +91,7 @@ int RunProgram(int argc, char** argv) {
   }
   if (recording) {
     const std::optional<record::RecordingSettings> settings =
-        host::RecordingSettingsOf(options, (Art.Flags & ArtEightDot) != 0 ? 640 : 720, &error);
+        host::RecordingSettingsOf(options, host::GeometryOf(prepared).frame_width, &error);
     if (!settings) return Fail(error);
     auto recorder = record::OpenRecording(*settings, &error);
     if (!recorder) return Fail(error);
@@ -113,7 +108,7 @@ int RunProgram(int argc, char** argv) {
   for (auto& observer : observers) pc.AddObserver(observer.get());
 
   host::SetBreakTarget(&pc);
-  const int exit_code = pc.Run();
+  const int exit_code = run.Run();
   // The final screen stays up until the user is done with it; a break
   // (Ctrl-C, the window closed) ends at once, and so does a host fault.
   if (shown_on != nullptr && options.hold_window && !pc.BreakRequested() && pc.HostFault().empty())

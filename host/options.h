@@ -8,13 +8,12 @@
 #include <vector>
 
 #include "host/render/screenshot_request.h"
+#include "host/run/start_screen.h"
 #include "host/show_art/art_show.h"
 
 namespace host {
 
 enum class DisplayChoice { kAuto, kWindow, kTerminal, kNone };
-// What the emulated PC shows before the program starts.
-enum class StartScreen { kDosPrompt, kBlank };
 // The terminal display's colours: from the terminal's description, or forced.
 enum class ColourChoice { kAuto, k16, k256, kTrueColour };
 

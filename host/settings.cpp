@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "host/record/frame_sink.h"
+#include "host/run/show_run.h"
 
 namespace host {
 
@@ -43,8 +44,7 @@ std::optional<record::RecordingSettings> RecordingSettingsOf(const Options& opti
   settings.aspect = options.aspect || (!options.square_pixels && still_images);
   if (!options.square_pixels && !settings.aspect)
     settings.pixel_aspect = frame_width == 640 ? record::kEightDotTextPixel : record::kVgaTextPixel;
-  settings.hold_frames = static_cast<uint64_t>(std::llround(
-      options.hold_seconds * record::kFrameRateNumerator / record::kFrameRateDenominator));
+  settings.hold_frames = FramesOf(options.hold_seconds);
   settings.scale = options.scale > 0 ? options.scale : 1;
   settings.progress = isatty(STDERR_FILENO) != 0;
   settings.gif_min_delay_cs = options.gif_delay_cs;

@@ -25,7 +25,7 @@ uint8_t FoundPelPanning;
 // The DAC entry each of the colours 0-15 is shown with.
 uint8_t ColourEntries[ColourCount];
 
-bool ArtWants(uint8_t flag) { return (Art.Flags & flag) != 0; }
+bool ArtWants(const ArtBlock& art, uint8_t flag) { return (art.Flags & flag) != 0; }
 
 // Reading Input Status 1 sets the attribute controller's flip-flop to the
 // index, so every access starts from a known state.
@@ -78,18 +78,18 @@ void UseEightDotCells() {
 
 }  // namespace
 
-void PrepareArtScreen() {
-  if (ArtWants(ArtIceColours)) {
+void PrepareArtScreen(const ArtBlock& art) {
+  if (ArtWants(art, ArtIceColours)) {
     FoundBlinking = (BiosDataByte(BiosModeSelect) & BlinkBit) != 0;
     BiosSetBlinking(false);
   }
-  if (ArtWants(ArtFont)) BiosLoadUserFont(Art.Font, 256, 0, 0, 16);
-  if (ArtWants(ArtEightDot)) UseEightDotCells();
-  if (ArtWants(ArtPalette)) ReadColourEntries();
+  if (ArtWants(art, ArtFont)) BiosLoadUserFont(art.Font, 256, 0, 0, 16);
+  if (ArtWants(art, ArtEightDot)) UseEightDotCells();
+  if (ArtWants(art, ArtPalette)) ReadColourEntries();
 }
 
-void LightArtPicture() {
-  if (!ArtWants(ArtPalette)) {
+void LightArtPicture(const ArtBlock& art) {
+  if (!ArtWants(art, ArtPalette)) {
     RestorePalette();
     return;
   }
@@ -99,26 +99,26 @@ void LightArtPicture() {
     uint8_t blue = SavedPalette[entry].Blue;
     for (uint8_t colour = 0; colour < ColourCount; ++colour) {
       if (ColourEntries[colour] != entry) continue;
-      red = Art.Palette[colour * 3];
-      green = Art.Palette[colour * 3 + 1];
-      blue = Art.Palette[colour * 3 + 2];
+      red = art.Palette[colour * 3];
+      green = art.Palette[colour * 3 + 1];
+      blue = art.Palette[colour * 3 + 2];
     }
     SetDacColour(entry, red, green, blue);
   }
 }
 
-void BlackOutArtScreen() {
-  if (!ArtWants(ArtPalette)) SavePalette();
+void BlackOutArtScreen(const ArtBlock& art) {
+  if (!ArtWants(art, ArtPalette)) SavePalette();
   FadeOut(0);
 }
 
-void RestoreTextCells() {
-  if (ArtWants(ArtFont)) BiosLoadRomFont8x16(0);
-  if (ArtWants(ArtEightDot)) {
+void RestoreTextCells(const ArtBlock& art) {
+  if (ArtWants(art, ArtFont)) BiosLoadRomFont8x16(0);
+  if (ArtWants(art, ArtEightDot)) {
     SetCellClocking(FoundClockingMode, FoundMiscOutput, FoundPelPanning);
   }
 }
 
-void RestoreBlinking() {
-  if (ArtWants(ArtIceColours)) BiosSetBlinking(FoundBlinking);
+void RestoreBlinking(const ArtBlock& art) {
+  if (ArtWants(art, ArtIceColours)) BiosSetBlinking(FoundBlinking);
 }

@@ -6,11 +6,6 @@
 #include "presentation/runtime.h"
 #include "textscreen/textscreen.h"
 
-#ifdef ANSILOADER_ART_SHOW
-#include "presentation/art_screen.h"
-#include "presentation/data/art_block.h"
-#endif
-
 uint8_t ScanLine;
 
 namespace {
@@ -35,24 +30,17 @@ void SetMaxScanLine(uint8_t value) {
   PortOut(PortCrtcData, static_cast<uint8_t>((current & 0xE0) | value));
 }
 
-// Builds with ANSILOADER_ART_SHOW present Art (the host's choice, or the art
-// a DOS program was made for) instead of the built-in picture and credit.
+// The built-in show; the show of art of the user's is ShowArt (art_show.cpp).
 void LoaderMain() {
   StartUp();      // 1
   HideCursor();   // 2
   SavePalette();  // 3
   FadeOut(15);
-  TextFill(ColourTextMemory, 0, 0, ClearedBytes);  // 4
-  MarkBuffersEmpty();                              // 5
-  SetMaxScanLine(1);                               // 6
-#ifdef ANSILOADER_ART_SHOW
-  PrepareArtScreen();
-  ShowPicture(Art.Picture, PictureRows, 2, true);  // 7
-  LightArtPicture();                               // 8
-#else
-  ShowPicture(Picture, PictureRows, 2, true);  // 7
-  RestorePalette();                            // 8
-#endif
+  TextFill(ColourTextMemory, 0, 0, ClearedBytes);   // 4
+  MarkBuffersEmpty();                               // 5
+  SetMaxScanLine(1);                                // 6
+  ShowPicture(Picture, PictureRows, 2, true);       // 7
+  RestorePalette();                                 // 8
   for (ScanLine = 1; ScanLine <= 15; ++ScanLine) {  // 9
     SetMaxScanLine(ScanLine);
     DelayMs(15);
@@ -63,20 +51,12 @@ void LoaderMain() {
   SlideOut();                                   // 13
   TextFill(ColourTextMemory, 0, 0, PageBytes);  // 14
   ReleaseBuffers();                             // 15
-#ifdef ANSILOADER_ART_SHOW
-  BlackOutArtScreen();  // 16
-  RestoreTextCells();
-  WriteXY(1, 1, Art.CreditLine, 10, 0);  // 17
-  FadeIn(40);                            // 18
-  RestoreBlinking();
-#else
-  SavePalette();                               // 16
+  SavePalette();                                // 16
   FadeOut(0);
   WriteXY(1, 1, CreditLine, 10, 0);  // 17
   FadeIn(40);                        // 18
-#endif
-  ShowCursor();             // 19
-  WriteOutput(LineEnd, 2);  // 20
-  CloseStandardFiles();     // 21
+  ShowCursor();                      // 19
+  WriteOutput(LineEnd, 2);           // 20
+  CloseStandardFiles();              // 21
   ProgramEnd(0);
 }

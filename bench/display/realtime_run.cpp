@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   rusage before{}, after{};
   getrusage(RUSAGE_SELF, &before);
   const auto start = std::chrono::steady_clock::now();
-  const int exit_code = pc.Run();
+  const int exit_code = pc.RunProgram(LoaderMain);
   const auto end = std::chrono::steady_clock::now();
   getrusage(RUSAGE_SELF, &after);
   display.reset();

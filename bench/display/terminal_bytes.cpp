@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     pc.ScheduleKey(static_cast<uint64_t>(key_at * 1e9), emu::EmulatedPc::kDefaultKey);
     pc.AddObserver(&watch);  // first: the wave flag is set before counting
     pc.AddObserver(&counter);
-    if (pc.Run() != 0) return 1;
+    if (pc.RunProgram(LoaderMain) != 0) return 1;
     const char* name = depth == display::ColourDepth::k256 ? "256 colours" : "24-bit colour";
     std::printf("terminal bytes, %s, key at %.2f s, %llu frames (%.3f s virtual):\n", name, key_at,
                 static_cast<unsigned long long>(counter.frames),

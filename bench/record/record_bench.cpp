@@ -75,7 +75,7 @@ void RecordShow(benchmark::State& state, const std::string& target, int threads,
       break;
     }
     pc.AddObserver(recorder.get());
-    pc.Run();
+    pc.RunProgram(LoaderMain);
     if (!recorder->Completed()) {
       state.SkipWithError((pc.HostFault() + recorder->Failure()).c_str());
       break;
@@ -101,7 +101,7 @@ void EmulationOnly(benchmark::State& state) {
     emu::EmulatedPc pc;
     pc.SetOutputDescriptor(null_fd);
     pc.SetKeyDelayAfterWait(1'000'000'000);
-    pc.Run();
+    pc.RunProgram(LoaderMain);
     show_seconds += static_cast<double>(pc.NowNs()) / 1e9;
   }
   state.counters["x_real_time"] = benchmark::Counter(show_seconds, benchmark::Counter::kIsRate);
@@ -124,7 +124,7 @@ std::vector<render::Image> WaveFrames() {
   pc.SetOutputDescriptor(null_fd);
   pc.SetKeyDelayAfterWait(1'000'000'000);
   pc.AddObserver(&grab);
-  pc.Run();
+  pc.RunProgram(LoaderMain);
   close(null_fd);
   return grab.frames;
 }

@@ -6,4 +6,4 @@
 #include "presentation/data/art_block.h"
 
 __attribute__((section(".art_block"), used))
-ArtBlock Art = {{'A', 'L', 'A', 'R', 'T', 'B', 'L', 'K'}, 0, {}, {}, {}, {}};
+ArtBlock ProgramArt = {{'A', 'L', 'A', 'R', 'T', 'B', 'L', 'K'}, 0, {}, {}, {}, {}};

@@ -48,6 +48,7 @@ bool PrepareArt(const ArtRequest& request, PreparedArt* prepared, std::string* e
   std::string credit;
   if (request.credit && !CreditFromUtf8(*request.credit, &credit, error)) return false;
 
+  prepared->built_in = !request.Wanted();
   if (request.file.empty()) {
     prepared->block = BuiltInArtBlock();
     if (request.credit) SetCredit(credit, &prepared->block);

@@ -27,6 +27,9 @@ struct ArtRequest {
 };
 
 struct PreparedArt {
+  // Nothing asked for: the built-in show, whose picture and credit line the
+  // block then holds.
+  bool built_in = true;
   ArtBlock block{};
   // Lines for standard error, each naming the file: what fitting did and
   // what the file holds that cannot be shown as it was meant.

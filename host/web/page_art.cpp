@@ -7,26 +7,32 @@
 
 #include <emscripten.h>
 
-#include <optional>
 #include <string>
+#include <utility>
 
+#include "host/run/show_run.h"
 #include "host/show_art/art_show.h"
 #include "host/show_art/shown_art.h"
 
 namespace {
 
 struct ArtState {
-  std::string message;                 // the error, or the notes one a line
-  bool square = false;                 // the art's SAUCE record asks for square pixels
-  std::optional<sauce::Record> sauce;  // the art file's record
+  show_art::PreparedArt art;  // the built-in show until a file is set
+  std::string message;        // the error, or the notes one a line
 };
-ArtState g_art;
+ArtState g_art = [] {
+  ArtState state;
+  state.art.block = show_art::BuiltInArtBlock();
+  return state;
+}();
 
 }  // namespace
 
 namespace web {
 
-const sauce::Record* ShownArtRecord() { return g_art.sauce ? &*g_art.sauce : nullptr; }
+const show_art::PreparedArt& ShownArt() { return g_art.art; }
+
+const sauce::Record* ShownArtRecord() { return g_art.art.sauce ? &*g_art.art.sauce : nullptr; }
 
 }  // namespace web
 
@@ -52,11 +58,9 @@ EMSCRIPTEN_KEEPALIVE int al_set_art(const char* path, int first_row, int first_c
     g_art.message = error;
     return 2;
   }
-  Art = prepared.block;
-  g_art.square = prepared.aspect == art::Aspect::kSquare;
-  g_art.sauce = prepared.sauce;
   g_art.message.clear();
   for (const std::string& note : prepared.notes) g_art.message += note + "\n";
+  g_art.art = std::move(prepared);
   return 0;
 }
 
@@ -64,9 +68,11 @@ EMSCRIPTEN_KEEPALIVE int al_set_art(const char* path, int first_row, int first_c
 EMSCRIPTEN_KEEPALIVE const char* al_art_message() { return g_art.message.c_str(); }
 
 // 1 when the art set last asks for square pixels.
-EMSCRIPTEN_KEEPALIVE int al_art_square() { return g_art.square ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int al_art_square() {
+  return g_art.art.aspect == art::Aspect::kSquare ? 1 : 0;
+}
 
 // The width in dots of the art's picture: 640 for 8-dot cells, else 720.
-EMSCRIPTEN_KEEPALIVE int al_art_width() { return (Art.Flags & ArtEightDot) != 0 ? 640 : 720; }
+EMSCRIPTEN_KEEPALIVE int al_art_width() { return host::GeometryOf(g_art.art).frame_width; }
 
 }  // extern "C"

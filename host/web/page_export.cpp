@@ -29,7 +29,10 @@ EMSCRIPTEN_KEEPALIVE int al_export_program(const char* path) {
   dos_export::ExportSettings settings;
   settings.output = path;
   g_export_error.clear();
-  return dos_export::ExportProgram(settings, Art, web::ShownArtRecord(), &g_export_error) ? 0 : 2;
+  return dos_export::ExportProgram(settings, web::ShownArt().block, web::ShownArtRecord(),
+                                   &g_export_error)
+             ? 0
+             : 2;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* al_export_error() { return g_export_error.c_str(); }

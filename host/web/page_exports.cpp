@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <string>
 
-#include "host/start_screen.h"
+#include "host/run/show_run.h"
+#include "host/web/page_art.h"
 #include "host/web/page_observers.h"
 #include "machine/emulated/emulated_pc.h"
-#include "presentation/data/art_block.h"
 
 namespace {
 
@@ -26,10 +26,6 @@ struct LastRun {
 };
 LastRun g_last;
 
-// The final screen at the end of a recording: 2 s (--hold's default) at
-// 70.087 frames a second.
-constexpr uint64_t kHoldFrames = 140;
-
 // The page has no standard output: DOS output goes to the console device
 // (so the cursor moves below the credit line, as in a DOS session) and
 // is written nowhere.
@@ -39,20 +35,16 @@ int ConsoleDevice() {
 }
 
 int RunShow(emu::MachineObserver& observer, double key_at_seconds, KeyDefault key_default) {
-  emu::EmulatedPc pc;
-  // The show starts on the DOS prompt that ran it, as the native program's.
-  host::ShowDosPrompt(pc);
-  pc.SetOutputDescriptor(ConsoleDevice());
-  // The key time as the command line takes it (--key-at), truncated to ns.
-  if (std::isfinite(key_at_seconds) && key_at_seconds >= 0) {
-    pc.ScheduleKey(static_cast<uint64_t>(key_at_seconds * 1e9), emu::EmulatedPc::kDefaultKey);
-  } else if (key_default == KeyDefault::kSecondAfterWait) {
-    pc.SetKeyDelayAfterWait(1'000'000'000);
-  }
-  pc.AddObserver(&observer);
-  const int exit_code = pc.Run();
-  g_last.end_ms = static_cast<double>(pc.NowNs()) / 1e6;
-  g_last.fault = pc.HostFault();
+  host::RunSetup setup;
+  setup.output_fd = ConsoleDevice();
+  // The key time as the command line takes it (--key-at).
+  if (std::isfinite(key_at_seconds) && key_at_seconds >= 0) setup.key_at = key_at_seconds;
+  setup.watched = key_default == KeyDefault::kFromPage;
+  host::ShowRun run(web::ShownArt(), setup);
+  run.pc().AddObserver(&observer);
+  const int exit_code = run.Run();
+  g_last.end_ms = static_cast<double>(run.pc().NowNs()) / 1e6;
+  g_last.fault = run.pc().HostFault();
   return exit_code;
 }
 
@@ -77,8 +69,9 @@ EMSCRIPTEN_KEEPALIVE int al_still(double seconds, double key_at_seconds) {
 // Runs the show on the virtual clock and hands every frame to the page's
 // recorder, then the final screen held for two seconds.
 EMSCRIPTEN_KEEPALIVE int al_record(double key_at_seconds) {
-  // As wide as the native recording of this art.
-  web::FrameStream stream((Art.Flags & ArtEightDot) != 0 ? 640 : 720, kHoldFrames);
+  // As wide as the native recording of this art, the final screen held as
+  // long as --hold's default.
+  web::FrameStream stream(host::GeometryOf(web::ShownArt()).frame_width, host::FramesOf(2));
   return RunShow(stream, key_at_seconds, KeyDefault::kSecondAfterWait);
 }
 

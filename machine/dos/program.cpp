@@ -7,6 +7,14 @@
 #include "machine/dos/startup.h"
 #include "machine/machine.h"
 
+#ifdef ANSILOADER_ART_SHOW
+#include "presentation/art_show.h"
+
+// The DOS program made for art shows the block its export filled
+// (dos/art_program/art_block.cpp).
+extern ArtBlock ProgramArt;
+#endif
+
 namespace {
 
 const uint16_t kPspParagraphs = 0x10;  // the load image follows the PSP
@@ -16,7 +24,11 @@ const uint16_t kPspParagraphs = 0x10;  // the load image follows the PSP
 void DosMain() {
   HeapSetUp();
   InstallDosHandlers();
+#ifdef ANSILOADER_ART_SHOW
+  ShowArt(ProgramArt);
+#else
   LoaderMain();
+#endif
   ProgramEnd(0);
 }
 

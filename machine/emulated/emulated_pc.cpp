@@ -36,7 +36,9 @@ EmulatedPc::~EmulatedPc() {
   if (current_ == this) current_ = nullptr;
 }
 
-int EmulatedPc::Run() { return RunRoutine(LoaderMain, true); }
+int EmulatedPc::RunProgram(const std::function<void()>& program) {
+  return RunRoutine(program, true);
+}
 
 int EmulatedPc::Run(const std::function<void()>& routine) { return RunRoutine(routine, false); }
 
@@ -49,7 +51,7 @@ int EmulatedPc::RunRoutine(const std::function<void()>& routine, bool must_end) 
     routine();
     exit_code_ = -1;
     if (must_end) {
-      // The loader always ends through ProgramEnd; returning is a fault.
+      // A program always ends through ProgramEnd; returning is a fault.
       host_fault_ = "the loader returned without ending the program";
       exit_code_ = kExitHostFault;
     }

@@ -120,9 +120,10 @@ class EmulatedPc {
   }
 
   // --- Running ---
-  // Runs the loader to its end and returns its exit code (or kExitHostFault
-  // with HostFault() set when the emulation cannot go on).
-  int Run();
+  // Runs a program (the loader's LoaderMain, or the art show) to its end and
+  // returns its exit code (or kExitHostFault with HostFault() set when the
+  // emulation cannot go on, or when the program returned instead of ending).
+  int RunProgram(const std::function<void()>& program);
   // Runs one routine on this machine (tests, benchmarks): a function of the
   // loader or any callable that calls machine operations. Returns -1 when
   // it returned, else the exit code it ended with.

@@ -1,8 +1,8 @@
 // The show's content when it presents art chosen at run time or at export
-// time instead of the built-in picture: the host fills it before each run; a
-// DOS program made for an art file carries it in its image, where the
-// exporter finds it by its signature. Builds that present only the built-in
-// picture (LOADER.EXE) leave it out.
+// time instead of the built-in picture (ShowArt, art_show.h): the host makes
+// one for each run; a DOS program made for an art file carries it in its
+// image, where the exporter finds it by its signature. Builds that present
+// only the built-in picture (LOADER.EXE) leave it out.
 #ifndef ANSILOADER_PRESENTATION_DATA_ART_BLOCK_H
 #define ANSILOADER_PRESENTATION_DATA_ART_BLOCK_H
 
@@ -31,7 +31,5 @@ struct ArtBlock {
   uint8_t Palette[ArtPaletteBytes];
   uint8_t Font[FontBytes];  // last, so a program without a font can end early
 };
-
-extern ArtBlock Art;
 
 #endif

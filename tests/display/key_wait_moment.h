@@ -5,15 +5,18 @@
 #define ANSILOADER_TESTS_DISPLAY_KEY_WAIT_MOMENT_H
 
 #include <cstdint>
+#include <functional>
 
 #include "machine/emulated/emulated_pc.h"
 
 namespace display_test {
 
-// Runs the show with no key press until the first retrace at or after
-// `seconds` of virtual time (well inside the key wait), then stops it there.
-// Returns that retrace's number; `pc` keeps the machine state of it.
-inline uint64_t RunToKeyWait(emu::EmulatedPc* pc, double seconds = 3.0) {
+// Runs the show (`program`: the built-in one, or an art show) with no key
+// press until the first retrace at or after `seconds` of virtual time (well
+// inside the key wait), then stops it there. Returns that retrace's number;
+// `pc` keeps the machine state of it.
+inline uint64_t RunToKeyWait(emu::EmulatedPc* pc, double seconds = 3.0,
+                             const std::function<void()>& program = LoaderMain) {
   struct StopAt : emu::MachineObserver {
     uint64_t at_ns = 0;
     uint64_t frame = 0;
@@ -27,7 +30,7 @@ inline uint64_t RunToKeyWait(emu::EmulatedPc* pc, double seconds = 3.0) {
   } stop;
   stop.at_ns = static_cast<uint64_t>(seconds * 1e9);
   pc->AddObserver(&stop);
-  pc->Run();
+  pc->RunProgram(program);
   return stop.frame;
 }
 

@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   pc.SetEventLog(&events);
   pc.SetRealTime(true);
   pc.AddObserver(display.get());
-  const int exit_code = pc.Run();
+  const int exit_code = pc.RunProgram(LoaderMain);
   display.reset();
 
   std::FILE* report = std::fopen(argv[1], "w");

@@ -138,7 +138,7 @@ TEST_P(TerminalStream, EveryFrameShowsItsPictureAndTheEndLeavesTheCursorOnRowTwo
   pc.ScheduleKey(kKeyAtNs, emu::EmulatedPc::kDefaultKey);
   StreamCheck check(GetParam(), master);
   pc.AddObserver(&check);
-  ASSERT_EQ(pc.Run(), 0);
+  ASSERT_EQ(pc.RunProgram(LoaderMain), 0);
   close(slave);
   close(master);
 

@@ -464,7 +464,7 @@ TEST(TerminalJobControlClock, TheShowDoesNotGoOnWhileStopped) {
   emu::EmulatedPc headless;
   headless.ScheduleKey(static_cast<uint64_t>(kKeyAt * 1e9), emu::EmulatedPc::kDefaultKey);
   headless.AddObserver(&last);
-  ASSERT_EQ(headless.Run(), 0);
+  ASSERT_EQ(headless.RunProgram(LoaderMain), 0);
   const double length = static_cast<double>(last.time_ns) / 1e9;
 
   ShellJob job({"--display=terminal", "--key-at=3"});
@@ -587,7 +587,7 @@ TEST(TerminalKeys, TypedAheadKeysWaitInTheBiosBufferAndLaterOnesStayUnread) {
   std::vector<emu::MachineEvent> events;
   headless.SetEventLog(&events);
   headless.ScheduleKey(0, emu::EmulatedPc::kDefaultKey);
-  ASSERT_EQ(headless.Run(), 0);
+  ASSERT_EQ(headless.RunProgram(LoaderMain), 0);
   uint64_t read_at = 0;
   for (const emu::MachineEvent& e : events)
     if (e.kind == emu::MachineEvent::kReadKey) read_at = e.time_ns;
@@ -645,7 +645,7 @@ std::vector<Moment> MomentsOfTheWave(const std::vector<double>& seconds) {
   emu::EmulatedPc pc;
   pc.ScheduleKey(1'500'000'000, emu::EmulatedPc::kDefaultKey);
   pc.AddObserver(&recorder);
-  pc.Run();
+  pc.RunProgram(LoaderMain);
   return recorder.moments;
 }
 

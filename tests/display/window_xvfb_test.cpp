@@ -55,7 +55,7 @@ const render::Image& FinalFrame() {
   static const render::Image frame = [] {
     emu::EmulatedPc pc;
     pc.ScheduleKey(0, emu::EmulatedPc::kDefaultKey);
-    pc.Run();
+    pc.RunProgram(LoaderMain);
     render::VgaRenderer renderer;
     return renderer.Render(pc, pc.RetracesStarted());
   }();

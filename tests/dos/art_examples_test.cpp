@@ -20,6 +20,7 @@
 #include "host/dump/machine_dump.h"
 #include "host/show_art/art_show.h"
 #include "machine/emulated/emulated_pc.h"
+#include "presentation/art_show.h"
 #include "presentation/data/art_block.h"
 #include "tests/display/key_wait_moment.h"
 #include "tests/dos/dosbox_session.h"
@@ -84,28 +85,28 @@ struct EmulatedStates {
 
 // One run of the show on the emulated PC to its end, standard output on
 // /dev/null (a device) or in a file.
-std::vector<uint8_t> EmulatedEnd(const std::string& output_path, std::string* output) {
+std::vector<uint8_t> EmulatedEnd(const ArtBlock& block, const std::string& output_path,
+                                 std::string* output) {
   emu::EmulatedPc pc;
   const int fd = open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pc.SetOutputDescriptor(fd);
   pc.ScheduleKey(0, emu::EmulatedPc::kDefaultKey);
-  EXPECT_EQ(pc.Run(), 0) << pc.HostFault();
+  EXPECT_EQ(pc.RunProgram([&] { ShowArt(block); }), 0) << pc.HostFault();
   close(fd);
   if (output != nullptr) *output = testing_support::ReadFile(output_path);
   return host::EncodeState2(pc);
 }
 
 EmulatedStates RunEmulated(const ArtBlock& block, const testing_support::TempDir& dir) {
-  Art = block;
   EmulatedStates states;
   {
     emu::EmulatedPc pc;
     states.start = host::EncodeState2(pc);
-    display_test::RunToKeyWait(&pc);
+    display_test::RunToKeyWait(&pc, 3.0, [&] { ShowArt(block); });
     states.key_wait = host::EncodeState2(pc);
   }
-  states.end_console = EmulatedEnd("/dev/null", nullptr);
-  states.end_file = EmulatedEnd(dir.File("emulated.out"), &states.file_output);
+  states.end_console = EmulatedEnd(block, "/dev/null", nullptr);
+  states.end_file = EmulatedEnd(block, dir.File("emulated.out"), &states.file_output);
   return states;
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/dump/machine_dump.h"
-#include "host/start_screen.h"
+#include "host/run/start_screen.h"
 #include "machine/emulated/emulated_pc.h"
 #include "tests/dos/dosbox_session.h"
 #include "tests/support/error_line.h"

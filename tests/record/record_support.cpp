@@ -93,7 +93,7 @@ ReferenceShow RunReferenceShow(const FrameVisitor& visit) {
   pc.AddObserver(&observer);
   std::vector<emu::MachineEvent> events;
   pc.SetEventLog(&events);
-  const int exit_code = pc.Run();
+  const int exit_code = pc.RunProgram(LoaderMain);
   pc.SetEventLog(nullptr);
   close(null_fd);
   EXPECT_EQ(exit_code, 0) << pc.HostFault();

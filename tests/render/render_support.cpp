@@ -130,7 +130,7 @@ int RunShow(uint64_t key_at_ns, const ShowHooks& hooks, bool console) {
   pc.ScheduleKey(key_at_ns, emu::EmulatedPc::kDefaultKey);
   HookObserver observer(hooks);
   pc.AddObserver(&observer);
-  const int exit_code = pc.Run();
+  const int exit_code = pc.RunProgram(LoaderMain);
   if (file != nullptr) {
     std::fclose(file);
   } else {

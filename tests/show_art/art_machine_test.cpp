@@ -12,6 +12,7 @@
 #include "host/show_art/art_block_fill.h"
 #include "machine/emulated/bios_font.h"
 #include "machine/emulated/emulated_pc.h"
+#include "presentation/art_show.h"
 #include "presentation/data/art_block.h"
 #include "presentation/data/data.h"
 
@@ -67,7 +68,7 @@ class ArtSteps : public testing::TestWithParam<Flags> {};
 
 TEST_P(ArtSteps, WhatTheArtAsksForAtTheKeyWaitAndWhatWasFoundAtTheEnd) {
   const Flags& f = GetParam();
-  Art = BlockWith(f.flags);
+  const ArtBlock art = BlockWith(f.flags);
   emu::EmulatedPc pc;
   if (!f.blink_at_start) pc.SetBlinking(false);
   const VgaLook found = LookOf(pc);
@@ -85,7 +86,7 @@ TEST_P(ArtSteps, WhatTheArtAsksForAtTheKeyWaitAndWhatWasFoundAtTheEnd) {
   } at_wait;
   pc.ScheduleKey(3'000'000'000, emu::EmulatedPc::kDefaultKey);
   pc.AddObserver(&at_wait);
-  ASSERT_EQ(pc.Run(), 0);
+  ASSERT_EQ(pc.RunProgram([&] { ShowArt(art); }), 0);
   ASSERT_TRUE(at_wait.seen);
   const VgaLook& wait = at_wait.look;
   const VgaLook end = LookOf(pc);
@@ -93,7 +94,7 @@ TEST_P(ArtSteps, WhatTheArtAsksForAtTheKeyWaitAndWhatWasFoundAtTheEnd) {
   // At the key wait.
   EXPECT_EQ(wait.blink, (f.flags & ArtIceColours) ? false : f.blink_at_start);
   if (f.flags & ArtFont) {
-    EXPECT_TRUE(std::equal(wait.font0.begin(), wait.font0.end(), Art.Font));
+    EXPECT_TRUE(std::equal(wait.font0.begin(), wait.font0.end(), art.Font));
   } else {
     EXPECT_EQ(wait.font0, found.font0);
   }
@@ -103,8 +104,8 @@ TEST_P(ArtSteps, WhatTheArtAsksForAtTheKeyWaitAndWhatWasFoundAtTheEnd) {
   for (int colour = 0; colour < 16; ++colour) {
     const emu::DacEntry& shown = wait.dac[kEgaEntries[colour]];
     const emu::DacEntry want =
-        (f.flags & ArtPalette) ? emu::DacEntry{Art.Palette[colour * 3], Art.Palette[colour * 3 + 1],
-                                               Art.Palette[colour * 3 + 2]}
+        (f.flags & ArtPalette) ? emu::DacEntry{art.Palette[colour * 3], art.Palette[colour * 3 + 1],
+                                               art.Palette[colour * 3 + 2]}
                                : found.dac[kEgaEntries[colour]];
     EXPECT_EQ(shown.red, want.red) << colour;
     EXPECT_EQ(shown.green, want.green) << colour;
@@ -123,7 +124,6 @@ TEST_P(ArtSteps, WhatTheArtAsksForAtTheKeyWaitAndWhatWasFoundAtTheEnd) {
     EXPECT_EQ(end.dac[i].green, found.dac[i].green) << i;
     EXPECT_EQ(end.dac[i].blue, found.dac[i].blue) << i;
   }
-  Art = show_art::BuiltInArtBlock();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -58,7 +58,7 @@ inline ShowRun RunShow(int output_fd, uint64_t key_at_ns = 0, emu::EmulatedPc* p
   pc.ScheduleKey(key_at_ns, emu::EmulatedPc::kDefaultKey);
   pc.AddObserver(&capture);
   pc.SetEventLog(&run.events);
-  run.exit_code = pc.Run();
+  run.exit_code = pc.RunProgram(LoaderMain);
   pc.SetEventLog(nullptr);
   run.frames = std::move(capture.frames);
   return run;

@@ -1,4 +1,4 @@
-#include "host/start_screen.h"
+#include "host/run/start_screen.h"
 
 namespace host {
 

@@ -1,0 +1,68 @@
+// One run of the show, set up the same way for the command line and the web
+// page: the emulated PC with its start screen, heap and standard output, the
+// program it runs (the built-in show or the art it is handed), when the one
+// key press arrives, and the frame geometry every output shares. A feature
+// of the show is added here once and reaches both.
+//
+//   host::ShowRun run(prepared_art, setup);
+//   run.pc().AddObserver(&recorder);
+//   const int exit_code = run.Run();
+#ifndef ANSILOADER_HOST_RUN_SHOW_RUN_H
+#define ANSILOADER_HOST_RUN_SHOW_RUN_H
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "host/run/start_screen.h"
+#include "host/show_art/art_show.h"
+#include "machine/emulated/emulated_pc.h"
+
+namespace host {
+
+// Virtual seconds (a checked option value: 0 to an hour) as nanoseconds,
+// truncated.
+uint64_t SecondsToNs(double seconds);
+// Frames of `seconds` at 70.087 a second, the rate recordings declare,
+// rounded (--hold).
+uint64_t FramesOf(double seconds);
+
+struct RunSetup {
+  StartScreen start_screen = StartScreen::kDosPrompt;
+  std::optional<size_t> heap_limit;  // --heap-limit
+  std::optional<double> key_at;      // --key-at, virtual seconds
+  // A person watches (a window, a terminal, the page playing): the display
+  // types the keys. Otherwise the key arrives a second after the show
+  // begins waiting for it, unless key_at says when.
+  bool watched = false;
+  // The host descriptor DOS standard output goes to; unset: descriptor 1.
+  std::optional<int> output_fd;
+};
+
+// What every output of a run shares, decided once from the art.
+struct ShowGeometry {
+  int frame_width = 720;  // dots: 640 when the art shows in 8-dot cells
+  int frame_height = 400;
+};
+ShowGeometry GeometryOf(const show_art::PreparedArt& art);
+
+class ShowRun {
+ public:
+  // `art` is read when the run starts and must live until it ends.
+  ShowRun(const show_art::PreparedArt& art, const RunSetup& setup);
+  ShowRun(const ShowRun&) = delete;
+  ShowRun& operator=(const ShowRun&) = delete;
+
+  emu::EmulatedPc& pc() { return pc_; }
+  // Runs the show to its end: its exit code, or EmulatedPc::kExitHostFault
+  // with pc().HostFault() set.
+  int Run();
+
+ private:
+  const show_art::PreparedArt& art_;
+  emu::EmulatedPc pc_;
+};
+
+}  // namespace host
+
+#endif
