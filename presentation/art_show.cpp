@@ -22,8 +22,8 @@ void ShowArt(const ArtBlock& art) {
   MarkBuffersEmpty();                              // 5
   SetMaxScanLine(1);                               // 6
   PrepareArtScreen(art);
-  ShowPicture(art.Picture, PictureRows, 2, true);  // 7
-  LightArtPicture(art);                            // 8
+  ShowPicture(art.Picture, PictureRows, 2, true);   // 7
+  LightArtPicture(art);                             // 8
   for (ScanLine = 1; ScanLine <= 15; ++ScanLine) {  // 9
     SetMaxScanLine(ScanLine);
     DelayMs(15);

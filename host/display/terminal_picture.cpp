@@ -40,7 +40,7 @@ void ComposeTextCells(const emu::EmulatedPc& pc, const emu::ScreenSetup& setup, 
   for (int i = 0; i < 16; ++i) colours[i] = ToTerminalColour(setup.colours[i], depth);
   std::array<emu::TextCell, emu::kMaxRowCells> cells;
   for (int row = 0; row < kPictureRows; ++row) {
-    emu::VgaScanOut::RowCells(pc.vga(), setup, row, cells.data());
+    emu::VgaScanOut::WholeRowCells(pc.vga(), setup, row, cells.data());
     for (int column = 0; column < kPictureColumns; ++column) {
       const emu::TextCell text = cells[column];
       const emu::CellLook look = setup.Look(text.attribute);

@@ -224,15 +224,20 @@ const Image& VgaRenderer::Render(const emu::EmulatedPc& pc, uint64_t frame) {
   const int drawn_cells = s.pan_dots > 0 ? row_cells : s.columns;
   const size_t line_bytes = static_cast<size_t>(s.width) * 3;
   const size_t pan_bytes = static_cast<size_t>(s.pan_dots) * 3;
-  // Scan line y shows text row y / h, glyph line y % h (VgaScanOut::Line),
-  // counted here line by line.
+  // The rows and glyph lines of VgaScanOut::Line, counted here line by
+  // line as the card's row scan counter does: from the preset row scan, a
+  // new row after the last glyph line, round from 31 to 0.
   emu::ScanLine line;
   line.row = 0;
-  line.glyph_line = -1;
+  line.glyph_line = s.preset_row_scan;
   for (int y = 0; y < s.height; ++y) {
-    if (++line.glyph_line == s.char_height) {
-      line.glyph_line = 0;
-      ++line.row;
+    if (y > 0) {
+      if (line.glyph_line == s.char_height - 1) {
+        line.glyph_line = 0;
+        ++line.row;
+      } else {
+        line.glyph_line = (line.glyph_line + 1) & 31;
+      }
     }
     line.cursor_column =
         s.cursor_shows && line.glyph_line >= s.cursor_first && line.glyph_line <= s.cursor_last

@@ -57,6 +57,8 @@ int EmulatedPc::RunRoutine(const std::function<void()>& routine, bool must_end) 
     }
   }
   running_ = false;
+  // The screen the program leaves, as the next frame shows it.
+  vga_.LatchFrameStart();
   if (exit_code_ >= 0) {
     for (MachineObserver* observer : observers_) {
       try {
@@ -85,6 +87,9 @@ void EmulatedPc::CheckBreak() {
 }
 
 void EmulatedPc::NotifyRetrace(uint64_t frame, uint64_t time_ns) {
+  // The frame shown up to this retrace is drawn from what the card took at
+  // its start; what the program wrote before now shows from here on.
+  vga_.LatchFrameStart();
   RetraceEvent event{frame, time_ns, false};
   if (real_time_) event.late = pacer_.PaceTo(time_ns);
   // Running out of memory in an observer is a host fault: the run stops at

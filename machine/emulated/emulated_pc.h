@@ -154,7 +154,14 @@ class EmulatedPc {
 
   // --- Setting up (before a run): registers as the mode set or a program
   // run before left them. They take no virtual time and are not logged.
-  void SetCrtcRegister(uint8_t reg, uint8_t value) { vga_.crtc.Set(reg, value); }
+  void SetCrtcRegister(uint8_t reg, uint8_t value) {
+    vga_.crtc.Set(reg, value);
+    vga_.LatchFrameStart();
+  }
+  void SetAttributeRegister(uint8_t reg, uint8_t value) {
+    vga_.attribute.Set(reg, value);
+    vga_.LatchFrameStart();
+  }
   void SetDacEntry(int entry, const DacEntry& colour) { vga_.dac.SetEntry(entry, colour); }
   void SetBiosWord(uint16_t offset, uint16_t value) { bios_.SetWord(offset, value); }
 

@@ -26,6 +26,13 @@ void Vga::LoadModeThreeRegisters() {
   graphics.LoadModeThree();
   attribute.LoadModeThree();
   dac.LoadModeThreeDefault();
+  LatchFrameStart();
+}
+
+void Vga::LatchFrameStart() {
+  frame_start_.start_address = static_cast<uint16_t>(crtc.StartAddress() + crtc.BytePanning());
+  frame_start_.preset_row_scan = static_cast<uint8_t>(crtc.PresetRowScan());
+  frame_start_.pel_panning = attribute.horizontal_pel_panning;
 }
 
 uint8_t Vga::PortIn(uint16_t port, bool in_retrace) {

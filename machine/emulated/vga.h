@@ -17,6 +17,17 @@
 
 namespace emu {
 
+// What the card takes once a frame, as it starts scanning it out: where the
+// picture starts in memory, the glyph line of its top row and the pel
+// panning. A program writes them in the vertical retrace; a write during the
+// frame shows from the next one, so no frame tears.
+struct FrameStart {
+  uint16_t start_address = 0;   // CRTC 0Ch/0Dh, plus the byte panning
+  uint8_t preset_row_scan = 0;  // CRTC 08h bits 0-4
+  uint8_t pel_panning = 0x08;   // attribute controller 13h
+  bool operator==(const FrameStart&) const = default;
+};
+
 class Vga {
  public:
   static constexpr uint32_t kColourTextWindow = 0xB8000;
@@ -24,6 +35,11 @@ class Vga {
 
   // The registers as a mode 3 set leaves them (memory is left alone).
   void LoadModeThreeRegisters();
+
+  // Takes the frame start values from the registers (at each retrace, and
+  // when a test or the start screen sets registers up before a run).
+  void LatchFrameStart();
+  const FrameStart& frame_start() const { return frame_start_; }
 
   // Port access; `in_retrace` is the vertical retrace state for Input
   // Status 1. Ports the card does not decode read 0xFF.
@@ -48,6 +64,9 @@ class Vga {
   VgaAttributeController attribute;
   VgaDac dac;
   VgaMemory memory;
+
+ private:
+  FrameStart frame_start_;
 };
 
 }  // namespace emu

@@ -62,8 +62,8 @@ uint8_t VgaAttributeController::DacIndex(uint8_t colour) const {
   return static_cast<uint8_t>((colour_select & 0x0C) << 4 | bits54 | (entry & 0x0F));
 }
 
-int VgaAttributeController::PanDots(int cell_width) const {
-  const int value = horizontal_pel_panning & 0x0F;
+int VgaAttributeController::PanDots(uint8_t pel_panning, int cell_width) {
+  const int value = pel_panning & 0x0F;
   if (cell_width == 9) return value >= 8 ? 0 : value + 1;
   return value & 7;
 }

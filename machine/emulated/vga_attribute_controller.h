@@ -54,9 +54,9 @@ class VgaAttributeController {
   // The DAC entry that attribute colour 0-15 selects, through the palette,
   // colour plane enable, colour select and mode control bit 7.
   uint8_t DacIndex(uint8_t colour) const;
-  // Dots the picture moves left, from the pel panning register: in 9-dot
-  // cells 8 means none and 0-7 mean 1-8; in 8-dot cells 0-7 mean 0-7.
-  int PanDots(int cell_width) const;
+  // Dots the picture moves left for a pel panning value: in 9-dot cells 8
+  // means none and 0-7 mean 1-8; in 8-dot cells 0-7 mean 0-7.
+  static int PanDots(uint8_t pel_panning, int cell_width);
 
   std::array<uint8_t, 16> palette{};
   uint8_t mode_control = 0x0C;

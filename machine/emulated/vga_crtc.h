@@ -11,6 +11,7 @@ namespace emu {
 class VgaCrtc {
  public:
   enum Register : uint8_t {
+    kPresetRowScan = 0x08,
     kMaximumScanLine = 0x09,
     kCursorStart = 0x0A,
     kCursorEnd = 0x0B,
@@ -43,6 +44,11 @@ class VgaCrtc {
   uint16_t StartAddress() const {
     return static_cast<uint16_t>(regs_[kStartAddressHigh] << 8 | regs_[kStartAddressLow]);
   }
+  // Preset Row Scan: bits 0-4, the glyph line the top text row starts at
+  // (smooth vertical scrolling); bits 5-6, the byte panning, characters
+  // added to the start address.
+  int PresetRowScan() const { return regs_[kPresetRowScan] & 0x1F; }
+  int BytePanning() const { return (regs_[kPresetRowScan] >> 5) & 3; }
   // Character cells from one text row's start to the next (word mode).
   int RowStride() const { return regs_[kOffset] * 2; }
   // Cursor lines and the characters the cursor is drawn late by.

@@ -26,8 +26,11 @@ ScreenSetup VgaScanOut::Setup(const Vga& vga, uint64_t frame) {
   s.width = s.columns * s.cell_width;
   s.height = DisplayedLines(crtc);
   s.char_height = crtc.CharacterHeight();
-  s.rows = (s.height + s.char_height - 1) / s.char_height;
-  s.pan_dots = attribute.PanDots(s.cell_width);
+  const FrameStart& start = vga.frame_start();
+  s.preset_row_scan = start.preset_row_scan;
+  const int rest = s.height - s.TopRowLines();
+  s.rows = 1 + (rest > 0 ? (rest + s.char_height - 1) / s.char_height : 0);
+  s.pan_dots = VgaAttributeController::PanDots(start.pel_panning, s.cell_width);
   s.blink_enabled = attribute.BlinkEnabled();
   s.blink_shows = CharacterBlinkShows(frame);
   s.line_graphics = attribute.LineGraphicsEnabled();
@@ -40,7 +43,7 @@ ScreenSetup VgaScanOut::Setup(const Vga& vga, uint64_t frame) {
   s.cursor_shows = s.cursor_enabled && CursorBlinkShows(frame);
   s.cursor_location =
       static_cast<uint16_t>((crtc.CursorLocation() + crtc.CursorSkew()) & kCellMask);
-  s.start_address = static_cast<uint16_t>(crtc.StartAddress() & kCellMask);
+  s.start_address = static_cast<uint16_t>(start.start_address & kCellMask);
   s.row_stride = crtc.RowStride();
   s.font_a = vga.sequencer.CharacterMapA();
   s.font_b = vga.sequencer.CharacterMapB();
@@ -67,10 +70,21 @@ int ScreenSetup::CursorDistance() const {
   return static_cast<int>((cursor_location - start_address) & kCellMask);
 }
 
+int ScreenSetup::TopRowLines() const {
+  return preset_row_scan < char_height ? char_height - preset_row_scan
+                                       : 32 - preset_row_scan + char_height;
+}
+
 ScanLine VgaScanOut::Line(const ScreenSetup& setup, int y) {
   ScanLine line;
-  line.row = y / setup.char_height;
-  line.glyph_line = y % setup.char_height;
+  const int top = setup.TopRowLines();
+  if (y < top) {
+    line.row = 0;
+    line.glyph_line = (setup.preset_row_scan + y) & 31;
+  } else {
+    line.row = 1 + (y - top) / setup.char_height;
+    line.glyph_line = (y - top) % setup.char_height;
+  }
   line.cursor_column = setup.CursorColumn(line.row, line.glyph_line);
   return line;
 }
@@ -97,6 +111,15 @@ void VgaScanOut::RowCells(const Vga& vga, const ScreenSetup& setup, int row, Tex
     const unsigned address = ((first + static_cast<unsigned>(column)) & kCellMask) * 2;
     cells[column] = {characters[address], attributes[address]};
   }
+}
+
+void VgaScanOut::WholeRowCells(const Vga& vga, const ScreenSetup& setup, int row, TextCell* cells) {
+  // Past half of a row's lines or half a cell's dots, the next one is the
+  // nearer.
+  ScreenSetup whole = setup;
+  if (setup.preset_row_scan * 2 >= setup.char_height) ++row;
+  if (setup.pan_dots * 2 >= setup.cell_width) ++whole.start_address;
+  RowCells(vga, whole, row, cells);
 }
 
 unsigned VgaScanOut::GlyphDots(const Vga& vga, const ScreenSetup& setup, TextCell cell, int line) {

@@ -66,6 +66,7 @@ struct ScreenSetup {
   int width = 720;                // dots per scan line
   int height = 400;               // scan lines shown
   int char_height = 16;           // scan lines per text row
+  int preset_row_scan = 0;        // glyph line the top row starts at
   int rows = 25;                  // text rows begun within `height`
   int pan_dots = 0;               // dots the picture moves left
   bool blink_enabled = true;      // attribute bit 7 blinks (else bright background)
@@ -82,7 +83,7 @@ struct ScreenSetup {
   int cursor_last = 0;
   uint16_t cursor_location = 0;  // CRTC cursor location + skew, masked
   // Where the rows come from.
-  uint16_t start_address = 0;  // CRTC start address (cells)
+  uint16_t start_address = 0;  // CRTC start address and byte panning (cells)
   int row_stride = 80;         // cells from one row to the next
   int font_a = 0;              // font blocks for attribute bit 3 set / clear
   int font_b = 0;
@@ -107,6 +108,10 @@ struct ScreenSetup {
   // Cells from the screen start to the cursor location (skew included),
   // whether or not the cursor is enabled.
   int CursorDistance() const;
+  // Scan lines of the top text row: from the preset row scan to the last
+  // glyph line; the row scan counter has 5 bits, so a preset past the last
+  // line counts on to 31 and round from 0.
+  int TopRowLines() const;
 };
 
 // One scan line: the row it shows and the line of the glyphs.
@@ -118,7 +123,8 @@ struct ScanLine {
 
 class VgaScanOut {
  public:
-  // The setup of refresh number `frame` (which sets the blink phases).
+  // The setup of refresh number `frame` (which sets the blink phases), with
+  // the frame start values the card latched for it.
   static ScreenSetup Setup(const Vga& vga, uint64_t frame);
   // Scan line `y` (0 to height - 1).
   static ScanLine Line(const ScreenSetup& setup, int y);
@@ -126,6 +132,10 @@ class VgaScanOut {
   // when the picture is panned), from planes 0 and 1; spaces in colour 0
   // while the screen is blanked.
   static void RowCells(const Vga& vga, const ScreenSetup& setup, int row, TextCell* cells);
+  // The same for a display that shows whole cells only (a terminal): the
+  // row and the column nearest to where a smooth scroll or panning stands,
+  // so row `row` is the one that covers most of screen row `row`.
+  static void WholeRowCells(const Vga& vga, const ScreenSetup& setup, int row, TextCell* cells);
   // The dots of one glyph line of a cell, cell_width of them, the leftmost
   // in bit cell_width - 1: the font line from plane 2 and, in 9-dot cells,
   // the ninth dot (the eighth repeated for C0h-DFh when line graphics is on,

@@ -103,6 +103,35 @@ TEST(CellAgreement, TheTerminalCursorFollowsTheCrtcLocationAndSkew) {
   }
 }
 
+// A smooth scroll or pan between two rows or columns shows in the terminal,
+// which has whole cells only, as the row and column that cover most of the
+// screen's top left cell.
+TEST(CellAgreement, TheTerminalShowsTheNearestWholeRowAndColumnOfASmoothScroll) {
+  struct Case {
+    uint8_t preset;   // CRTC 08h
+    uint8_t panning;  // attribute 13h, 9-dot order
+    char top_left;    // the character at terminal row 1, column 1
+  };
+  // Memory row r holds 'A' + r in every cell but column 1, which holds 'a' + r.
+  const Case cases[] = {{0, 8, 'A'}, {7, 8, 'A'}, {8, 8, 'B'}, {15, 8, 'B'},
+                        {0, 3, 'A'}, {0, 4, 'a'}, {9, 7, 'b'}, {0, 0, 'A'}};
+  for (const Case& c : cases) {
+    emu::EmulatedPc pc;
+    for (int cell = 0; cell < 4000; ++cell) {
+      const char row = static_cast<char>(cell / 80);
+      pc.SetColourTextByte(cell * 2, static_cast<uint8_t>((cell % 80 == 1 ? 'a' : 'A') + row));
+      pc.SetColourTextByte(cell * 2 + 1, 0x07);
+    }
+    pc.SetCrtcRegister(emu::VgaCrtc::kPresetRowScan, c.preset);
+    pc.SetAttributeRegister(emu::VgaAttributeController::kHorizontalPelPanning, c.panning);
+    display::TerminalFrames frames(ColourDepth::kTrueColour);
+    std::string bytes;
+    frames.Frame(pc, 0, &bytes);
+    EXPECT_EQ(frames.picture()[0].character, static_cast<char32_t>(c.top_left))
+        << "preset " << int{c.preset} << " panning " << int{c.panning};
+  }
+}
+
 // While bit 5 of the attribute index (the palette address source) is 0 the
 // VGA's screen output is off: the monitor shows DAC entry 0 (black in mode
 // 3) everywhere and no cursor. The terminal shows the same, whether it sends

@@ -20,6 +20,7 @@ VgaSnapshot TakeSnapshot(const emu::EmulatedPc& pc, uint64_t frame, uint64_t tim
   for (uint8_t r = 0; r < emu::VgaCrtc::kRegisterCount; ++r) s.crtc[r] = pc.vga().crtc.Get(r);
   s.attribute_palette = pc.vga().attribute.palette;
   s.overscan = pc.vga().attribute.overscan_colour;
+  s.pel_panning = pc.vga().attribute.horizontal_pel_panning;
   s.blink_enabled = pc.vga().attribute.BlinkEnabled();
   return s;
 }
@@ -33,6 +34,7 @@ void LoadSnapshot(const VgaSnapshot& s, emu::EmulatedPc* pc) {
   palette[16] = s.overscan;
   pc->SetAllPaletteRegisters(palette);  // AX=1002h
   pc->SetBlinking(s.blink_enabled);
+  pc->SetAttributeRegister(emu::VgaAttributeController::kHorizontalPelPanning, s.pel_panning);
 }
 
 const std::vector<uint8_t>& ConsoleFont() {
@@ -55,7 +57,15 @@ render::Image ReferenceFrame(const VgaSnapshot& s, uint64_t frame) {
   const std::vector<uint8_t>& font = ConsoleFont();
   render::Image image{720, 400, std::vector<uint8_t>(720 * 400 * 3)};
   const int height = s.CharHeight();
-  const int start = s.crtc[0x0C] << 8 | s.crtc[0x0D];
+  // Start address plus the byte panning (preset row scan bits 5-6), in
+  // characters; the preset row scan proper (bits 0-4) moves every row up
+  // by that many scan lines; the offset register gives the words from one
+  // row to the next; pel panning moves every line left by 0-8 dots, 8
+  // meaning none in 9-dot cells.
+  const int start = (s.crtc[0x0C] << 8 | s.crtc[0x0D]) + ((s.crtc[0x08] >> 5) & 3);
+  const int preset = s.crtc[0x08] & 0x1F;
+  const int stride = s.crtc[0x13] * 2;
+  const int pan = (s.pel_panning & 0x0F) >= 8 ? 0 : (s.pel_panning & 0x0F) + 1;
   const int cursor = ((s.crtc[0x0E] << 8 | s.crtc[0x0F]) + ((s.crtc[0x0B] >> 5) & 3)) % 16384;
   const int cursor_top = s.crtc[0x0A] & 0x1F;
   const int cursor_bottom = s.crtc[0x0B] & 0x1F;
@@ -64,11 +74,11 @@ render::Image ReferenceFrame(const VgaSnapshot& s, uint64_t frame) {
   const bool blink_phase = (frame / 16) % 2 == 0;
   for (int y = 0; y < 400; ++y) {
     for (int x = 0; x < 720; ++x) {
-      const int row = y / height;
-      const int line = y % height;
-      const int column = x / 9;
-      const int dot = x % 9;
-      const int address = (start + row * 80 + column) % 16384;  // in words
+      const int row = (y + preset) / height;
+      const int line = (y + preset) % height;
+      const int column = (x + pan) / 9;
+      const int dot = (x + pan) % 9;
+      const int address = (start + row * stride + column) % 16384;  // in words
       const int ch = s.text[address * 2];
       const int attribute = s.text[address * 2 + 1];
       const int glyph_byte = line < 16 ? font[ch * 16 + line] : 0;

@@ -24,6 +24,7 @@ struct VgaSnapshot {
   std::array<uint8_t, emu::VgaCrtc::kRegisterCount> crtc{};
   std::array<uint8_t, 16> attribute_palette{};
   uint8_t overscan = 0;
+  uint8_t pel_panning = 0x08;  // attribute controller 13h
   bool blink_enabled = true;
 
   int CharHeight() const { return (crtc[emu::VgaCrtc::kMaximumScanLine] & 0x1F) + 1; }

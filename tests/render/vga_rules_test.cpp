@@ -2,7 +2,9 @@
 // built for the purpose.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
+#include <vector>
 
 #include "host/render/vga_renderer.h"
 #include "tests/render/render_support.h"
@@ -184,6 +186,111 @@ TEST(VgaRules, RowsComeFromTheStartAddressAndWrapAt32KiB) {
   EXPECT_EQ(PixelAt(image, 4 * 9, 16), Colour(screen.pc, 2));
 }
 
+// One row of memory per text row, each a full block in its own colour, so
+// that a pixel tells which row and column it comes from.
+void FillRowColours(Screen* screen, int stride_cells) {
+  for (int cell = 0; cell < 16384; ++cell) {
+    const int row = cell / stride_cells, column = cell % stride_cells;
+    screen->pc.SetColourTextByte(cell * 2, kFullBlock);
+    screen->pc.SetColourTextByte(cell * 2 + 1, static_cast<uint8_t>((row + column) % 15 + 1));
+  }
+}
+
+TEST(VgaRules, SmoothScrollAndPanning) {
+  struct Case {
+    const char* what;
+    uint8_t preset;   // CRTC 08h: bits 0-4 the top row's first line, 5-6 byte panning
+    uint8_t offset;   // CRTC 13h: words from row to row
+    uint8_t panning;  // attribute 13h
+    int start;        // CRTC 0Ch/0Dh
+    int first_cell;   // memory cell at the top left
+    int top_lines;    // scan lines of the top row
+    int left_dots;    // dots of the left column
+  };
+  const Case cases[] = {
+      {"as the mode set left it", 0x00, 40, 8, 0, 0, 16, 9},
+      {"preset row scan 5", 0x05, 40, 8, 0, 0, 11, 9},
+      {"preset 15 at a start of row 3", 0x0F, 40, 8, 240, 240, 1, 9},
+      {"rows of 160 cells", 0x00, 80, 8, 160 * 2 + 80, 400, 16, 9},
+      {"pel panning 0 moves one dot", 0x00, 40, 0, 0, 0, 16, 8},
+      {"pel panning 7 moves eight", 0x00, 40, 7, 0, 0, 16, 1},
+      {"byte panning adds a character", 0x43, 40, 3, 0, 2, 13, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Screen screen;
+    const int stride = c.offset * 2;
+    FillRowColours(&screen, stride);
+    screen.pc.SetCrtcRegister(emu::VgaCrtc::kPresetRowScan, c.preset);
+    screen.pc.SetCrtcRegister(emu::VgaCrtc::kOffset, c.offset);
+    screen.pc.SetCrtcRegister(emu::VgaCrtc::kStartAddressHigh, static_cast<uint8_t>(c.start >> 8));
+    screen.pc.SetCrtcRegister(emu::VgaCrtc::kStartAddressLow, static_cast<uint8_t>(c.start));
+    screen.pc.SetAttributeRegister(emu::VgaAttributeController::kHorizontalPelPanning, c.panning);
+    const render::Image& image = screen.Render();
+    // Screen row r, column k shows memory cell first + r * stride + k (k
+    // may run into the next row of memory).
+    const auto colour = [&](int row, int column) {
+      const int cell = c.first_cell + row * stride + column;
+      return Colour(screen.pc, (cell / stride + cell % stride) % 15 + 1);
+    };
+    EXPECT_EQ(PixelAt(image, 0, 0), colour(0, 0));
+    EXPECT_EQ(PixelAt(image, 0, c.top_lines - 1), colour(0, 0));
+    EXPECT_EQ(PixelAt(image, 0, c.top_lines), colour(1, 0));
+    EXPECT_EQ(PixelAt(image, c.left_dots - 1, 0), colour(0, 0));
+    EXPECT_EQ(PixelAt(image, c.left_dots, 0), colour(0, 1));
+    EXPECT_EQ(PixelAt(image, 719, 399),
+              colour(c.top_lines == 16 ? 24 : 25, c.left_dots == 9 ? 79 : 80));
+  }
+}
+
+// The start address and preset row scan a program writes show from the
+// next frame on, both at once: the card takes them as a frame begins, so a
+// picture drawn in the middle of a frame still has the old ones.
+TEST(VgaRules, ScrollRegistersTakeEffectAtTheNextFrame) {
+  emu::EmulatedPc pc;
+  pc.SetColourText({});
+  for (int cell = 0; cell < 4000; ++cell) {
+    pc.SetColourTextByte(cell * 2, kFullBlock);
+    pc.SetColourTextByte(cell * 2 + 1, static_cast<uint8_t>(cell / 80 % 15 + 1));
+  }
+  render::VgaRenderer renderer;
+  struct Pixels {
+    Rgb top_left, below_top;
+  };
+  const auto look = [&](const emu::EmulatedPc& machine, uint64_t frame) {
+    const render::Image& image = renderer.Render(machine, frame);
+    return Pixels{PixelAt(image, 0, 0), PixelAt(image, 0, 12)};
+  };
+  struct Frames : emu::MachineObserver {
+    std::function<void(const emu::EmulatedPc&, uint64_t)> seen;
+    void OnRetrace(const emu::EmulatedPc& machine, const emu::RetraceEvent& event,
+                   emu::FrontPanel&) override {
+      seen(machine, event.frame);
+    }
+  } frames;
+  std::vector<Pixels> at_retrace;
+  frames.seen = [&](const emu::EmulatedPc& machine, uint64_t frame) {
+    at_retrace.push_back(look(machine, frame));
+  };
+  pc.AddObserver(&frames);
+  Pixels mid_frame;
+  pc.Run([&] {
+    pc.WaitMicroseconds(20'000);  // past retrace 0, into frame 1
+    pc.PortOut(PortCrtcIndex, emu::VgaCrtc::kStartAddressLow);
+    pc.PortOut(PortCrtcData, 80 * 3);  // row 3 at the top
+    pc.PortOut(PortCrtcIndex, emu::VgaCrtc::kPresetRowScan);
+    pc.PortOut(PortCrtcData, 10);
+    mid_frame = look(pc, 1);
+    pc.WaitMicroseconds(15'000);  // past retrace 1
+  });
+  ASSERT_EQ(at_retrace.size(), 2u);
+  EXPECT_EQ(at_retrace[0].top_left, Colour(pc, 1)) << "before the writes";
+  EXPECT_EQ(mid_frame.top_left, Colour(pc, 1)) << "in the frame of the writes";
+  EXPECT_EQ(mid_frame.below_top, Colour(pc, 1));
+  EXPECT_EQ(at_retrace[1].top_left, Colour(pc, 4)) << "row 3 from the next frame";
+  EXPECT_EQ(at_retrace[1].below_top, Colour(pc, 5)) << "its last 6 lines, then row 4";
+}
+
 TEST(VgaRules, TallCellsShowBlankGlyphLinesAndAPartialLastRow) {
   Screen screen;
   for (int i = 0; i < 32768; i += 2) {
@@ -257,11 +364,24 @@ TEST(VgaRules, RandomStatesMatchTheReference) {
     pc.SetColourTextByte(i, static_cast<uint8_t>(random()));
   render::VgaRenderer renderer;
   uint64_t frame = 0;
-  for (int step = 0; step < 40; ++step) {
-    switch (random() % 6) {
+  for (int step = 0; step < 60; ++step) {
+    switch (random() % 7) {
       case 0:
         pc.SetCrtcRegister(emu::VgaCrtc::kMaximumScanLine, static_cast<uint8_t>(random() % 32));
+        pc.SetCrtcRegister(emu::VgaCrtc::kPresetRowScan, 0);
         break;
+      case 6: {
+        // Smooth scrolling and panning: a preset row scan inside the cell
+        // with a byte panning, a row stride of the offset register, a pel
+        // panning of 0-8.
+        const int height = pc.vga().crtc.CharacterHeight();
+        pc.SetCrtcRegister(emu::VgaCrtc::kPresetRowScan,
+                           static_cast<uint8_t>(random() % height | (random() % 4) << 5));
+        pc.SetCrtcRegister(emu::VgaCrtc::kOffset, static_cast<uint8_t>(40 + random() % 100));
+        pc.SetAttributeRegister(emu::VgaAttributeController::kHorizontalPelPanning,
+                                static_cast<uint8_t>(random() % 9));
+        break;
+      }
       case 1:
         pc.SetCrtcRegister(emu::VgaCrtc::kStartAddressHigh, static_cast<uint8_t>(random()));
         pc.SetCrtcRegister(emu::VgaCrtc::kStartAddressLow, static_cast<uint8_t>(random()));
