@@ -87,9 +87,6 @@ void EmulatedPc::CheckBreak() {
 }
 
 void EmulatedPc::NotifyRetrace(uint64_t frame, uint64_t time_ns) {
-  // The frame shown up to this retrace is drawn from what the card took at
-  // its start; what the program wrote before now shows from here on.
-  vga_.LatchFrameStart();
   RetraceEvent event{frame, time_ns, false};
   if (real_time_) event.late = pacer_.PaceTo(time_ns);
   // Running out of memory in an observer is a host fault: the run stops at
@@ -106,11 +103,16 @@ void EmulatedPc::NotifyRetrace(uint64_t frame, uint64_t time_ns) {
 void EmulatedPc::Advance(uint64_t ns) {
   // Every retrace that starts within (now, now + ns] is announced at its
   // own time, with the keys due by then delivered first.
-  clock_.Advance(ns, [this](uint64_t frame, uint64_t start) {
-    DeliverDueKeys();
-    NotifyRetrace(frame, start);
-    CheckBreak();
-  });
+  // The card takes the frame start values as each frame's display begins
+  // (what a program writes in the retrace before shows in that frame); the
+  // frame is complete, and observers see it, at the retrace after it.
+  clock_.Advance(
+      ns, [this] { vga_.LatchFrameStart(); },
+      [this](uint64_t frame, uint64_t start) {
+        DeliverDueKeys();
+        NotifyRetrace(frame, start);
+        CheckBreak();
+      });
   DeliverDueKeys();
   CheckBreak();
 }
@@ -146,7 +148,7 @@ void EmulatedPc::TextFill(uint8_t memory, uint16_t offset, uint8_t value, uint16
 uint8_t EmulatedPc::PortIn(uint16_t port) {
   Advance(kPortAccessNs);
   const uint8_t entry = vga_.dac.ReadIndex();
-  const uint8_t value = vga_.PortIn(port, VgaTiming::InRetrace(clock_.NowNs()));
+  const uint8_t value = vga_.PortIn(port, clock_.InRetrace());
   if (port == PortDacData && vga_.dac.ReadIndex() != entry) Log(MachineEvent::kDacRead, entry);
   return value;
 }

@@ -243,10 +243,10 @@ TEST(VgaRules, SmoothScrollAndPanning) {
   }
 }
 
-// The start address and preset row scan a program writes show from the
-// next frame on, both at once: the card takes them as a frame begins, so a
-// picture drawn in the middle of a frame still has the old ones.
-TEST(VgaRules, ScrollRegistersTakeEffectAtTheNextFrame) {
+// The card takes the start address and preset row scan as each frame's
+// display begins: written in the retrace they show in the very next frame,
+// both at once; written while a frame is on screen, from the frame after.
+TEST(VgaRules, ScrollRegistersTakeEffectAsAFrameBegins) {
   emu::EmulatedPc pc;
   pc.SetColourText({});
   for (int cell = 0; cell < 4000; ++cell) {
@@ -257,10 +257,6 @@ TEST(VgaRules, ScrollRegistersTakeEffectAtTheNextFrame) {
   struct Pixels {
     Rgb top_left, below_top;
   };
-  const auto look = [&](const emu::EmulatedPc& machine, uint64_t frame) {
-    const render::Image& image = renderer.Render(machine, frame);
-    return Pixels{PixelAt(image, 0, 0), PixelAt(image, 0, 12)};
-  };
   struct Frames : emu::MachineObserver {
     std::function<void(const emu::EmulatedPc&, uint64_t)> seen;
     void OnRetrace(const emu::EmulatedPc& machine, const emu::RetraceEvent& event,
@@ -268,27 +264,33 @@ TEST(VgaRules, ScrollRegistersTakeEffectAtTheNextFrame) {
       seen(machine, event.frame);
     }
   } frames;
-  std::vector<Pixels> at_retrace;
+  std::vector<Pixels> shown;  // the frame completed at each retrace
   frames.seen = [&](const emu::EmulatedPc& machine, uint64_t frame) {
-    at_retrace.push_back(look(machine, frame));
+    const render::Image& image = renderer.Render(machine, frame);
+    shown.push_back({PixelAt(image, 0, 0), PixelAt(image, 0, 12)});
   };
   pc.AddObserver(&frames);
-  Pixels mid_frame;
-  pc.Run([&] {
-    pc.WaitMicroseconds(20'000);  // past retrace 0, into frame 1
+  const auto scroll_to = [&](uint8_t row, uint8_t line) {
     pc.PortOut(PortCrtcIndex, emu::VgaCrtc::kStartAddressLow);
-    pc.PortOut(PortCrtcData, 80 * 3);  // row 3 at the top
+    pc.PortOut(PortCrtcData, static_cast<uint8_t>(row * 80));
     pc.PortOut(PortCrtcIndex, emu::VgaCrtc::kPresetRowScan);
-    pc.PortOut(PortCrtcData, 10);
-    mid_frame = look(pc, 1);
-    pc.WaitMicroseconds(15'000);  // past retrace 1
+    pc.PortOut(PortCrtcData, line);
+  };
+  pc.Run([&] {
+    while (!(pc.PortIn(PortInputStatus1) & 0x08)) {
+    }
+    scroll_to(3, 10);             // in retrace 0
+    pc.WaitMicroseconds(18'000);  // past retrace 1, into frame 2
+    scroll_to(1, 0);              // while frame 2 is on screen
+    pc.WaitMicroseconds(30'000);  // past retraces 2 and 3
   });
-  ASSERT_EQ(at_retrace.size(), 2u);
-  EXPECT_EQ(at_retrace[0].top_left, Colour(pc, 1)) << "before the writes";
-  EXPECT_EQ(mid_frame.top_left, Colour(pc, 1)) << "in the frame of the writes";
-  EXPECT_EQ(mid_frame.below_top, Colour(pc, 1));
-  EXPECT_EQ(at_retrace[1].top_left, Colour(pc, 4)) << "row 3 from the next frame";
-  EXPECT_EQ(at_retrace[1].below_top, Colour(pc, 5)) << "its last 6 lines, then row 4";
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_EQ(shown[0].top_left, Colour(pc, 1)) << "frame 0, before the writes";
+  EXPECT_EQ(shown[1].top_left, Colour(pc, 4)) << "frame 1: row 3 at the top";
+  EXPECT_EQ(shown[1].below_top, Colour(pc, 5)) << "its last 6 lines, then row 4";
+  EXPECT_EQ(shown[2].top_left, Colour(pc, 4)) << "frame 2 began before the second write";
+  EXPECT_EQ(shown[3].top_left, Colour(pc, 2)) << "frame 3: row 1";
+  EXPECT_EQ(shown[3].below_top, Colour(pc, 2));
 }
 
 TEST(VgaRules, TallCellsShowBlankGlyphLinesAndAPartialLastRow) {
