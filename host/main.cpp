@@ -37,7 +37,8 @@ int MakeExe(const host::Options& options, const show_art::PreparedArt& art) {
   settings.output = options.make_exe;
   settings.names = {options.title, options.author, options.group};
   std::string error;
-  if (!dos_export::ExportProgram(settings, art.block, art.sauce ? &*art.sauce : nullptr, &error))
+  if (!dos_export::ExportProgram(settings, art.block, art.cells, art.sauce ? &*art.sauce : nullptr,
+                                 &error))
     return Fail(error);
   return 0;
 }
@@ -65,6 +66,8 @@ int RunProgram(int argc, char** argv) {
   setup.heap_limit = options.heap_limit;
   setup.key_at = options.key_at;
   setup.watched = !headless;
+  const std::string view_note = host::ViewNote(prepared, setup, host::TimelineOf(prepared, setup));
+  if (!view_note.empty()) std::cerr << view_note << "\n";
   host::ShowRun run(prepared, setup);
   emu::EmulatedPc& pc = run.pc();
 

@@ -28,6 +28,7 @@ constexpr NumberRule kScaleRule{"--scale", 1, kMaxScale, ""};
 constexpr NumberRule kGifDelayRule{"--gif-delay", 1, kMaxGifDelay, "hundredths of a second"};
 constexpr NumberRule kRowsRule{"--rows", 1, kMaxArtLines, ""};
 constexpr NumberRule kColumnsRule{"--columns", 1, kMaxArtLines, ""};
+constexpr NumberRule kScrollSpeedRule{"--scroll-speed", 0, 1000, "rows a second"};
 
 // "SECONDS:FILE" with SECONDS in the range of kScreenshotRule.
 std::string ParseScreenshot(const std::string& text, ScreenshotRequest* out) {
@@ -106,13 +107,14 @@ std::string CheckCombinations(const CLI::App& app, const Options& options) {
   }
   // A program that is only written is not shown, recorded or dumped.
   if (given("--make-exe")) {
-    const std::set<std::string> program_options = {"--make-exe", "FILE",      "--format",
-                                                   "--rows",     "--columns", "--credit",
-                                                   "--title",    "--author",  "--group"};
+    const std::set<std::string> program_options = {
+        "--make-exe", "FILE",    "--format", "--rows",  "--columns",
+        "--credit",   "--title", "--author", "--group", "--scroll-speed"};
     for (const CLI::Option* option : app.get_options()) {
       if (option->count() > 0 && program_options.count(option->get_name()) == 0)
         return "--make-exe writes a DOS program and shows nothing; it takes FILE, --format, "
-               "--rows, --columns, --credit, --title, --author and --group only (" +
+               "--rows, --columns, --scroll-speed, --credit, --title, --author and --group "
+               "only (" +
                option->get_name() + " was given)";
     }
   }
@@ -151,16 +153,16 @@ std::string CheckCombinations(const CLI::App& app, const Options& options) {
   return "";
 }
 
-// FILE and the options about it: --format, --rows and --columns only
-// with a FILE.
+// FILE and the options about it: --format, --rows, --columns and
+// --scroll-speed only with a FILE.
 std::string CheckArtValues(const CLI::App& app, const std::string& format,
                            const std::string& first_row, const std::string& first_column,
-                           Options* options) {
+                           const std::string& scroll_speed, Options* options) {
   show_art::ArtRequest& art = options->art;
   if (app.count("FILE") > 0) {
     if (const std::string error = CheckFileName("FILE", art.file); !error.empty()) return error;
   } else {
-    for (const char* option : {"--format", "--rows", "--columns"})
+    for (const char* option : {"--format", "--rows", "--columns", "--scroll-speed"})
       if (app.count(option) > 0) return std::string(option) + " needs an art FILE";
   }
   if (app.count("--format") > 0) {
@@ -181,6 +183,11 @@ std::string CheckArtValues(const CLI::App& app, const std::string& format,
   if (app.count("--columns") > 0) {
     if (!ParseWhole(first_column, kColumnsRule, &whole, &error)) return error;
     art.fit.first_column = static_cast<int>(whole);
+  }
+  if (app.count("--scroll-speed") > 0) {
+    double speed = 0;
+    if (!ParseDecimal(scroll_speed, kScrollSpeedRule, &speed, &error)) return error;
+    art.scroll_speed = speed;
   }
   return "";
 }
@@ -310,13 +317,23 @@ int ParseOptions(int argc, char** argv, Options* options) {
                  "Art: read FILE as this format: ans, bin, xb, adf, idf, pcb, tnd or "
                  "txt (default: found from its content, its SAUCE record, then its name)")
       ->type_name("FORMAT");
-  std::string first_row, first_column;
+  std::string first_row, first_column, scroll_speed;
   app.add_option("--rows", first_row,
-                 "Art: the first of the 19 rows shown of taller art (default 1)")
+                 "Art: the art row at the view's second screen row when the show waits "
+                 "for its key (default 1; art taller than 24 rows)")
       ->type_name("FIRST");
   app.add_option("--columns", first_column,
-                 "Art: the first of the 80 columns shown of wider art (default 1)")
+                 "Art: the art column at the view's left then (default 1; art wider "
+                 "than 80 columns)")
       ->type_name("FIRST");
+  app.add_option("--scroll-speed", scroll_speed,
+                 "Art: rows a second the view of taller or wider art scrolls on its own "
+                 "(down the left 80 columns, right at the bottom, up the next 80, ...) "
+                 "after standing 2 s at its start; 0: no automatic scroll. Arrow keys, "
+                 "PgUp, PgDn, Home, End and the mouse wheel scroll by hand. Runs nobody "
+                 "watches press the key 1 s after the scroll's end (default 8, up to "
+                 "1000)")
+      ->type_name("ROWS_PER_SECOND");
   app.add_option("--credit", options->art.credit,
                  "The closing credit line, in UTF-8: at most 80 characters that code "
                  "page 437 has (default with FILE: its SAUCE title, author and group, "
@@ -346,7 +363,8 @@ int ParseOptions(int argc, char** argv, Options* options) {
   if (!colours.empty()) options->colours = colour_choices.at(colours);
   options->hold_window = !no_hold;
   std::string error = CheckValues(app, key_at, heap_limit, scale, gif_delay, hold, options);
-  if (error.empty()) error = CheckArtValues(app, format, first_row, first_column, options);
+  if (error.empty())
+    error = CheckArtValues(app, format, first_row, first_column, scroll_speed, options);
   for (const std::string& text : screenshots) {
     if (!error.empty()) break;
     ScreenshotRequest request;

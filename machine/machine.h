@@ -74,6 +74,15 @@ void BiosLoadRomFont8x16(uint8_t block);
 void BiosWaitMicroseconds(uint32_t microseconds);
 // INT 16h AH=00h: wait for a keystroke and remove it from the buffer.
 uint16_t BiosReadKey();
+// INT 16h AH=01h: true when a keystroke is waiting, with its code in *key;
+// the keystroke stays in the buffer.
+bool BiosCheckKey(uint16_t* key);
+
+// The cells of the art a program presents (art shows only): count bytes
+// from `offset` of its cells, row after row of character and attribute
+// bytes, as the machine holds them (beyond the program's own segment on
+// the real PC).
+void ArtRead(uint32_t offset, void* target, uint16_t count);
 
 // DOS standard output (handle 1).
 // True when standard output is a character device, false for a file.

@@ -3,13 +3,12 @@
 #include "machine/machine.h"
 #include "palette/palette.h"
 #include "presentation/data/art_block.h"
+#include "presentation/vga_registers.h"
 
 namespace {
 
 const uint8_t ColourCount = 16;
-const uint8_t BlinkBit = 0x20;              // BIOS copy of the mode select value
-const uint8_t PaletteAddressSource = 0x20;  // attribute index: display on
-const uint8_t AttributePelPanning = 0x13;
+const uint8_t BlinkBit = 0x20;  // BIOS copy of the mode select value
 const uint8_t SequencerReset = 0x00;
 const uint8_t SequencerClockingMode = 0x01;
 const uint8_t SynchronousReset = 0x01;
@@ -26,20 +25,6 @@ uint8_t FoundPelPanning;
 uint8_t ColourEntries[ColourCount];
 
 bool ArtWants(const ArtBlock& art, uint8_t flag) { return (art.Flags & flag) != 0; }
-
-// Reading Input Status 1 sets the attribute controller's flip-flop to the
-// index, so every access starts from a known state.
-uint8_t ReadAttribute(uint8_t index) {
-  PortIn(PortInputStatus1);
-  PortOut(PortAttributeAddress, index);
-  return PortIn(PortAttributeDataRead);
-}
-
-void WriteAttribute(uint8_t index, uint8_t value) {
-  PortIn(PortInputStatus1);
-  PortOut(PortAttributeAddress, static_cast<uint8_t>(index | PaletteAddressSource));
-  PortOut(PortAttributeAddress, value);
-}
 
 // The palette registers are read with the palette address source off, as
 // the BIOS does; the display is switched back on after the last one.

@@ -3,6 +3,7 @@
 #include "machine/machine.h"
 #include "palette/palette.h"
 #include "presentation/art_screen.h"
+#include "presentation/art_view.h"
 #include "presentation/loader.h"
 #include "presentation/runtime.h"
 #include "textscreen/textscreen.h"
@@ -22,19 +23,20 @@ void ShowArt(const ArtBlock& art) {
   MarkBuffersEmpty();                              // 5
   SetMaxScanLine(1);                               // 6
   PrepareArtScreen(art);
-  ShowPicture(art.Picture, PictureRows, 2, true);   // 7
+  ShowArtPicture(art);                              // 7
   LightArtPicture(art);                             // 8
   for (ScanLine = 1; ScanLine <= 15; ++ScanLine) {  // 9
     SetMaxScanLine(ScanLine);
     DelayMs(15);
   }
-  WaitKey();                                    // 10
+  ViewArt(art);                                 // 10
   TakeBuffers();                                // 11
   RowWave();                                    // 12
   SlideOut();                                   // 13
   TextFill(ColourTextMemory, 0, 0, PageBytes);  // 14
-  ReleaseBuffers();                             // 15
-  BlackOutArtScreen(art);                       // 16
+  ClearViewMemory(art);
+  ReleaseBuffers();        // 15
+  BlackOutArtScreen(art);  // 16
   RestoreTextCells(art);
   WriteXY(1, 1, art.CreditLine, 10, 0);  // 17
   FadeIn(40);                            // 18

@@ -68,8 +68,8 @@ void ReadAndCut(benchmark::State& state, bool true_colour) {
     }
     const show_art::CellGrid grid{canvas.width, canvas.height,
                                   reinterpret_cast<const uint8_t*>(canvas.cells.data())};
-    show_art::FittedPicture fitted;
-    if (!show_art::FitToScreen(grid, {}, path, &fitted, &error)) {
+    show_art::FittedPiece fitted;
+    if (!show_art::FitPiece(grid, {}, path, &fitted, &error)) {
       state.SkipWithError(error.c_str());
       break;
     }

@@ -5,5 +5,5 @@
 // can leave the block's last member, the font, out of the file.
 #include "presentation/data/art_block.h"
 
-__attribute__((section(".art_block"), used))
-ArtBlock ProgramArt = {{'A', 'L', 'A', 'R', 'T', 'B', 'L', 'K'}, 0, {}, {}, {}, {}};
+__attribute__((section(".art_block"), used)) ArtBlock ProgramArt = {
+    {'A', 'L', 'A', 'R', 'T', 'B', 'L', 'K'}, 0, 0, 0, 0, 0, 0, 0, 0, {}, {}, {}};

@@ -11,6 +11,7 @@ namespace {
 const uint16_t kHeaderParagraphs = kHeaderSize / 16;
 const uint16_t kRelocationTableOffset = 0x1C;
 const uint32_t kStubStack = 512;  // for the unpacker and interrupts meanwhile
+const uint32_t kPspSize = 256;
 
 void PutWord(std::vector<uint8_t>* bytes, size_t at, uint32_t value) {
   (*bytes)[at] = static_cast<uint8_t>(value);
@@ -21,8 +22,15 @@ uint32_t AlignParagraph(uint32_t value) { return (value + 15) & ~uint32_t{15}; }
 
 }  // namespace
 
+uint32_t MemoryNeeded(const ExeRequest& request) {
+  const uint32_t front = AlignParagraph(static_cast<uint32_t>(request.front.size()));
+  const uint32_t program = request.memory_after > 0 ? kSegmentLimit : request.memory_end;
+  return kPspSize + front + program + AlignParagraph(request.memory_after);
+}
+
 bool BuildExe(const ExeRequest& request, std::vector<uint8_t>* file, std::string* error) {
-  const size_t unpadded = kHeaderSize + request.image.size();
+  const uint32_t front = AlignParagraph(static_cast<uint32_t>(request.front.size()));
+  const size_t unpadded = kHeaderSize + front + request.image.size();
   const size_t total = (unpadded + kPageSize - 1) / kPageSize * kPageSize;
   const uint32_t load_size = static_cast<uint32_t>(total - kHeaderSize);
   if (request.memory_end > kSegmentLimit || request.image.size() > kSegmentLimit) {
@@ -33,8 +41,18 @@ bool BuildExe(const ExeRequest& request, std::vector<uint8_t>* file, std::string
     *error = "the stack lies beyond the program's memory";
     return false;
   }
-  const uint32_t beyond = request.memory_end > load_size ? request.memory_end - load_size : 0;
+  if (front / 16 > 0xFFFF - kSegmentLimit / 16) {
+    *error = "the data in front of the program is too large";
+    return false;
+  }
+  const uint32_t needed = MemoryNeeded(request) - kPspSize;
+  const uint32_t beyond = needed > load_size ? needed - load_size : 0;
   const uint32_t minimum = (beyond + 15) / 16;
+  if (minimum > 0xFFFF) {
+    *error = "the program needs more memory than DOS can give";
+    return false;
+  }
+  const uint32_t program_segment = front / 16;
 
   file->assign(total, 0);
   (*file)[0] = 'M';
@@ -45,14 +63,15 @@ bool BuildExe(const ExeRequest& request, std::vector<uint8_t>* file, std::string
   PutWord(file, 8, kHeaderParagraphs);
   PutWord(file, 10, minimum);
   PutWord(file, 12, request.minimum_memory ? minimum : 0xFFFF);
-  PutWord(file, 14, 0);  // SS: the load segment
+  PutWord(file, 14, program_segment);  // SS
   PutWord(file, 16, request.stack_top);
   PutWord(file, 18, 0);  // no checksum
   PutWord(file, 20, request.entry);
-  PutWord(file, 22, 0);  // CS: the load segment
+  PutWord(file, 22, program_segment);  // CS
   PutWord(file, 24, kRelocationTableOffset);
   PutWord(file, 26, 0);  // main program, no overlay
-  std::copy(request.image.begin(), request.image.end(), file->begin() + kHeaderSize);
+  std::copy(request.front.begin(), request.front.end(), file->begin() + kHeaderSize);
+  std::copy(request.image.begin(), request.image.end(), file->begin() + kHeaderSize + front);
   return true;
 }
 

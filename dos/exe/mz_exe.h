@@ -16,12 +16,23 @@ inline constexpr size_t kPageSize = 512;
 inline constexpr uint32_t kSegmentLimit = 0x10000;
 
 struct ExeRequest {
-  std::vector<uint8_t> image;   // loaded at offset 0 of the load segment
-  uint16_t entry = 0;           // IP
-  uint16_t stack_top = 0;       // SP
-  uint32_t memory_end = 0;      // bytes from the load segment the program needs
-  bool minimum_memory = false;  // ask DOS for no memory beyond memory_end
+  // Data loaded in front of the program (a program that presents art: its
+  // packed cells), padded to whole paragraphs; the program's segment (CS =
+  // SS) starts after it.
+  std::vector<uint8_t> front;
+  std::vector<uint8_t> image;  // loaded at offset 0 of the program's segment
+  uint16_t entry = 0;          // IP
+  uint16_t stack_top = 0;      // SP
+  uint32_t memory_end = 0;     // bytes from the program's segment the program needs
+  // Bytes the program needs beyond its 64 KiB segment (the art's cells,
+  // unpacked); DOS refuses to load it where they are not free.
+  uint32_t memory_after = 0;
+  bool minimum_memory = false;  // ask DOS for no memory beyond what it needs
 };
+
+// Bytes from the program segment prefix to the end of the memory a program
+// made by BuildExe needs.
+uint32_t MemoryNeeded(const ExeRequest& request);
 
 // The whole file; false with a message when the request cannot be met.
 bool BuildExe(const ExeRequest& request, std::vector<uint8_t>* file, std::string* error);

@@ -6,7 +6,7 @@
 namespace exe {
 
 bool BuildProgramExe(const ProgramExeRequest& request, std::vector<uint8_t>* file,
-                     std::string* error) {
+                     std::string* error, uint32_t* memory) {
   ElfLayout layout;
   if (!ReadElfLayout(request.elf, &layout, error)) return false;
   if (request.image.size() > layout.memory_end || layout.memory_end >= kSegmentLimit) {
@@ -16,6 +16,8 @@ bool BuildProgramExe(const ProgramExeRequest& request, std::vector<uint8_t>* fil
 
   ExeRequest exe;
   exe.minimum_memory = request.minimum_memory;
+  exe.front = request.front;
+  exe.memory_after = request.memory_after;
   exe.memory_end = layout.memory_end;
   if (request.stub.empty()) {
     exe.image = request.image;
@@ -30,6 +32,7 @@ bool BuildProgramExe(const ProgramExeRequest& request, std::vector<uint8_t>* fil
                           error))
       return false;
   }
+  if (memory != nullptr) *memory = MemoryNeeded(exe);
   return BuildExe(exe, file, error);
 }
 

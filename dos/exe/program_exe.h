@@ -17,11 +17,16 @@ struct ProgramExeRequest {
                                 // start of it when the rest is never read
   std::vector<uint8_t> stub;    // the unpacker; empty: stored unpacked
   bool minimum_memory = false;  // ask DOS for no memory beyond the program's
+  // Loaded in front of the program, and the memory it needs beyond its
+  // segment (ExeRequest).
+  std::vector<uint8_t> front;
+  uint32_t memory_after = 0;
 };
 
 // The EXE file; false with a message when the parts do not fit together.
+// *memory (when given): bytes from its PSP to the end of the memory it needs.
 bool BuildProgramExe(const ProgramExeRequest& request, std::vector<uint8_t>* file,
-                     std::string* error);
+                     std::string* error, uint32_t* memory = nullptr);
 
 }  // namespace exe
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "dos/exe/lzss.h"
 #include "dos/exe/program_exe.h"
 
 #ifdef ANSILOADER_HAVE_ART_PROGRAM
@@ -27,8 +28,8 @@ bool HaveArtProgram() {
 #endif
 }
 
-bool BuildArtProgram(const ArtBlock& art, sauce::Record record, std::vector<uint8_t>* file,
-                     std::string* error) {
+bool BuildArtProgram(const ArtBlock& art, std::span<const uint8_t> cells, sauce::Record record,
+                     std::vector<uint8_t>* file, std::string* error) {
 #ifdef ANSILOADER_HAVE_ART_PROGRAM
   exe::ProgramExeRequest request;
   request.elf.assign(ArtProgramElf, ArtProgramElf + ArtProgramElfSize);
@@ -45,15 +46,32 @@ bool BuildArtProgram(const ArtBlock& art, sauce::Record record, std::vector<uint
     *error = "the embedded DOS program has no art block at its end";
     return false;
   }
+  if (cells.size() != static_cast<size_t>(art.Columns) * art.Rows * 2) {
+    *error = "the art's cells do not match its size";
+    return false;
+  }
+  // The cells, packed, are loaded in front of the program, which unpacks
+  // them beyond its own segment.
+  request.front = exe::Pack(std::vector<uint8_t>(cells.begin(), cells.end()));
+  request.memory_after = static_cast<uint32_t>(cells.size());
   const size_t block_at = static_cast<size_t>(at - request.image.begin());
   ArtBlock filled = art;
   std::memcpy(filled.Signature, kSignature, ArtSignatureBytes);
+  filled.PackedBytes = static_cast<uint32_t>(request.front.size());
   std::memcpy(request.image.data() + block_at, &filled, sizeof filled);
   // The font is never read unless the flags ask for it.
   if ((art.Flags & ArtFont) == 0) request.image.resize(block_at + offsetof(ArtBlock, Font));
 
   std::vector<uint8_t> program;
-  if (!exe::BuildProgramExe(request, &program, error)) return false;
+  uint32_t memory = 0;
+  if (!exe::BuildProgramExe(request, &program, error, &memory)) return false;
+  if (memory > kMaxProgramMemory) {
+    *error = "the art's " + std::to_string(cells.size() / 2) +
+             " cells make a DOS program that needs " + std::to_string((memory + 1023) / 1024) +
+             " KiB of conventional memory; it may take at most " +
+             std::to_string(kMaxProgramMemory / 1024) + " KiB";
+    return false;
+  }
   // The trailer goes on as it is: the packed bytes before it are never
   // taken for an older trailer.
   record.file_size = static_cast<uint32_t>(program.size());
@@ -67,6 +85,7 @@ bool BuildArtProgram(const ArtBlock& art, sauce::Record record, std::vector<uint
   return true;
 #else
   (void)art;
+  (void)cells;
   (void)record;
   (void)file;
   *error = "this build carries no DOS program (it was built without a compiler for DOS)";

@@ -9,11 +9,12 @@
 namespace dos_export {
 
 bool ExportProgram(const ExportSettings& settings, const ArtBlock& art,
-                   const sauce::Record* art_record, std::string* error) {
+                   std::span<const uint8_t> cells, const sauce::Record* art_record,
+                   std::string* error) {
   sauce::Record record;
   if (!MakeProgramRecord(settings.names, art_record, TodayDate(), &record, error)) return false;
   std::vector<uint8_t> program;
-  if (!BuildArtProgram(art, record, &program, error)) return false;
+  if (!BuildArtProgram(art, cells, record, &program, error)) return false;
   return WriteProgramFile(settings.output, program, error);
 }
 

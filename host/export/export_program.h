@@ -3,6 +3,8 @@
 #ifndef ANSILOADER_HOST_EXPORT_EXPORT_PROGRAM_H
 #define ANSILOADER_HOST_EXPORT_EXPORT_PROGRAM_H
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "host/export/program_record.h"
@@ -16,11 +18,12 @@ struct ExportSettings {
   RecordNames names;   // --title, --author, --group
 };
 
-// art: the filled art block; art_record: the art file's SAUCE record, or
-// null. Everything is checked and made in memory before the file is
+// art: the filled art block; cells: its Columns x Rows cells; art_record:
+// the art file's SAUCE record, or null. Everything is checked and made in memory before the file is
 // written; false with a message, the file then unchanged.
 bool ExportProgram(const ExportSettings& settings, const ArtBlock& art,
-                   const sauce::Record* art_record, std::string* error);
+                   std::span<const uint8_t> cells, const sauce::Record* art_record,
+                   std::string* error);
 
 }  // namespace dos_export
 

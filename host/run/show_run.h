@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "host/run/start_screen.h"
 #include "host/show_art/art_show.h"
@@ -45,6 +46,28 @@ struct ShowGeometry {
   int frame_height = 400;
 };
 ShowGeometry GeometryOf(const show_art::PreparedArt& art);
+
+// What the view of an art show does on the run's timeline.
+struct ViewTimeline {
+  bool viewer = false;  // the art does not fit the screen: the key wait views it
+  int scroll_rows = 0;  // rows and columns the automatic scroll moves over
+  int pan_columns = 0;
+  // Virtual seconds: when the view starts, and, in a run nobody watches
+  // without --key-at, when the key arrives (a second after the automatic
+  // scroll has reached its end).
+  double view_start = 0;
+  std::optional<double> key_at;
+};
+
+// The view's timeline, found by running the show's entrance on a machine of
+// its own (no output). Nothing to find for art that fits.
+ViewTimeline TimelineOf(const show_art::PreparedArt& art, const RunSetup& setup);
+
+// The line on standard error that says what the show does with the art:
+// "tall.ans: 80 × 320 cells; scrolling 296 rows at 8 rows/s, key at 41.3 s".
+// Empty for the built-in picture and for art of exactly 80 x 19 cells.
+std::string ViewNote(const show_art::PreparedArt& art, const RunSetup& setup,
+                     const ViewTimeline& timeline);
 
 class ShowRun {
  public:

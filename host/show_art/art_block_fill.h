@@ -1,5 +1,6 @@
-// Filling the show's art block (presentation/data/art_block.h) with fitted
-// art, its credit line and what it needs of the VGA.
+// Filling the show's art block (presentation/data/art_block.h) for a
+// piece: its size and where the view starts, the automatic scroll, its
+// credit line and what it needs of the VGA.
 #ifndef ANSILOADER_HOST_SHOW_ART_ART_BLOCK_FILL_H
 #define ANSILOADER_HOST_SHOW_ART_ART_BLOCK_FILL_H
 
@@ -22,8 +23,15 @@ struct ArtLook {
   bool eight_dot = false;                                       // 8-dot character cells
 };
 
-// Fitted art with its credit line (code page 437, at most 80 characters).
-ArtBlock MakeArtBlock(const FittedPicture& picture, const std::string& credit, const ArtLook& look);
+// The automatic scroll's step for a speed in rows a second (0 to 1000): the
+// 1/256 scan lines it moves at each of the VGA's 70.086 refreshes a second,
+// at least 1 for any speed above 0.
+uint16_t ScrollStepOf(double rows_per_second);
+
+// The block for a fitted piece (its cells go to the machine, not the block)
+// with its credit line (code page 437, at most 80 characters).
+ArtBlock MakeArtBlock(const FittedPiece& piece, const std::string& credit, const ArtLook& look,
+                      uint16_t scroll_step);
 
 }  // namespace show_art
 

@@ -47,10 +47,12 @@ bool PrepareArt(const ArtRequest& request, PreparedArt* prepared, std::string* e
   *prepared = PreparedArt{};
   std::string credit;
   if (request.credit && !CreditFromUtf8(*request.credit, &credit, error)) return false;
-
   prepared->built_in = !request.Wanted();
+  prepared->scroll_speed = request.scroll_speed;
+
   if (request.file.empty()) {
     prepared->block = BuiltInArtBlock();
+    prepared->cells = BuiltInCells();
     if (request.credit) SetCredit(credit, &prepared->block);
     return true;
   }
@@ -60,18 +62,22 @@ bool PrepareArt(const ArtRequest& request, PreparedArt* prepared, std::string* e
   const CellGrid grid{canvas.width, canvas.height,
                       reinterpret_cast<const uint8_t*>(canvas.cells.data())};
   static_assert(sizeof(art::Cell) == 2);
-  FittedPicture fitted;
-  if (!FitToScreen(grid, request.fit, request.file, &fitted, error)) return false;
+  FittedPiece piece;
+  if (!FitPiece(grid, request.fit, request.file, &piece, error)) return false;
 
   if (!request.credit) {
     const sauce::Record none;
     const sauce::Record& record = canvas.sauce ? *canvas.sauce : none;
     credit = CreditForArt(record.title, record.author, record.group, request.file);
   }
-  prepared->block = MakeArtBlock(fitted, credit, LookOf(canvas));
+  prepared->block = MakeArtBlock(piece, credit, LookOf(canvas), ScrollStepOf(request.scroll_speed));
+  prepared->cells = std::move(piece.cells);
+  prepared->name = request.file;
+  prepared->width = canvas.width;
+  prepared->height = canvas.height;
+  prepared->padding = piece.padding;
   prepared->aspect = canvas.aspect;
   prepared->sauce = canvas.sauce;
-  if (!fitted.note.empty()) prepared->notes.push_back(fitted.note);
   for (const std::string& warning : canvas.warnings)
     prepared->notes.push_back(request.file + ": " + warning);
   return true;

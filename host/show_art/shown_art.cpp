@@ -14,11 +14,14 @@ ArtBlock EmptyArtBlock() {
 
 ArtBlock BuiltInArtBlock() {
   ArtBlock block = EmptyArtBlock();
-  std::memcpy(block.Picture, Picture, PictureBytes);
+  block.Columns = 80;
+  block.Rows = PictureRows;
   std::memcpy(block.CreditLine, CreditLine, sizeof CreditLine);
   return block;
 }
 
-}  // namespace show_art
+std::vector<uint8_t> BuiltInCells() {
+  return std::vector<uint8_t>(Picture, Picture + PictureBytes);
+}
 
-ArtBlock Art = show_art::BuiltInArtBlock();
+}  // namespace show_art

@@ -23,6 +23,7 @@ struct ArtState {
 ArtState g_art = [] {
   ArtState state;
   state.art.block = show_art::BuiltInArtBlock();
+  state.art.cells = show_art::BuiltInCells();
   return state;
 }();
 
@@ -60,6 +61,11 @@ EMSCRIPTEN_KEEPALIVE int al_set_art(const char* path, int first_row, int first_c
   }
   g_art.message.clear();
   for (const std::string& note : prepared.notes) g_art.message += note + "\n";
+  // What the view does as the page plays the show, a person watching.
+  host::RunSetup setup;
+  setup.watched = true;
+  const std::string view = host::ViewNote(prepared, setup, host::TimelineOf(prepared, setup));
+  if (!view.empty()) g_art.message += view + "\n";
   g_art.art = std::move(prepared);
   return 0;
 }

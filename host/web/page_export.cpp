@@ -29,8 +29,8 @@ EMSCRIPTEN_KEEPALIVE int al_export_program(const char* path) {
   dos_export::ExportSettings settings;
   settings.output = path;
   g_export_error.clear();
-  return dos_export::ExportProgram(settings, web::ShownArt().block, web::ShownArtRecord(),
-                                   &g_export_error)
+  return dos_export::ExportProgram(settings, web::ShownArt().block, web::ShownArt().cells,
+                                   web::ShownArtRecord(), &g_export_error)
              ? 0
              : 2;
 }

@@ -8,6 +8,7 @@
 #include "machine/machine.h"
 
 #ifdef ANSILOADER_ART_SHOW
+#include "machine/dos/art_cells.h"
 #include "presentation/art_show.h"
 
 // The DOS program made for art shows the block its export filled
@@ -25,6 +26,7 @@ void DosMain() {
   HeapSetUp();
   InstallDosHandlers();
 #ifdef ANSILOADER_ART_SHOW
+  UnpackArtCells(ProgramArt);
   ShowArt(ProgramArt);
 #else
   LoaderMain();

@@ -78,6 +78,15 @@ inline uint8_t FarLoadByte(uint16_t segment, uint16_t offset) {
   return value;
 }
 
+inline void FarStoreByte(uint16_t segment, uint16_t offset, uint8_t value) {
+  asm volatile(
+      "movw %w0, %%fs\n\t"
+      "movb %b1, %%fs:(%2)"
+      :
+      : "r"(segment), "q"(value), "b"(static_cast<uint32_t>(offset))
+      : "memory");
+}
+
 inline uint16_t FarLoadWord(uint16_t segment, uint16_t offset) {
   return static_cast<uint16_t>(FarLoadByte(segment, offset) |
                                FarLoadByte(segment, static_cast<uint16_t>(offset + 1)) << 8);

@@ -90,3 +90,12 @@ uint16_t BiosReadKey() {
   asm volatile("int $0x16" : "+a"(ax) : : "cc", "memory");
   return ax;
 }
+
+// ZF clear: a keystroke waits, its code in AX.
+bool BiosCheckKey(uint16_t* key) {
+  uint16_t ax = 0x0100;
+  bool none;
+  asm volatile("int $0x16" : "+a"(ax), "=@ccz"(none) : : "memory");
+  *key = ax;
+  return !none;
+}

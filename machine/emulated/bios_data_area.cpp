@@ -43,6 +43,13 @@ bool BiosDataArea::PopKey(uint16_t* code) {
   return true;
 }
 
+bool BiosDataArea::PeekKey(uint16_t* code) const {
+  const uint16_t head = Word(kKeyboardHead);
+  if (head == Word(kKeyboardTail)) return false;
+  *code = Word(head);
+  return true;
+}
+
 int BiosDataArea::KeyCount() const {
   const int head = Word(kKeyboardHead);
   const int tail = Word(kKeyboardTail);

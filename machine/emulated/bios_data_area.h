@@ -45,6 +45,8 @@ class BiosDataArea {
   // Keyboard buffer: 16 words, one always free, so 15 keystrokes.
   bool PushKey(uint16_t code);
   bool PopKey(uint16_t* code);
+  // The next keystroke without taking it; false when there is none.
+  bool PeekKey(uint16_t* code) const;
   int KeyCount() const;
 
  private:

@@ -1,6 +1,7 @@
 // The emulated PC's BIOS services other than video (those are in
 // video_bios.cpp): INT 15h AH=86h, the wait, and INT 16h AH=00h, the key
-// wait. Both let the virtual clock run, with the retraces on the way.
+// wait, which let the virtual clock run, with the retraces on the way; INT
+// 16h AH=01h, the look at the keyboard buffer, which does not.
 #include <algorithm>
 
 #include "machine/emulated/emulated_pc.h"
@@ -18,8 +19,13 @@ bool EmulatedPc::CanTypeKeys() const {
                      [](const MachineObserver* o) { return o->ProvidesKeys(); });
 }
 
-uint16_t EmulatedPc::ReadKey() {
+void EmulatedPc::NotifyKeyRequest() {
+  for (MachineObserver* observer : observers_) observer->OnKeyRequest(*this, panel_);
   CheckBreak();
+}
+
+uint16_t EmulatedPc::ReadKey() {
+  NotifyKeyRequest();
   uint16_t code = 0;
   if (bios_.KeyCount() == 0) keyboard_.WaitBegins(clock_.NowNs());
   while (!bios_.PopKey(&code)) {
@@ -34,6 +40,11 @@ uint16_t EmulatedPc::ReadKey() {
   }
   Log(MachineEvent::kReadKey, code);
   return code;
+}
+
+bool EmulatedPc::CheckKey(uint16_t* key) {
+  NotifyKeyRequest();
+  return bios_.PeekKey(key);
 }
 
 }  // namespace emu

@@ -127,6 +127,14 @@ void EmulatedPc::TextRead(uint8_t memory, uint16_t offset, uint8_t* target, uint
   }
 }
 
+void EmulatedPc::ArtRead(uint32_t offset, uint8_t* target, uint16_t count) const {
+  // Bytes past the art read as zero (the art show reads only its cells).
+  const size_t held =
+      offset < art_cells_size_ ? std::min<size_t>(count, art_cells_size_ - offset) : 0;
+  if (held > 0) std::memcpy(target, art_cells_ + offset, held);
+  std::memset(target + held, 0, count - held);
+}
+
 void EmulatedPc::TextWrite(uint8_t memory, uint16_t offset, const uint8_t* source, uint16_t count) {
   if (offset >= kTextMemorySize) return;
   const uint32_t shown = std::min<uint32_t>(count, kTextMemorySize - offset);

@@ -56,6 +56,9 @@ class MachineObserver {
   virtual void OnRetrace(const EmulatedPc& pc, const RetraceEvent& event, FrontPanel& panel) = 0;
   // Once when the program has ended, normally or on a fault.
   virtual void OnProgramEnd(const EmulatedPc& /*pc*/, int /*exit_code*/) {}
+  // When the program asks the BIOS for a key (INT 16h, to wait for one or
+  // to see whether one is waiting), before it is answered.
+  virtual void OnKeyRequest(const EmulatedPc& /*pc*/, FrontPanel& /*panel*/) {}
   // True when the observer can type keys, so a key wait may go on.
   virtual bool ProvidesKeys() const { return false; }
   // A failure to report after the run (a file that could not be written).
@@ -112,6 +115,13 @@ class EmulatedPc {
   // When a key wait finds the buffer empty, a key arrives this long after
   // the wait began (recordings without --key-at).
   void SetKeyDelayAfterWait(uint64_t ns) { keyboard_.SetKeyAfterWait(ns, kDefaultKey); }
+  // The cells of the art an art show presents (machine.h's ArtRead), as
+  // the real PC holds them in memory beyond the program; they must live
+  // until the run ends.
+  void SetArtCells(const uint8_t* cells, size_t size) {
+    art_cells_ = cells;
+    art_cells_size_ = size;
+  }
   // Every operation is appended to this log while it is set.
   void SetEventLog(std::vector<MachineEvent>* log) { event_log_ = log; }
   void Log(MachineEvent::Kind kind, uint32_t a = 0, uint32_t b = 0, uint32_t c = 0,
@@ -202,6 +212,8 @@ class EmulatedPc {
   void LoadRomFont8x16(uint8_t block);  // 1104h
   void WaitMicroseconds(uint32_t us);   // INT 15h 86h
   uint16_t ReadKey();                   // INT 16h 00h
+  bool CheckKey(uint16_t* key);         // INT 16h 01h
+  void ArtRead(uint32_t offset, uint8_t* target, uint16_t count) const;
   OutputKind OutputIsA() const { return output_.Kind(); }
   uint16_t OutputWrite(const void* data, uint16_t count);
   void* HeapGet(uint16_t size);
@@ -226,6 +238,7 @@ class EmulatedPc {
   // Stops the run here on a recorded fault or a break request.
   void CheckBreak();
   void NotifyRetrace(uint64_t frame, uint64_t time_ns);
+  void NotifyKeyRequest();
   void DeliverDueKeys() { keyboard_.DeliverDue(clock_.NowNs(), &bios_); }
   bool CanTypeKeys() const;
 
@@ -243,6 +256,8 @@ class EmulatedPc {
   Heap heap_;
   std::vector<MachineObserver*> observers_;
   std::vector<MachineEvent>* event_log_ = nullptr;
+  const uint8_t* art_cells_ = nullptr;
+  size_t art_cells_size_ = 0;
   volatile std::sig_atomic_t break_requested_ = 0;
   bool fault_pending_ = false;
   bool running_ = false;

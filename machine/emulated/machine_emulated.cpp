@@ -61,6 +61,12 @@ void BiosWaitMicroseconds(uint32_t microseconds) { Pc().WaitMicroseconds(microse
 
 uint16_t BiosReadKey() { return Pc().ReadKey(); }
 
+bool BiosCheckKey(uint16_t* key) { return Pc().CheckKey(key); }
+
+void ArtRead(uint32_t offset, void* target, uint16_t count) {
+  Pc().ArtRead(offset, static_cast<uint8_t*>(target), count);
+}
+
 bool DosOutputIsDevice() { return Pc().OutputIsA() == emu::OutputKind::kDevice; }
 
 uint16_t DosOutputWrite(const void* data, uint16_t count) { return Pc().OutputWrite(data, count); }

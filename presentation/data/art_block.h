@@ -6,6 +6,7 @@
 #ifndef ANSILOADER_PRESENTATION_DATA_ART_BLOCK_H
 #define ANSILOADER_PRESENTATION_DATA_ART_BLOCK_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "presentation/data/data.h"
@@ -23,13 +24,30 @@ const uint8_t CreditLineBytes = 81;   // length byte and at most 80 characters
 const uint8_t ArtPaletteBytes = 48;   // colours 0-15: red, green, blue, 0-63
 const uint16_t FontBytes = 4096;      // 256 glyphs of 16 scan lines
 
+// The art's cells are not in the block: the logic reads them through
+// ArtRead (machine.h), Columns x Rows of them, row after row.
 struct ArtBlock {
   uint8_t Signature[ArtSignatureBytes];
   uint8_t Flags;
-  uint8_t Picture[PictureBytes];        // 19 rows of 80 cells
+  uint8_t Reserved;                     // zero; keeps the words below aligned
+  uint16_t Columns;                     // cells of an art row, at least 80
+  uint16_t Rows;                        // art rows, at least 19
+  uint16_t FirstRow;                    // page row at the top of the view when the show
+                                        // waits for its key: 0 is the empty row above art
+                                        // row 1, which the picture starts below
+  uint16_t FirstColumn;                 // art column at the left of the view then, 0-based
+  uint16_t ScrollStep;                  // the automatic scroll: 1/256 scan lines (or dots,
+                                        // when it pans) a frame; 0 for none
+  uint32_t PackedBytes;                 // the DOS program's packed cells; 0 elsewhere
   uint8_t CreditLine[CreditLineBytes];  // length-prefixed, code page 437
   uint8_t Palette[ArtPaletteBytes];
   uint8_t Font[FontBytes];  // last, so a program without a font can end early
 };
+
+// The host writes blocks that the DOS program reads: one layout for both
+// compilers.
+static_assert(offsetof(ArtBlock, PackedBytes) == 20 && offsetof(ArtBlock, CreditLine) == 24 &&
+                  offsetof(ArtBlock, Font) == 24 + CreditLineBytes + ArtPaletteBytes,
+              "ArtBlock has the same layout for the host and the DOS build");
 
 #endif

@@ -85,9 +85,11 @@ struct EmulatedStates {
 
 // One run of the show on the emulated PC to its end, standard output on
 // /dev/null (a device) or in a file.
-std::vector<uint8_t> EmulatedEnd(const ArtBlock& block, const std::string& output_path,
-                                 std::string* output) {
+std::vector<uint8_t> EmulatedEnd(const show_art::PreparedArt& prepared,
+                                 const std::string& output_path, std::string* output) {
+  const ArtBlock& block = prepared.block;
   emu::EmulatedPc pc;
+  pc.SetArtCells(prepared.cells.data(), prepared.cells.size());
   const int fd = open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pc.SetOutputDescriptor(fd);
   pc.ScheduleKey(0, emu::EmulatedPc::kDefaultKey);
@@ -97,16 +99,19 @@ std::vector<uint8_t> EmulatedEnd(const ArtBlock& block, const std::string& outpu
   return host::EncodeState2(pc);
 }
 
-EmulatedStates RunEmulated(const ArtBlock& block, const testing_support::TempDir& dir) {
+EmulatedStates RunEmulated(const show_art::PreparedArt& prepared,
+                           const testing_support::TempDir& dir) {
+  const ArtBlock& block = prepared.block;
   EmulatedStates states;
   {
     emu::EmulatedPc pc;
+    pc.SetArtCells(prepared.cells.data(), prepared.cells.size());
     states.start = host::EncodeState2(pc);
     display_test::RunToKeyWait(&pc, 3.0, [&] { ShowArt(block); });
     states.key_wait = host::EncodeState2(pc);
   }
-  states.end_console = EmulatedEnd(block, "/dev/null", nullptr);
-  states.end_file = EmulatedEnd(block, dir.File("emulated.out"), &states.file_output);
+  states.end_console = EmulatedEnd(prepared, "/dev/null", nullptr);
+  states.end_file = EmulatedEnd(prepared, dir.File("emulated.out"), &states.file_output);
   return states;
 }
 
@@ -195,7 +200,7 @@ TEST_P(ArtAsDosProgram, RunsInDosBoxAsOnTheEmulatedPc) {
   EXPECT_EQ(dosbox.ExitCode("CODE2.TXT"), 0);
   const std::vector<uint8_t> start = dosbox.Read("START.DAT");
 
-  const EmulatedStates emulated = RunEmulated(prepared.block, dir);
+  const EmulatedStates emulated = RunEmulated(prepared, dir);
   // At the key wait: the fitted art at rows 2-20 (the emulated PC holds
   // what PrepareArt made), the art's palette, blink and font.
   ExpectSameState(dosbox.Read("KEY1.DAT"), emulated.key_wait, start, emulated.start, art_font,
@@ -212,9 +217,12 @@ TEST_P(ArtAsDosProgram, RunsInDosBoxAsOnTheEmulatedPc) {
   // The page holds the picture that PrepareArt fitted, on both machines.
   const std::vector<uint8_t> key = dosbox.Read("KEY1.DAT");
   ASSERT_EQ(key.size(), kState2Size);
-  EXPECT_TRUE(std::equal(prepared.block.Picture, prepared.block.Picture + PictureBytes,
-                         key.begin() + kPageAt + 160))
-      << "rows 2-20 at the key wait";
+  for (int row = 0; row < PictureRows; ++row) {
+    const auto cells =
+        prepared.cells.begin() + static_cast<std::ptrdiff_t>(row) * prepared.block.Columns * 2;
+    EXPECT_TRUE(std::equal(cells, cells + 160, key.begin() + kPageAt + 160 * (row + 1)))
+        << "row " << row + 2 << " at the key wait";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(ExamplesAndFixtures, ArtAsDosProgram,

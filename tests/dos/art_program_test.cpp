@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/sauce/record.h"
+#include "host/show_art/shown_art.h"
 #include "presentation/data/art_block.h"
 #include "tests/dos/dosbox_session.h"
 #include "tests/dos/screen_state_fields.h"
@@ -36,16 +37,23 @@ struct ArtCase {
 
 void PrintTo(const ArtCase& art, std::ostream* out) { *out << art.name; }
 
-// Every attribute (blink bit included) and character, a palette of 16
-// colours far from the VGA's, glyphs unlike any font's, a credit line of
-// its own.
-ArtBlock FixtureBlock(uint8_t flags) {
-  ArtBlock block{};
-  block.Flags = flags;
+// 80 x 19 cells of every attribute (blink bit included) and character.
+std::vector<uint8_t> FixtureCells() {
+  std::vector<uint8_t> cells(PictureBytes);
   for (size_t cell = 0; cell < PictureBytes / 2; ++cell) {
-    block.Picture[cell * 2] = static_cast<uint8_t>(cell * 7 + 1);
-    block.Picture[cell * 2 + 1] = static_cast<uint8_t>(cell);
+    cells[cell * 2] = static_cast<uint8_t>(cell * 7 + 1);
+    cells[cell * 2 + 1] = static_cast<uint8_t>(cell);
   }
+  return cells;
+}
+
+// A palette of 16 colours far from the VGA's, glyphs unlike any font's, a
+// credit line of its own.
+ArtBlock FixtureBlock(uint8_t flags) {
+  ArtBlock block = show_art::EmptyArtBlock();
+  block.Flags = flags;
+  block.Columns = 80;
+  block.Rows = PictureRows;
   const char credit[] = "fixture art by nobody";
   block.CreditLine[0] = sizeof credit - 1;
   for (size_t i = 0; i + 1 < sizeof credit; ++i) block.CreditLine[1 + i] = credit[i];
@@ -85,11 +93,12 @@ class ArtProgramInDosBox : public ::testing::TestWithParam<ArtCase> {};
 TEST_P(ArtProgramInDosBox, ShowsTheArtAsItAsksAtTheKeyWaitAndHandsBackWhatItFound) {
   const ArtCase& art = GetParam();
   const ArtBlock block = FixtureBlock(art.flags);
+  const std::vector<uint8_t> cells = FixtureCells();
   sauce::Record record;
   record.date = "20261222";
   std::vector<uint8_t> program;
   std::string error;
-  ASSERT_TRUE(dos_export::BuildArtProgram(block, record, &program, &error)) << error;
+  ASSERT_TRUE(dos_export::BuildArtProgram(block, cells, record, &program, &error)) << error;
 
   DosBoxSession dosbox;
   {
@@ -116,7 +125,7 @@ TEST_P(ArtProgramInDosBox, ShowsTheArtAsItAsksAtTheKeyWaitAndHandsBackWhatItFoun
   // At the key wait: the picture at rows 2-20 of a cleared page, at full
   // height.
   std::vector<uint8_t> page(kPageSize, 0);
-  std::copy(block.Picture, block.Picture + PictureBytes, page.begin() + 160);
+  std::copy(cells.begin(), cells.end(), page.begin() + 160);
   EXPECT_EQ(Compare(key, kPageAt, page), "") << "page 0 at the key wait";
   EXPECT_EQ(key[kRegister9At], (before[kRegister9At] & 0xE0) | 15) << "register 9";
 

@@ -151,8 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"NamesWithoutMakeExe", {"--title=x", "--dump-state=OUT"}, "requires --make-exe"},
         Refusal{"MakeExeWithARecording",
                 {"--make-exe=OUT", "--record=OUT.gif"},
-                "shows nothing; it takes FILE, --format, --rows, --columns, --credit, --title, "
-                "--author and --group only (--record was given)"},
+                "shows nothing; it takes FILE, --format, --rows, --columns, --scroll-speed, "
+                "--credit, --title, --author and --group only (--record was given)"},
         Refusal{"ArtFileMissing", {"--make-exe=OUT", "DIR/missing.ans"}, "missing.ans"},
         Refusal{"CreditOutsideCodePage437", {"--make-exe=OUT", "--credit=€"}, "--credit: U+20AC"},
         Refusal{"DirectoryMissing", {"--make-exe=DIR/missing/ART.EXE"}, "does not exist"},
@@ -172,8 +172,17 @@ void PrintTo(const ExportedArt& art, std::ostream* out) { *out << art.name; }
 
 class ExportedArtFile : public ExportTest, public ::testing::WithParamInterface<ExportedArt> {};
 
+// The bytes of an exported file but the art's packed cells, which the EXE
+// header's CS (in paragraphs from the load image's start) puts in front of
+// the program.
+size_t ProgramBytes(const std::string& file) {
+  const size_t cells = 16 * (static_cast<uint8_t>(file[22]) | static_cast<uint8_t>(file[23]) << 8);
+  return file.size() - cells;
+}
+
 // The names of the art's record (or, without one, the loader's) and a size
-// within the limit: 8 KiB without a font, 13 KiB with one.
+// of the program within the limit: 8 KiB without a font, 13 KiB with one,
+// the art's packed cells on top.
 TEST_P(ExportedArtFile, CarriesTheArtsNamesWithinItsSizeLimit) {
   const ExportedArt& art = GetParam();
   std::string path;
@@ -191,7 +200,7 @@ TEST_P(ExportedArtFile, CarriesTheArtsNamesWithinItsSizeLimit) {
   }
   const ProgramRun made = Ansiloader({"--make-exe=" + Path("ART.EXE"), path});
   ASSERT_EQ(made.exit_code, 0) << made.err;
-  EXPECT_LE(ReadFile(Path("ART.EXE")).size(), art.most_bytes);
+  EXPECT_LE(ProgramBytes(ReadFile(Path("ART.EXE"))), art.most_bytes);
   const ProgramRun read = Ansiloader({"--sauce=" + Path("ART.EXE")});
   ASSERT_EQ(read.exit_code, 0) << read.err;
   EXPECT_EQ(Field(read.out, "Title"), art.title);
@@ -232,13 +241,17 @@ std::vector<uint8_t> BuiltInPictureProgram(bool with_font) {
   record.date = "20261222";
   std::vector<uint8_t> file;
   std::string error;
-  EXPECT_TRUE(dos_export::BuildArtProgram(block, record, &file, &error)) << error;
+  const std::vector<uint8_t> cells = show_art::BuiltInCells();
+  EXPECT_TRUE(dos_export::BuildArtProgram(block, cells, record, &file, &error)) << error;
   return file;
 }
 
-TEST(ExportedProgramSize, AtMost8KibWithoutAFontAnd13KibWithOne) {
-  EXPECT_LE(BuiltInPictureProgram(false).size(), 8u * 1024);
-  EXPECT_LE(BuiltInPictureProgram(true).size(), 13u * 1024);
+TEST(ExportedProgramSize, AtMost8KibWithoutAFontAnd13KibWithOneTheCellsOnTop) {
+  const auto program_bytes = [](const std::vector<uint8_t>& file) {
+    return ProgramBytes(std::string(file.begin(), file.end()));
+  };
+  EXPECT_LE(program_bytes(BuiltInPictureProgram(false)), 8u * 1024);
+  EXPECT_LE(program_bytes(BuiltInPictureProgram(true)), 13u * 1024);
 }
 
 }  // namespace

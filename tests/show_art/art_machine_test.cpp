@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "host/show_art/art_block_fill.h"
 #include "machine/emulated/bios_font.h"
@@ -28,10 +29,8 @@ struct Flags {
 };
 
 ArtBlock BlockWith(uint8_t flags) {
-  ArtBlock block = show_art::EmptyArtBlock();
+  ArtBlock block = show_art::BuiltInArtBlock();
   block.Flags = flags;
-  std::memcpy(block.Picture, Picture, PictureBytes);
-  std::memcpy(block.CreditLine, CreditLine, sizeof CreditLine);
   for (int i = 0; i < ArtPaletteBytes; ++i)
     block.Palette[i] = static_cast<uint8_t>((i * 7 + 3) % 64);
   for (int i = 0; i < FontBytes; ++i) block.Font[i] = static_cast<uint8_t>(i * 37 + 11);
@@ -86,6 +85,8 @@ TEST_P(ArtSteps, WhatTheArtAsksForAtTheKeyWaitAndWhatWasFoundAtTheEnd) {
   } at_wait;
   pc.ScheduleKey(3'000'000'000, emu::EmulatedPc::kDefaultKey);
   pc.AddObserver(&at_wait);
+  const std::vector<uint8_t> cells = show_art::BuiltInCells();
+  pc.SetArtCells(cells.data(), cells.size());
   ASSERT_EQ(pc.RunProgram([&] { ShowArt(art); }), 0);
   ASSERT_TRUE(at_wait.seen);
   const VgaLook& wait = at_wait.look;

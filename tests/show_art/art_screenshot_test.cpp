@@ -1,7 +1,8 @@
 // ansiloader FILE as a user runs it, for every format: the screenshot at the
-// key wait shows the art's chosen 19 rows at screen rows 2-20 with the art's
-// palette, iCE colours, font and cell width, and the closing screen is the
-// built-in show's again (VGA font, 9-dot cells, the palette found at start).
+// key wait shows the view of the art where it starts (art row 1 at screen
+// row 2 unless --rows says otherwise) with the art's palette, iCE colours,
+// font and cell width, and the closing screen is the built-in show's again
+// (VGA font, 9-dot cells, the palette found at start).
 // What each cell must look like comes from the fixture's own description
 // (tests/show_art/art_fixtures.h), never from the readers.
 #include <gtest/gtest.h>
@@ -29,8 +30,9 @@ struct Fixture {
   std::vector<uint8_t> bytes;
   std::string file_name;
   std::vector<std::string> args;  // further options
-  int first_row = 0;              // the shown window of the art, 0-based
-  int first_column = 0;
+  int first_row = 0;              // the page row at the view's top: art row
+                                  // first_row (1-based), or 0 for the empty row
+  int first_column = 0;           // the art column at its left, 0-based
   int cell_width = 9;
   std::string note;  // the line on standard error, after the file's path
 };
@@ -55,7 +57,7 @@ const Case kCases[] = {
        f->file_name = "tall.ans";
        f->args = {"--rows=6"};
        f->first_row = 5;
-       f->note = ": 80 \u00d7 30 cells; showing rows 6\u201324 (chosen by --rows=6)";
+       f->note = ": 80 \u00d7 30 cells; scrolling 1 row at 8 rows/s, key at 3 s (--key-at)";
      }},
     {"AnsiBlinkingWithoutSauce",
      [](Fixture* f) {
@@ -72,7 +74,7 @@ const Case kCases[] = {
        f->args = {"--columns=41"};
        f->first_column = 40;
        f->cell_width = 8;
-       f->note = ": 160 \u00d7 19 cells; showing columns 41\u2013120 (chosen by --columns=41)";
+       f->note = ": 160 \u00d7 19 cells; panning 40 columns at 8 rows/s, key at 3 s (--key-at)";
      }},
     {"BinNamedOtherwiseReadAsFormatBin",
      [](Fixture* f) {
@@ -141,22 +143,33 @@ render::Rgb Shown(const Dac& colour) {
 
 // What one screen cell of the picture shows.
 struct CellLook {
+  bool cleared = false;  // zero bytes: attribute 0, no glyph
   uint8_t character = 0x20;
   render::Rgb foreground, background;
   art_fixture::Glyph glyph{};
 };
 
+// Screen row `screen_row` (0-based) shows page row first_row + screen_row:
+// art row p at page row p, blank cells to the right of narrow art and below
+// art shorter than 19 rows, and zero cells above art row 1 and below the
+// last row.
 CellLook LookAt(const Fixture& f, int screen_row, int column) {
   const Art& art = f.art;
   const auto& colours = art.palette ? *art.palette : art_fixture::StandardColours();
-  const int row = f.first_row + screen_row;
+  const int page_row = f.first_row + screen_row;
+  CellLook look;
+  if (page_row == 0 || page_row > std::max(art.height, 19)) {
+    look.cleared = true;
+    look.foreground = look.background = Shown(colours[0]);
+    return look;
+  }
+  const int row = page_row - 1;
   const int art_column = f.first_column + column;
   uint8_t character = 0x20, attribute = 0x07;  // a blank cell beside smaller art
   if (row < art.height && art_column < art.width) {
     character = art.Character(row, art_column);
     attribute = art.Attribute(row, art_column);
   }
-  CellLook look;
   look.character = character;
   look.foreground = Shown(colours[attribute & 15]);
   look.background = Shown(colours[art.ice ? attribute >> 4 : (attribute >> 4) & 7]);
@@ -211,12 +224,12 @@ int WrongDots(const render::Image& image, const Fixture& f, std::string* first) 
   for (int y = 0; y < 400; ++y) {
     const int screen_row = y / 16;
     for (int x = 0; x < image.width; ++x) {
-      if (screen_row < 1 || screen_row > 19) {
+      const CellLook look = LookAt(f, screen_row, x / f.cell_width);
+      if (look.cleared) {
         // Cleared text memory: attribute 0, the art's colour 0.
         if (!(pixel(x, y) == Shown(colours[0]))) report(x, y, Shown(colours[0]), "cleared row");
         continue;
       }
-      const CellLook look = LookAt(f, screen_row - 1, x / f.cell_width);
       const int dot = x % f.cell_width;
       const uint8_t line = look.glyph[y % 16];
       bool lit = false;

@@ -144,10 +144,12 @@ describe('art on the page', () => {
           web.nativeScreenshot(7, ['--key-at=2', '--rows=3', '--credit=Hello from the page',
                                    kOtherArt]),
           'art=, rows=, credit=');
-      // The fit note names the choice as the page takes it, a URL parameter.
+      // The note says what the view of the taller art does as the page
+      // plays it, and names no option of the command line.
       const status = await page.evaluate(() => document.getElementById('status').textContent);
-      assert.match(status, /rows 3–2[01] \(chosen by rows=3\)/, status);
-      assert.doesNotMatch(status, /--rows/, status);
+      assert.match(status, /art\.ans: 80 × 34 cells; scrolling 8 rows at 8 rows\/s; Up/,
+                   status);
+      assert.doesNotMatch(status, /--/, status);
       assert.deepEqual(problems, []);
     } finally {
       await page.close();
