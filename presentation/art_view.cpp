@@ -128,11 +128,11 @@ void StoreRun(const ArtBlock& art, uint16_t row, uint16_t column, uint16_t count
   ReadRun(art, row, column, count);
   const uint16_t rowSlot = RowSlot(row);
   const uint16_t columnSlot = ColumnSlot(column);
-  const uint16_t again =
-      ColumnRing && columnSlot < ColumnsInView
-          ? Smaller(count, static_cast<uint16_t>(ColumnsInView - columnSlot))
-          : 0;
-  for (uint16_t slot = rowSlot; slot < RingRows + RowsInView; slot = static_cast<uint16_t>(slot + RingRows)) {
+  const uint16_t again = ColumnRing && columnSlot < ColumnsInView
+                             ? Smaller(count, static_cast<uint16_t>(ColumnsInView - columnSlot))
+                             : 0;
+  for (uint16_t slot = rowSlot; slot < RingRows + RowsInView;
+       slot = static_cast<uint16_t>(slot + RingRows)) {
     const uint16_t cell = ViewCell(slot, columnSlot);
     TextCopyIn(ColourTextMemory, static_cast<uint16_t>(cell * 2), RunCells,
                static_cast<uint16_t>(count * 2));
@@ -153,9 +153,7 @@ void StoreColumns(const ArtBlock& art, uint16_t row, uint16_t column, uint16_t c
   }
 }
 
-void StoreRow(const ArtBlock& art, uint16_t row) {
-  StoreColumns(art, row, ColumnLow, RingColumns);
-}
+void StoreRow(const ArtBlock& art, uint16_t row) { StoreColumns(art, row, ColumnLow, RingColumns); }
 
 // The first of `held` places round `first` to `first` + needed - 1, as
 // near the middle as the places 0 to limit - 1 allow.
@@ -168,7 +166,8 @@ uint16_t HeldFrom(uint16_t first, uint16_t needed, uint16_t held, uint32_t limit
 }
 
 bool Holds(uint16_t low, uint16_t count, uint16_t first, uint16_t needed) {
-  return first >= low && static_cast<uint32_t>(first) + needed <= static_cast<uint32_t>(low) + count;
+  return first >= low &&
+         static_cast<uint32_t>(first) + needed <= static_cast<uint32_t>(low) + count;
 }
 
 // Brings in what the view at page row `top`, column `left` shows and text
@@ -185,8 +184,7 @@ void HoldView(const ArtBlock& art, uint16_t top, uint16_t left) {
     const uint32_t rightStart = heldEnd > low ? heldEnd : low;
     for (uint16_t i = 0; i < RingRows; ++i) {
       const uint16_t row = static_cast<uint16_t>(RowLow + i);
-      if (leftEnd > low)
-        StoreColumns(art, row, low, static_cast<uint16_t>(leftEnd - low));
+      if (leftEnd > low) StoreColumns(art, row, low, static_cast<uint16_t>(leftEnd - low));
       if (end > rightStart)
         StoreColumns(art, row, static_cast<uint16_t>(rightStart),
                      static_cast<uint16_t>(end - rightStart));
@@ -211,8 +209,7 @@ void ShowView(const ArtBlock& art) {
   HoldView(art, top, left);
   const uint16_t start = ViewCell(RowSlot(top), ColumnSlot(left));
   // Preset row scan bits 0-4; the byte panning (bits 5-6) stays 0.
-  const uint8_t preset =
-      static_cast<uint8_t>((FoundPreset & 0x80) | (ViewLine % LinesPerRow));
+  const uint8_t preset = static_cast<uint8_t>((FoundPreset & 0x80) | (ViewLine % LinesPerRow));
   // In 9-dot cells the pel panning register's 8 is no shift and 0-7 shift
   // 1-8 dots; in 8-dot cells 0-7 shift 0-7.
   const uint8_t dots = static_cast<uint8_t>(ViewDot % CellDots);

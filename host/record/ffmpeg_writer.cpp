@@ -70,7 +70,8 @@ std::unique_ptr<FfmpegWriter> FfmpegWriter::Start(RecordFormat format, int width
 }
 
 bool FfmpegWriter::Write(const render::Image& frame, bool changed,
-                         const render::DirtyLines& changed_lines, std::string* error) {
+                         const render::DirtyLines& changed_lines, bool /*moved*/,
+                         std::string* error) {
   if (changed || !have_frame_) yuv_.Convert(frame, changed_lines);
   have_frame_ = true;
   std::string cause;

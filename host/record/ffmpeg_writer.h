@@ -30,7 +30,7 @@ class FfmpegWriter : public FrameSink {
                                              const std::string& output_path,
                                              const std::string& name, std::string* error);
   bool Write(const render::Image& frame, bool changed, const render::DirtyLines& changed_lines,
-             std::string* error) override;
+             bool moved, std::string* error) override;
   bool Finish(std::string* error) override;
   void Abandon() override { ffmpeg_.Kill(); }
   bool Interrupted() const override { return interrupted_; }

@@ -21,10 +21,16 @@ class FrameSink {
   // One emulated frame. `changed` is false when it has the same pixels as
   // the frame before (a sink may then repeat its last output);
   // `changed_lines` the rows that may differ from the frame before (all of
-  // them for the first frame). All frames have the size the sink was made
-  // for. False with an error on failure.
+  // them for the first frame); `moved` true when the picture scrolled or
+  // panned since the frame before (so every row is likely to differ). All
+  // frames have the size the sink was made for. False with an error on
+  // failure.
   virtual bool Write(const render::Image& frame, bool changed,
-                     const render::DirtyLines& changed_lines, std::string* error) = 0;
+                     const render::DirtyLines& changed_lines, bool moved, std::string* error) = 0;
+  // False when the next Write, given these, will not read the frame's
+  // pixels (a sampled GIF between its samples): the recorder then need not
+  // scale them.
+  virtual bool ShowsNext(bool /*changed*/, bool /*moved*/) const { return true; }
   // After the last frame: completes the output (still under its temporary
   // name). False with an error on failure.
   virtual bool Finish(std::string* error) = 0;

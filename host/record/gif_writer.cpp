@@ -148,8 +148,18 @@ bool GifWriter::Failed(std::string* error, const std::string& what) {
   return false;
 }
 
+bool GifWriter::ShowsNext(bool changed, bool moved) const {
+  const uint64_t number = frames_;
+  if (min_delay_cs_ == 1) return number == 0 || changed;
+  if (!SlotStartsBefore(next_slot_, number + 1)) return false;
+  const uint64_t start_cs = next_slot_ * min_delay_cs_;
+  return !((moved_since_image_ || moved) && have_canvas_ &&
+           start_cs < image_start_cs_ + MovingDelay());
+}
+
 bool GifWriter::Write(const render::Image& frame, bool changed,
-                      const render::DirtyLines& changed_lines, std::string* error) {
+                      const render::DirtyLines& changed_lines, bool moved, std::string* error) {
+  const bool show = ShowsNext(changed, moved);
   const uint64_t number = frames_++;
   if (number == 0 || changed_lines.Height() != height_) {
     if (changed || number == 0) changed_.Reset(height_, true);
@@ -157,15 +167,18 @@ bool GifWriter::Write(const render::Image& frame, bool changed,
     for (int y = changed_lines.First(); y >= 0 && y <= changed_lines.Last(); ++y)
       if (changed_lines.IsDirty(y)) changed_.Mark(y);
   }
+  moved_since_image_ = moved_since_image_ || moved;
   if (min_delay_cs_ > 1) {
     // Frame n is on screen from n / rate to (n + 1) / rate: the samples
-    // starting then show it.
+    // starting then show it. While the picture scrolls, every image is new
+    // everywhere: they start no closer than kMovingDelayCs, and the samples
+    // between are left out.
     if (!SlotStartsBefore(next_slot_, number + 1)) return true;
     const uint64_t start_cs = next_slot_ * min_delay_cs_;
     while (SlotStartsBefore(next_slot_, number + 1)) ++next_slot_;
-    return Show(frame.rgb.data(), start_cs, error);
+    return !show || Show(frame.rgb.data(), start_cs, error);
   }
-  if (number > 0 && !changed) return true;
+  if (!show) return true;
   return Show(frame.rgb.data(), FrameStartCentiseconds(number), error);
 }
 
@@ -181,6 +194,8 @@ bool GifWriter::Show(const uint8_t* frame, uint64_t start_cs, std::string* error
   }
   if (!WriteImage(frame)) return Failed(error, "");
   changed_.Reset(height_, false);
+  image_start_cs_ = start_cs;
+  moved_since_image_ = false;
   return true;
 }
 
@@ -301,6 +316,8 @@ void GifWriter::MapToLocal(const uint8_t* frame, const Rect& rect) {
   indices_.resize(static_cast<size_t>(rect.width) * rect.height);
   local_.Clear();
   uint8_t* index = indices_.data();
+  uint32_t last_colour = 0xFFFFFFFF;
+  int last_index = 0;
   for (int y = rect.top; y < rect.top + rect.height; ++y) {
     const uint8_t* now = frame + line * y + 3 * rect.left;
     const uint8_t* shown = canvas_.data() + line * y + 3 * rect.left;
@@ -309,12 +326,16 @@ void GifWriter::MapToLocal(const uint8_t* frame, const Rect& rect) {
         *index++ = kTransparent;
         continue;
       }
-      const int found = local_.IndexOf(render::PackRgb(now));
-      if (found < 0) {
-        Quantize(frame, rect);
-        return;
+      const uint32_t colour = render::PackRgb(now);
+      if (colour != last_colour) {
+        last_index = local_.IndexOf(colour);
+        if (last_index < 0) {
+          Quantize(frame, rect);
+          return;
+        }
+        last_colour = colour;
       }
-      *index++ = static_cast<uint8_t>(found);
+      *index++ = static_cast<uint8_t>(last_index);
     }
   }
   local_colours_.resize(static_cast<size_t>(local_.Size()));

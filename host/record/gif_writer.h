@@ -14,7 +14,9 @@
 //
 // With a minimum delay of m/100 s (m > 1) the show is sampled every m/100 s
 // instead: each image shows the frame on screen at its start, and frames
-// shorter than the step may be left out.
+// shorter than the step may be left out. While the picture scrolls or pans
+// (every row new in every frame) images start no closer than
+// kMovingDelayCs, which keeps a smooth scroll's GIF small and fast to make.
 //
 // Each image is written when its frame arrives. Its delay, which comes
 // before its pixels, is known only when the next image starts; it is filled
@@ -24,6 +26,7 @@
 #ifndef ANSILOADER_HOST_RECORD_GIF_WRITER_H
 #define ANSILOADER_HOST_RECORD_GIF_WRITER_H
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -41,6 +44,9 @@ uint64_t FrameStartCentiseconds(uint64_t frame);
 
 class GifWriter : public FrameSink {
  public:
+  // The shortest image of a scroll when the show is sampled: 16.7 a second.
+  static constexpr uint64_t kMovingDelayCs = 6;
+
   // Starts the GIF on `fd` (left open), a regular file open for writing:
   // delays and the global table are written into it later. `name` is the
   // file the user asked for. With `min_delay_cs` above 1, images start only
@@ -49,7 +55,8 @@ class GifWriter : public FrameSink {
                                          int min_delay_cs, std::string* error);
   ~GifWriter() override;
   bool Write(const render::Image& frame, bool changed, const render::DirtyLines& changed_lines,
-             std::string* error) override;
+             bool moved, std::string* error) override;
+  bool ShowsNext(bool changed, bool moved) const override;
   bool Finish(std::string* error) override;
   void Abandon() override;
 
@@ -67,6 +74,7 @@ class GifWriter : public FrameSink {
   // `frame` is the picture from `start_cs` on: a new image unless it is
   // the last image's picture.
   bool Show(const uint8_t* frame, uint64_t start_cs, std::string* error);
+  uint64_t MovingDelay() const { return std::max(min_delay_cs_, kMovingDelayCs); }
   bool SameAsLastImage(const uint8_t* frame) const;
   // The last image is shown until `end_cs`: writes its delay.
   bool EndImage(uint64_t end_cs);
@@ -99,9 +107,11 @@ class GifWriter : public FrameSink {
   int write_errno_ = 0;
   bool discard_output_ = false;
 
-  uint64_t frames_ = 0;      // emulated frames seen
-  uint64_t written_cs_ = 0;  // delays written so far
-  uint64_t next_slot_ = 0;   // sampling: the next sample to fill
+  uint64_t frames_ = 0;             // emulated frames seen
+  uint64_t written_cs_ = 0;         // delays written so far
+  uint64_t next_slot_ = 0;          // sampling: the next sample to fill
+  uint64_t image_start_cs_ = 0;     // the last image's start
+  bool moved_since_image_ = false;  // the picture scrolled since that image
   // After the first image: the last image, whose delay is still open, and
   // the picture a decoder shows.
   bool have_canvas_ = false;

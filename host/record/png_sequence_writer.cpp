@@ -22,7 +22,8 @@ PngSequenceWriter::PngSequenceWriter(std::string directory, std::string name)
     : directory_(std::move(directory)), name_(std::move(name)) {}
 
 bool PngSequenceWriter::Write(const render::Image& frame, bool changed,
-                              const render::DirtyLines& /*changed_lines*/, std::string* error) {
+                              const render::DirtyLines& /*changed_lines*/, bool /*moved*/,
+                              std::string* error) {
   const std::string file_name = PngFrameName(++frames_);
   const auto fail = [&](const std::string& cause) {
     *error = "cannot write " + file_name + " into " + name_ + ": " + cause;

@@ -18,7 +18,7 @@ class PngSequenceWriter : public FrameSink {
   // Writes into `directory`; `name` is the directory the user asked for.
   PngSequenceWriter(std::string directory, std::string name);
   bool Write(const render::Image& frame, bool changed, const render::DirtyLines& changed_lines,
-             std::string* error) override;
+             bool moved, std::string* error) override;
   bool Finish(std::string* error) override;
   void Abandon() override {}
 

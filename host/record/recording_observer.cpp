@@ -49,13 +49,22 @@ bool RecordingObserver::RecordFrame(const emu::EmulatedPc& pc, uint64_t frame_nu
   // first frame.
   render::DirtyLines lines = renderer_.ChangedLines();
   if (frames_ == 0) lines.Reset(shown.height, true);
+  const bool moved = render && renderer_.Moved();
   const bool other_width = shown.width != settings_.frame_width;
   if (other_width || settings_.aspect || settings_.scale > 1) {
-    if (changed) {
+    // Scaled when the sink will look at it (the last scaled frame stands in
+    // for one it will not: only its size counts then).
+    stale_ = stale_ || changed;
+    if (stale_ && (scaled_.rgb.empty() || sink_->ShowsNext(changed, moved))) {
+      stale_ = false;
       const render::Image widened =
           other_width ? render::ScaleToWidth(shown, settings_.frame_width) : render::Image{};
       const render::Image& source = other_width ? widened : shown;
-      scaled_ = settings_.aspect ? render::ScaleToAspect(source) : source;
+      if (settings_.aspect) {
+        render::ScaleToAspect(source, &scaled_);
+      } else {
+        scaled_ = source;
+      }
       if (settings_.scale > 1) scaled_ = render::ScaleNearest(scaled_, settings_.scale);
     }
     if (settings_.aspect) lines = lines.ScaledTo(scaled_.height);
@@ -64,7 +73,7 @@ bool RecordingObserver::RecordFrame(const emu::EmulatedPc& pc, uint64_t frame_nu
   }
   if (frames_ == 0) sink_->WatchBreakFlag(pc.BreakFlag());
   ++frames_;
-  if (sink_->Write(*frame, changed, lines, &fault_)) return true;
+  if (sink_->Write(*frame, changed, lines, moved, &fault_)) return true;
   interrupted_ = sink_->Interrupted();
   return false;
 }

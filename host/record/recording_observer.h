@@ -50,6 +50,7 @@ class RecordingObserver : public emu::MachineObserver {
   std::unique_ptr<FrameSink> sink_;
   render::VgaRenderer renderer_;
   render::Image scaled_;
+  bool stale_ = false;  // a frame changed since scaled_ was made
   const render::Image* last_shown_ = nullptr;
   ProgressLine progress_;
   uint64_t frames_ = 0;

@@ -34,7 +34,7 @@ bool Y4mWriter::Fail(std::string* error) {
 }
 
 bool Y4mWriter::Write(const render::Image& frame, bool changed,
-                      const render::DirtyLines& changed_lines, std::string* error) {
+                      const render::DirtyLines& changed_lines, bool /*moved*/, std::string* error) {
   if (changed || !have_frame_) yuv_.Convert(frame, changed_lines);
   iovec parts[3];
   int count = 0;

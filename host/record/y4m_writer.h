@@ -17,7 +17,7 @@ class Y4mWriter : public FrameSink {
   // Writes to `fd` (left open); `name` is the file the user asked for.
   Y4mWriter(int fd, std::string name, int width, int height, PixelAspect pixel);
   bool Write(const render::Image& frame, bool changed, const render::DirtyLines& changed_lines,
-             std::string* error) override;
+             bool moved, std::string* error) override;
   bool Finish(std::string* error) override;
   void Abandon() override {}
 

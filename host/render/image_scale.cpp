@@ -18,11 +18,18 @@ double Encode(double v) {
 struct LinearTables {
   std::array<uint16_t, 256> to_linear{};
   std::vector<uint8_t> to_code = std::vector<uint8_t>(65536);
+  // A code mixed only with itself: to linear light and back.
+  std::array<uint8_t, 256> round_trip{};
+  bool round_trip_exact = true;
   LinearTables() {
     for (int i = 0; i < 256; ++i)
       to_linear[i] = static_cast<uint16_t>(std::lround(Decode(i / 255.0) * 65535));
     for (int i = 0; i < 65536; ++i)
       to_code[i] = static_cast<uint8_t>(std::lround(Encode(i / 65535.0) * 255));
+    for (int i = 0; i < 256; ++i) {
+      round_trip[i] = to_code[to_linear[i]];
+      round_trip_exact = round_trip_exact && round_trip[i] == i;
+    }
   }
 };
 
@@ -62,37 +69,86 @@ std::vector<RowMix> AreaMixes(int in_height, int out_height) {
   return mixes;
 }
 
+// The mixes of the last size asked for (a recording asks for one size).
+const std::vector<RowMix>& CachedMixes(int in_height, int out_height) {
+  static thread_local std::vector<RowMix> mixes;
+  static thread_local int cached_in = -1, cached_out = -1;
+  if (in_height != cached_in || out_height != cached_out) {
+    mixes = AreaMixes(in_height, out_height);
+    cached_in = in_height;
+    cached_out = out_height;
+  }
+  return mixes;
+}
+
+// One output line of two or more input lines. Where every input line has
+// the same bytes (most of a text screen) the mix is that byte through
+// linear light and back, so runs of eight equal bytes take the short way.
+void MixLine(const Image& image, const RowMix& mix, size_t line, uint32_t* sum, uint8_t* target) {
+  const LinearTables& tables = Tables();
+  const uint8_t* first = image.rgb.data() + line * mix.rows[0];
+  size_t x = 0;
+  while (x < line) {
+    const size_t end = std::min(line, x + 8);
+    bool same = true;
+    for (size_t k = 1; k < mix.rows.size() && same; ++k) {
+      const uint8_t* other = image.rgb.data() + line * mix.rows[k] + x;
+      if (end - x == 8) {
+        uint64_t a, b;
+        std::memcpy(&a, first + x, 8);
+        std::memcpy(&b, other, 8);
+        same = a == b;
+      } else {
+        same = std::equal(first + x, first + end, other);
+      }
+    }
+    if (same) {
+      if (tables.round_trip_exact) {
+        std::memcpy(target + x, first + x, end - x);
+      } else {
+        for (size_t i = x; i < end; ++i) target[i] = tables.round_trip[first[i]];
+      }
+    } else {
+      // 16-bit light times 16-bit shares summing to 2^16 stays below 2^32.
+      for (size_t i = x; i < end; ++i) sum[i] = 0;
+      for (size_t k = 0; k < mix.rows.size(); ++k) {
+        const uint8_t* source = image.rgb.data() + line * mix.rows[k];
+        const uint32_t weight = mix.weights[k];
+        for (size_t i = x; i < end; ++i) sum[i] += weight * tables.to_linear[source[i]];
+      }
+      for (size_t i = x; i < end; ++i) target[i] = tables.to_code[(sum[i] + kWhole / 2) >> 16];
+    }
+    x = end;
+  }
+}
+
 }  // namespace
+
+void ScaleToAspect(const Image& image, Image* out) {
+  out->width = image.width;
+  out->height = image.width * 3 / 4;
+  if (image.width <= 0 || image.height <= 0 || out->height <= 0) {
+    out->rgb.assign(static_cast<size_t>(out->width) * std::max(out->height, 0) * 3, 0);
+    return;
+  }
+  const size_t line = static_cast<size_t>(image.width) * 3;
+  out->rgb.resize(line * out->height);
+  std::vector<uint32_t> sum(line);
+  const std::vector<RowMix>& mixes = CachedMixes(image.height, out->height);
+  for (int j = 0; j < out->height; ++j) {
+    const RowMix& mix = mixes[j];
+    uint8_t* target = out->rgb.data() + line * j;
+    if (mix.rows.size() == 1) {
+      std::memcpy(target, image.rgb.data() + line * mix.rows[0], line);
+    } else {
+      MixLine(image, mix, line, sum.data(), target);
+    }
+  }
+}
 
 Image ScaleToAspect(const Image& image) {
   Image out;
-  out.width = image.width;
-  out.height = image.width * 3 / 4;
-  if (image.width <= 0 || image.height <= 0 || out.height <= 0) {
-    out.rgb.assign(static_cast<size_t>(out.width) * std::max(out.height, 0) * 3, 0);
-    return out;
-  }
-  const LinearTables& tables = Tables();
-  const size_t line = static_cast<size_t>(image.width) * 3;
-  out.rgb.resize(line * out.height);
-  std::vector<uint32_t> sum(line);
-  const std::vector<RowMix> mixes = AreaMixes(image.height, out.height);
-  for (int j = 0; j < out.height; ++j) {
-    const RowMix& mix = mixes[j];
-    uint8_t* target = out.rgb.data() + line * j;
-    if (mix.rows.size() == 1) {
-      std::memcpy(target, image.rgb.data() + line * mix.rows[0], line);
-      continue;
-    }
-    // 16-bit light times 16-bit shares summing to 2^16 stays below 2^32.
-    std::fill(sum.begin(), sum.end(), 0u);
-    for (size_t k = 0; k < mix.rows.size(); ++k) {
-      const uint8_t* source = image.rgb.data() + line * mix.rows[k];
-      const uint32_t weight = mix.weights[k];
-      for (size_t x = 0; x < line; ++x) sum[x] += weight * tables.to_linear[source[x]];
-    }
-    for (size_t x = 0; x < line; ++x) target[x] = tables.to_code[(sum[x] + kWhole / 2) >> 16];
-  }
+  ScaleToAspect(image, &out);
   return out;
 }
 

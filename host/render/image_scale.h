@@ -10,6 +10,8 @@ namespace render {
 // mix of the input rows it covers, in linear light. Any size works: the
 // output keeps the width and is 3/4 of it high.
 Image ScaleToAspect(const Image& image);
+// The same into *out, whose memory is used again.
+void ScaleToAspect(const Image& image, Image* out);
 // The same picture `width` dots wide (720 to 640 and back, as a monitor
 // shows 9-dot and 8-dot text at one size), each dot the area-weighted mix
 // of the dots it covers, in linear light. The same width: a copy.

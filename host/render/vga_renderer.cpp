@@ -141,6 +141,7 @@ struct VgaRenderer::State {
   ScreenSetup setup;
   bool have_frame = false;
   bool changed = true;
+  bool moved = false;
   FontKey font_key;
   GlyphTable font_a{};
   GlyphTable font_b{};
@@ -161,6 +162,8 @@ VgaRenderer::~VgaRenderer() = default;
 
 bool VgaRenderer::Changed() const { return state_->changed; }
 
+bool VgaRenderer::Moved() const { return state_->moved; }
+
 const DirtyLines& VgaRenderer::ChangedLines() const { return state_->changed_lines; }
 
 Rgb VgaRenderer::BorderColour() const { return state_->setup.border; }
@@ -171,6 +174,9 @@ const Image& VgaRenderer::Render(const emu::EmulatedPc& pc, uint64_t frame) {
   const ScreenSetup s = VgaScanOut::Setup(vga, frame);
   const int row_cells = s.columns + 1;
   bool changed = !st.have_frame || s.border != st.setup.border;
+  st.moved = st.have_frame &&
+             (s.start_address != st.setup.start_address ||
+              s.preset_row_scan != st.setup.preset_row_scan || s.pan_dots != st.setup.pan_dots);
 
   // Another frame size or cell layout: every line is drawn again.
   const bool geometry_changed = !st.have_frame || s.width != st.setup.width ||

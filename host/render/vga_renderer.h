@@ -42,6 +42,9 @@ class VgaRenderer {
   // the first Render or a change of frame size). Displays and writers redo
   // only these lines instead of comparing with a frame of their own.
   const DirtyLines& ChangedLines() const;
+  // True when the last Render's picture starts at another place of text
+  // memory, glyph line or dot than the one before: it scrolled or panned.
+  bool Moved() const;
   // The border (overscan) colour of the last Render: the DAC entry that the
   // overscan register selects (entry 0 in mode 3), so it fades with the
   // palette. The frame holds no border; a display that letterboxes

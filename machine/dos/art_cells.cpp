@@ -6,7 +6,7 @@
 
 namespace {
 
-const uint16_t kPspParagraphs = 0x10;      // the load image follows the PSP
+const uint16_t kPspParagraphs = 0x10;        // the load image follows the PSP
 const uint16_t kSegmentParagraphs = 0x1000;  // 64 KiB
 
 uint16_t g_cells_segment;
@@ -36,7 +36,8 @@ void UnpackArtCells(const ArtBlock& art) {
   uint32_t out = 0;
   while (out < size) {
     uint8_t flags = LoadByte(packed, in++);
-    for (uint8_t item = 0; item < 8 && out < size; ++item, flags = static_cast<uint8_t>(flags >> 1)) {
+    for (uint8_t item = 0; item < 8 && out < size;
+         ++item, flags = static_cast<uint8_t>(flags >> 1)) {
       if (flags & 1) {
         StoreByte(g_cells_segment, out++, LoadByte(packed, in++));
         continue;

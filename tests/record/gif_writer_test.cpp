@@ -76,8 +76,9 @@ class GifFile {
                       last_.rgb.begin() + static_cast<ptrdiff_t>(line * y)))
         rows.Mark(y);
     const bool changed = count_ == 0 || rows.Any();
-    ASSERT_TRUE(writer_->Write(image, changed, rows, &error)) << error;
-    for (uint64_t i = 1; i < frames; ++i) ASSERT_TRUE(writer_->Write(image, false, none, &error));
+    ASSERT_TRUE(writer_->Write(image, changed, rows, false, &error)) << error;
+    for (uint64_t i = 1; i < frames; ++i)
+      ASSERT_TRUE(writer_->Write(image, false, none, false, &error));
     last_ = image;
     count_ += frames;
   }
