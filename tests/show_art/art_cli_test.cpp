@@ -34,6 +34,8 @@ class ArtCommandLine : public testing::Test {
     std::vector<uint8_t> xbin = {'X', 'B', 'I', 'N', 0x1A, 80, 0, 19, 0, 16, 0x01};
     xbin.resize(xbin.size() + 20);  // the palette cut short
     Write("short.xb", xbin);
+    Write("empty.ans", {});
+    Write("narrow.xb", {'X', 'B', 'I', 'N', 0x1A, 0, 0, 19, 0, 16, 0x00});  // 0 columns
   }
 
   void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -69,6 +71,16 @@ TEST_F(ArtCommandLine, RefusesBeforeTheShowStartsAndWritesNothing) {
       {"credit of 81 characters", {"--credit=" + std::string(81, 'x'), "@tall.bin"}, "81"},
       {"credit not UTF-8", {"--credit=\xff", "@tall.bin"}, "not UTF-8"},
       {"a directory", {"@"}, ""},
+      {"empty file", {"@empty.ans"}, "empty.ans"},
+      {"XBin of no columns", {"@narrow.xb"}, "narrow.xb"},
+      {"scroll speed a word", {"--scroll-speed=fast", "@tall.bin"},
+       "--scroll-speed: 'fast' is not a number; give 0 to 1000 rows a second"},
+      {"scroll speed NaN", {"--scroll-speed=nan", "@tall.bin"}, "--scroll-speed: 'nan'"},
+      {"scroll speed negative", {"--scroll-speed=-1", "@tall.bin"},
+       "--scroll-speed: '-1' is out of range; give 0 to 1000 rows a second"},
+      {"scroll speed above 1000", {"--scroll-speed=1000.5", "@tall.bin"},
+       "--scroll-speed: '1000.5' is out of range"},
+      {"scroll speed without art", {"--scroll-speed=4"}, "--scroll-speed needs an art FILE"},
   };
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(r.name);
