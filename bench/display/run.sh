@@ -39,7 +39,7 @@ wait_for() {
 }
 
 report() {  # name file
-  read -r code virtual wall cpu < "$2"
+  read -r code virtual wall cpu _ _ < "$2"
   awk -v name="$1" -v code="$code" -v v="$virtual" -v w="$wall" -v c="$cpu" 'BEGIN {
     printf "%-28s exit %d, virtual %.3f s, wall %.3f s (%+.2f%%), CPU %.3f s = %.1f%% of one core\n",
            name, code, v, w, (w - v) / v * 100, c, c / v * 100 }'

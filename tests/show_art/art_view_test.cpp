@@ -5,6 +5,8 @@
 // column offset), wherever the view's rows and columns sit in text memory.
 // The path of the automatic scroll, the keys that move the view by hand,
 // and the hand-over to the wave at the key press are checked the same way.
+#include "presentation/art_view.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,7 +19,6 @@
 #include "machine/emulated/emulated_pc.h"
 #include "machine/emulated/vga_scan_out.h"
 #include "presentation/art_show.h"
-#include "presentation/art_view.h"
 #include "presentation/data/art_block.h"
 
 namespace {
@@ -143,7 +144,7 @@ class ViewRun : public emu::MachineObserver {
   }
   bool ProvidesKeys() const override { return true; }
 
-  std::vector<Seen> frames;       // every frame of the view
+  std::vector<Seen> frames;        // every frame of the view
   std::optional<Seen> after_view;  // the first frame after it (page 0)
   std::string first_fault;
 };
@@ -151,8 +152,7 @@ class ViewRun : public emu::MachineObserver {
 ViewRun RunView(const Piece& piece, const std::vector<std::pair<double, uint16_t>>& keys) {
   emu::EmulatedPc pc;
   pc.SetArtCells(piece.cells.data(), piece.cells.size());
-  for (const auto& [seconds, key] : keys)
-    pc.ScheduleKey(static_cast<uint64_t>(seconds * 1e9), key);
+  for (const auto& [seconds, key] : keys) pc.ScheduleKey(static_cast<uint64_t>(seconds * 1e9), key);
   ViewRun run;
   pc.AddObserver(&run);
   EXPECT_EQ(pc.RunProgram([&] { ShowArt(piece.block); }), 0) << pc.HostFault();
@@ -213,19 +213,20 @@ TEST_P(AutomaticPath, EveryFrameShowsOneWindowOfThePieceUpToThePathsEnd) {
   EXPECT_TRUE(run.after_view->cells == last.cells) << "the wave starts from the view";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pieces, AutomaticPath,
-    testing::Values(
-        // Down only: taller than the text memory the view holds.
-        PathCase{"TallerThanTextMemory", 80, 400, 0, 400 - 24, 0},
-        // Down, right, up: two strips of 80.
-        PathCase{"TwoScreensWide", 160, 60, 0, 0, 80},
-        // Down, right, up, right, down, right (to the last 80 columns), up;
-        // columns held round the view, 8-dot cells.
-        PathCase{"WiderThanATextMemoryRow", 300, 50, ArtEightDot, 0, 220},
-        // Only right: as tall as the screen.
-        PathCase{"WideAndShort", 1000, 19, 0, 0, 920}),
-    [](const testing::TestParamInfo<PathCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pieces, AutomaticPath,
+                         testing::Values(
+                             // Down only: taller than the text memory the view holds.
+                             PathCase{"TallerThanTextMemory", 80, 400, 0, 400 - 24, 0},
+                             // Down, right, up: two strips of 80.
+                             PathCase{"TwoScreensWide", 160, 60, 0, 0, 80},
+                             // Down, right, up, right, down, right (to the last 80 columns), up;
+                             // columns held round the view, 8-dot cells.
+                             PathCase{"WiderThanATextMemoryRow", 300, 50, ArtEightDot, 0, 220},
+                             // Only right: as tall as the screen.
+                             PathCase{"WideAndShort", 1000, 19, 0, 0, 920}),
+                         [](const testing::TestParamInfo<PathCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 // Keys move the view by whole rows and columns and stop the automatic
 // scroll; any other key ends the wait with the view as it stands.
