@@ -218,7 +218,8 @@ int ParseOptions(int argc, char** argv, Options* options) {
   app.add_option("--key-at", key_at,
                  "Every run: the virtual time in seconds at which the one key press "
                  "arrives. Without it, runs without a window or terminal (--display=none, "
-                 "--record) press it 1 s after the show begins waiting for it, so "
+                 "--record) press it 1 s after the show begins waiting for it (after the "
+                 "automatic scroll of art larger than the screen has reached its end), so "
                  "screenshots, dumps and recordings show the same moments; 0 types it "
                  "ahead (0 to 3600)")
       ->type_name("SECONDS");
