@@ -1,5 +1,6 @@
 #include "dos/tools/screen_state.h"
 
+#include "machine/dos/dos_services.h"
 #include "machine/dos/real_mode.h"
 #include "machine/machine.h"
 
@@ -10,11 +11,17 @@ using real_mode::OutByte;
 
 const uint16_t PageBytes = 4000;
 const uint16_t DacBytes = 768;
-const uint8_t CrtcMaximumScanLine = 9;
+const uint8_t CrtcPresetRowScan = 0x08;
+const uint8_t CrtcMaximumScanLine = 0x09;
+const uint8_t CrtcStartAddressHigh = 0x0C;
+const uint8_t CrtcStartAddressLow = 0x0D;
+const uint8_t CrtcOffset = 0x13;
 const uint8_t PaletteAddressSource = 0x20;
 const uint16_t FontGlyphs = 256;
 const uint8_t GlyphLines = 16;
 const uint8_t GlyphSlot = 32;
+const uint16_t TextWindowBytes = 0x8000;
+const uint16_t TextWindowPart = 8192;
 
 uint8_t ReadIndexed(uint16_t indexPort, uint8_t index) {
   OutByte(indexPort, index);
@@ -59,9 +66,10 @@ uint8_t* CollectFont(uint8_t* at) {
 
 }  // namespace
 
-void CollectScreenState(uint8_t* state, bool extended) {
-  const char* magic = extended ? "ALSTATE2" : "ALSTATE1";
-  for (uint8_t i = 0; i < 8; ++i) state[i] = static_cast<uint8_t>(magic[i]);
+void CollectScreenState(uint8_t* state, uint8_t format) {
+  const char magic[] = "ALSTATE";
+  for (uint8_t i = 0; i < 7; ++i) state[i] = static_cast<uint8_t>(magic[i]);
+  state[7] = static_cast<uint8_t>('0' + format);
   const uint8_t sequencerIndex = InByte(PortSequencerIndex);
   const uint8_t graphicsIndex = InByte(PortGraphicsIndex);
   const uint8_t crtcIndex = InByte(PortCrtcIndex);
@@ -82,7 +90,7 @@ void CollectScreenState(uint8_t* state, bool extended) {
   *at++ = real_mode::FarLoadByte(0x40, BiosCurrentMode);
   *at++ = real_mode::FarLoadByte(0x40, BiosScreenColumns);
 
-  if (extended) {
+  if (format >= 2) {
     *at++ = ReadAttribute(0x10 | PaletteAddressSource);
     *at++ = ReadAttribute(0x13 | PaletteAddressSource);
     // The palette registers are read as the BIOS reads them, with the
@@ -95,9 +103,32 @@ void CollectScreenState(uint8_t* state, bool extended) {
     *at++ = real_mode::FarLoadByte(0x40, BiosModeSelect);
     at = CollectFont(at);
   }
+  if (format >= 3) {
+    *at++ = ReadIndexed(PortCrtcIndex, CrtcStartAddressHigh);
+    *at++ = ReadIndexed(PortCrtcIndex, CrtcStartAddressLow);
+    *at++ = ReadIndexed(PortCrtcIndex, CrtcPresetRowScan);
+    *at++ = ReadIndexed(PortCrtcIndex, CrtcOffset);
+  }
   InByte(PortInputStatus1);  // the attribute flip-flop back at the index
   OutByte(PortSequencerIndex, sequencerIndex);
   OutByte(PortGraphicsIndex, graphicsIndex);
   OutByte(PortCrtcIndex, crtcIndex);
   OutByte(PortDacWriteIndex, dacWriteIndex);
+}
+
+bool WriteScreenState(uint16_t handle, uint8_t* state, uint8_t format) {
+  CollectScreenState(state, format);
+  const uint16_t size = format == 1   ? ScreenStateBytes
+                        : format == 2 ? ScreenState2Bytes
+                                      : ScreenState3RegisterBytes;
+  uint16_t written;
+  if (!dos::Write(handle, state, size, &written) || written != size) return false;
+  if (format < 3) return true;
+  // Nothing runs between the parts: the window is as the registers found it.
+  for (uint16_t at = 0; at < TextWindowBytes; at = static_cast<uint16_t>(at + TextWindowPart)) {
+    real_mode::FarCopyOut(0xB800, at, state, TextWindowPart);
+    if (!dos::Write(handle, state, TextWindowPart, &written) || written != TextWindowPart)
+      return false;
+  }
+  return true;
 }

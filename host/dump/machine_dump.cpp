@@ -1,6 +1,7 @@
 #include "host/dump/machine_dump.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -60,6 +61,19 @@ std::vector<uint8_t> EncodeState2(const emu::EmulatedPc& pc) {
   const uint8_t* font = pc.vga().memory.Plane(emu::VgaMemory::kFontPlane);
   for (int glyph = 0; glyph < 256; ++glyph)
     out.insert(out.end(), font + glyph * 32, font + glyph * 32 + 16);
+  return out;
+}
+
+std::vector<uint8_t> EncodeState3(const emu::EmulatedPc& pc) {
+  std::vector<uint8_t> out = EncodeState2(pc);
+  std::copy(kState3Magic, kState3Magic + 8, out.begin());
+  out.reserve(kState3Size);
+  const emu::VgaCrtc& crtc = pc.vga().crtc;
+  out.insert(out.end(),
+             {crtc.Get(emu::VgaCrtc::kStartAddressHigh), crtc.Get(emu::VgaCrtc::kStartAddressLow),
+              crtc.Get(emu::VgaCrtc::kPresetRowScan), crtc.Get(emu::VgaCrtc::kOffset)});
+  const std::array<uint8_t, emu::EmulatedPc::kTextMemorySize> window = pc.ColourText();
+  out.insert(out.end(), window.begin(), window.end());
   return out;
 }
 

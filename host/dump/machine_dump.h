@@ -12,6 +12,12 @@
 // register, BIOS byte 0040:0065 (mode select, bit 5 blink), and font block 0
 // of plane 2: 256 glyphs of 16 lines (the first 16 of each glyph's 32 bytes).
 //
+// ALSTATE3 (41672 bytes), the format of DUMPSTAT /3 and KEYSTATE:
+// "ALSTATE3", the fields of ALSTATE2, then CRTC registers 0Ch and 0Dh (start
+// address high and low), 08h (preset row scan) and 13h (offset), and the
+// whole colour text window B800:0000-7FFF (32768 bytes), where the view of
+// art larger than the screen lives beyond page 0.
+//
 // ALFRAME1: "ALFRAME1", then one 4201-byte record per vertical retrace:
 // virtual time in microseconds (uint32 little-endian), CRTC register 9,
 // cursor start, end, row, column, DAC entries 0-63 (192 bytes), colour text
@@ -34,10 +40,13 @@ inline constexpr char kFrameMagic[] = "ALFRAME1";
 inline constexpr size_t kStateSize = 4783;
 inline constexpr char kState2Magic[] = "ALSTATE2";
 inline constexpr size_t kState2Size = 8900;
+inline constexpr char kState3Magic[] = "ALSTATE3";
+inline constexpr size_t kState3Size = 41672;
 inline constexpr size_t kFrameRecordSize = 4201;
 
 std::vector<uint8_t> EncodeState(const emu::EmulatedPc& pc);
 std::vector<uint8_t> EncodeState2(const emu::EmulatedPc& pc);
+std::vector<uint8_t> EncodeState3(const emu::EmulatedPc& pc);
 std::vector<uint8_t> EncodeFrameRecord(const emu::EmulatedPc& pc, uint64_t time_ns);
 
 // Writes the state at program end. The file is made under a temporary name

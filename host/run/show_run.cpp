@@ -19,7 +19,7 @@ constexpr double kRefreshHz = 28'322'000.0 / (900 * 449);
 class FirstKeyRequest : public emu::MachineObserver {
  public:
   void OnRetrace(const emu::EmulatedPc&, const emu::RetraceEvent&, emu::FrontPanel&) override {}
-  void OnKeyRequest(const emu::EmulatedPc& pc, emu::FrontPanel& panel) override {
+  void OnKeyRequest(const emu::EmulatedPc& pc, emu::FrontPanel& panel, bool /*waits*/) override {
     if (seen_) return;
     seen_ = true;
     time_ns_ = pc.NowNs();

@@ -19,13 +19,13 @@ bool EmulatedPc::CanTypeKeys() const {
                      [](const MachineObserver* o) { return o->ProvidesKeys(); });
 }
 
-void EmulatedPc::NotifyKeyRequest() {
-  for (MachineObserver* observer : observers_) observer->OnKeyRequest(*this, panel_);
+void EmulatedPc::NotifyKeyRequest(bool waits) {
+  for (MachineObserver* observer : observers_) observer->OnKeyRequest(*this, panel_, waits);
   CheckBreak();
 }
 
 uint16_t EmulatedPc::ReadKey() {
-  NotifyKeyRequest();
+  NotifyKeyRequest(true);
   uint16_t code = 0;
   if (bios_.KeyCount() == 0) keyboard_.WaitBegins(clock_.NowNs());
   while (!bios_.PopKey(&code)) {
@@ -43,7 +43,7 @@ uint16_t EmulatedPc::ReadKey() {
 }
 
 bool EmulatedPc::CheckKey(uint16_t* key) {
-  NotifyKeyRequest();
+  NotifyKeyRequest(false);
   return bios_.PeekKey(key);
 }
 

@@ -56,9 +56,10 @@ class MachineObserver {
   virtual void OnRetrace(const EmulatedPc& pc, const RetraceEvent& event, FrontPanel& panel) = 0;
   // Once when the program has ended, normally or on a fault.
   virtual void OnProgramEnd(const EmulatedPc& /*pc*/, int /*exit_code*/) {}
-  // When the program asks the BIOS for a key (INT 16h, to wait for one or
-  // to see whether one is waiting), before it is answered.
-  virtual void OnKeyRequest(const EmulatedPc& /*pc*/, FrontPanel& /*panel*/) {}
+  // When the program asks the BIOS for a key (INT 16h), before it is
+  // answered: `waits` for AH=00h, which waits for one, false for AH=01h,
+  // which sees whether one is waiting.
+  virtual void OnKeyRequest(const EmulatedPc& /*pc*/, FrontPanel& /*panel*/, bool /*waits*/) {}
   // True when the observer can type keys, so a key wait may go on.
   virtual bool ProvidesKeys() const { return false; }
   // A failure to report after the run (a file that could not be written).
@@ -238,7 +239,7 @@ class EmulatedPc {
   // Stops the run here on a recorded fault or a break request.
   void CheckBreak();
   void NotifyRetrace(uint64_t frame, uint64_t time_ns);
-  void NotifyKeyRequest();
+  void NotifyKeyRequest(bool waits);
   void DeliverDueKeys() { keyboard_.DeliverDue(clock_.NowNs(), &bios_); }
   bool CanTypeKeys() const;
 

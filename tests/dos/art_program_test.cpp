@@ -119,7 +119,7 @@ TEST_P(ArtProgramInDosBox, ShowsTheArtAsItAsksAtTheKeyWaitAndHandsBackWhatItFoun
   const std::vector<uint8_t> key = dosbox.Read("KEY.DAT");
   const std::vector<uint8_t> after = dosbox.Read("AFTER.DAT");
   ASSERT_EQ(before.size(), kState2Size);
-  ASSERT_EQ(key.size(), kState2Size) << "KEYSTATE saw no key request";
+  ASSERT_EQ(key.size(), kState3Size) << "KEYSTATE saw no key request";
   ASSERT_EQ(after.size(), kState2Size);
 
   // At the key wait: the picture at rows 2-20 of a cleared page, at full

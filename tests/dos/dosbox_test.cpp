@@ -12,6 +12,7 @@
 #include "host/run/start_screen.h"
 #include "machine/emulated/emulated_pc.h"
 #include "tests/dos/dosbox_session.h"
+#include "tests/dos/screen_state_fields.h"
 #include "tests/support/error_line.h"
 #include "tests/support/files.h"
 #include "tests/support/program_run.h"
@@ -143,14 +144,46 @@ INSTANTIATE_TEST_SUITE_P(
 // on the DOS prompt the host shows by default; of the prompt, what both
 // know alike: the cursor at the start of the line after the command, those
 // lines grey on black, and the command line on the row above (the prompt,
-// then the program's name).
+// then the program's name). ALSTATE3 adds the view's registers as mode 3
+// sets them (start address 0, preset row scan 0, offset 40 for 80 columns)
+// and the text window: page 0, then blank grey cells to its end.
 TEST(DosBoxStart, IsTheEmulatedPcsStart) {
   DosBoxSession dosbox;
   dosbox.Put(DUMPSTAT_EXE, "DUMPSTAT.EXE");
   std::string error;
-  ASSERT_TRUE(dosbox.Run({"@echo on", "DUMPSTAT /2 START.DAT"}, &error)) << error;
+  ASSERT_TRUE(dosbox.Run({"@echo on", "DUMPSTAT /2 START.DAT", "DUMPSTAT /3 START3.DAT"}, &error))
+      << error;
   const std::vector<uint8_t> start = dosbox.Read("START.DAT");
   ASSERT_EQ(start.size(), host::kState2Size);
+  const std::vector<uint8_t> start3 = dosbox.Read("START3.DAT");
+  ASSERT_EQ(start3.size(), host::kState3Size);
+  EXPECT_EQ(std::string(start3.begin(), start3.begin() + 8), "ALSTATE3");
+  // The second command line moved the cursor; the rest of ALSTATE2 stays.
+  EXPECT_EQ(Difference(start3, start, kDacAt, kCursorPositionAt - kDacAt), "")
+      << "ALSTATE2's DAC, register 9 and cursor shape in ALSTATE3";
+  EXPECT_EQ(Difference(start3, start, kModeAt, host::kState2Size - kModeAt), "")
+      << "ALSTATE2's fields from the mode on in ALSTATE3";
+  const std::vector<uint8_t> emulated3 = [] {
+    emu::EmulatedPc pc;
+    host::ShowDosPrompt(pc);
+    return host::EncodeState3(pc);
+  }();
+  std::vector<uint8_t> blank(dos_test::kWindowSize - kPageSize);
+  for (size_t i = 0; i < blank.size(); i += 2) {
+    blank[i] = 0x20;
+    blank[i + 1] = 0x07;
+  }
+  for (const std::vector<uint8_t>* state : {&start3, &emulated3}) {
+    SCOPED_TRACE(state == &start3 ? "DOSBox" : "the emulated PC");
+    const auto window = state->begin() + dos_test::kWindowAt;
+    EXPECT_EQ(std::vector<uint8_t>(state->begin() + dos_test::kStartAddressAt, window),
+              (std::vector<uint8_t>{0x00, 0x00, 0x00, 40}))
+        << "start address, preset row scan and offset";
+    EXPECT_TRUE(std::equal(window, window + kPageSize, state->begin() + kPageAt))
+        << "page 0 at the window's start";
+    EXPECT_TRUE(std::equal(blank.begin(), blank.end(), window + kPageSize))
+        << "blank grey cells beyond page 0";
+  }
 
   for (const bool prompt : {false, true}) {
     SCOPED_TRACE(prompt ? "DOS prompt" : "blank");

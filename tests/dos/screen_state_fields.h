@@ -31,7 +31,15 @@ inline constexpr size_t kFontAt = kBiosModeSelectAt + 1;        // plane 2, 256 
 inline constexpr size_t kFontSize = 4096;
 inline constexpr size_t kState2Size = kFontAt + kFontSize;
 
-static_assert(kState1Size == 4783 && kState2Size == 8900);
+// ALSTATE3 only.
+inline constexpr size_t kStartAddressAt = kState2Size;           // CRTC 0Ch (high), 0Dh (low)
+inline constexpr size_t kPresetRowScanAt = kStartAddressAt + 2;  // CRTC 08h
+inline constexpr size_t kOffsetAt = kPresetRowScanAt + 1;        // CRTC 13h
+inline constexpr size_t kWindowAt = kOffsetAt + 1;               // B800:0000-7FFF
+inline constexpr size_t kWindowSize = 32768;
+inline constexpr size_t kState3Size = kWindowAt + kWindowSize;
+
+static_assert(kState1Size == 4783 && kState2Size == 8900 && kState3Size == 41672);
 
 }  // namespace dos_test
 

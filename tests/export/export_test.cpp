@@ -109,9 +109,25 @@ TEST_F(ExportTest, WithoutNamesTheBuiltInShowsProgramCarriesTheLoadersNames) {
 
 struct Refusal {
   const char* name;
-  std::vector<std::string> arguments;  // OUT: the existing target; DIR: its directory
-  const char* message;                 // part of the message on stderr
+  // OUT: the existing target; DIR: its directory; NOISE: art of 80 x 1500
+  // cells of noise, which no packer shrinks, in a directory of its own
+  std::vector<std::string> arguments;
+  const char* message;  // part of the message on stderr
 };
+
+// BinaryText of 80 x 1500 random cells: 240,000 bytes loaded packed (a
+// little larger) in front of the program's 64 KiB segment and unpacked
+// beyond it, 563 KiB in all.
+std::string WriteNoiseArt(const testing_support::TempDir& dir) {
+  std::mt19937 random(1500);
+  std::vector<uint8_t> bytes(80 * 1500 * 2);
+  for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random());
+  const std::vector<uint8_t> sauce = art_fixture::Sauce(5, 40, 0, 0, 0);
+  bytes.insert(bytes.end(), sauce.begin(), sauce.end());
+  const std::string path = dir.File("noise.bin");
+  testing_support::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+  return path;
+}
 
 void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
 
@@ -121,12 +137,14 @@ class ExportRefusal : public ExportTest, public ::testing::WithParamInterface<Re
 TEST_P(ExportRefusal, ExitsWith2AndWritesNothing) {
   const Refusal& refusal = GetParam();
   testing_support::WriteFile(Path("OLD.EXE"), "an older program");
+  const testing_support::TempDir art_dir;
   std::vector<std::string> arguments;
   for (std::string argument : refusal.arguments) {
     if (const size_t at = argument.find("OUT"); at != std::string::npos)
       argument.replace(at, 3, Path("OLD.EXE"));
     if (const size_t at = argument.find("DIR"); at != std::string::npos)
       argument.replace(at, 3, dir_.path());
+    if (argument == "NOISE") argument = WriteNoiseArt(art_dir);
     arguments.push_back(argument);
   }
   const ProgramRun run = Ansiloader(arguments);
@@ -156,7 +174,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"ArtFileMissing", {"--make-exe=OUT", "DIR/missing.ans"}, "missing.ans"},
         Refusal{"CreditOutsideCodePage437", {"--make-exe=OUT", "--credit=€"}, "--credit: U+20AC"},
         Refusal{"DirectoryMissing", {"--make-exe=DIR/missing/ART.EXE"}, "does not exist"},
-        Refusal{"TargetIsADirectory", {"--make-exe=DIR"}, "is a directory"}),
+        Refusal{"TargetIsADirectory", {"--make-exe=DIR"}, "is a directory"},
+        Refusal{"ArtNeedingMoreThanTheMemoryLimit",
+                {"--make-exe=OUT", "NOISE"},
+                "KiB of conventional memory; it may take at most 512 KiB"}),
     [](const ::testing::TestParamInfo<Refusal>& param) { return std::string(param.param.name); });
 
 struct ExportedArt {
