@@ -59,7 +59,7 @@ std::vector<uint8_t> WideCells() {
 
 struct ViewCase {
   const char* name;
-  const char* file;  // under tests/dos/art/; empty: the generated piece
+  const char* file;  // under tests/data/text0wnz/; empty: the generated piece
   int columns;       // the art's size
   int rows;
   const char* scroll_speed;  // rows a second
