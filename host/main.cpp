@@ -66,7 +66,8 @@ int RunProgram(int argc, char** argv) {
   setup.heap_limit = options.heap_limit;
   setup.key_at = options.key_at;
   setup.watched = !headless;
-  const std::string view_note = host::ViewNote(prepared, setup, host::TimelineOf(prepared, setup));
+  const host::ViewTimeline timeline = host::TimelineOf(prepared, setup);
+  const std::string view_note = host::ViewNote(prepared, setup, timeline);
   if (!view_note.empty()) std::cerr << view_note << "\n";
   host::ShowRun run(prepared, setup);
   emu::EmulatedPc& pc = run.pc();
@@ -102,7 +103,9 @@ int RunProgram(int argc, char** argv) {
   }
   display::Display* shown_on = nullptr;
   if (!headless) {
-    auto display = display::OpenDisplay(host::DisplaySettingsOf(options), &error);
+    display::DisplaySettings display_settings = host::DisplaySettingsOf(options);
+    display_settings.art_viewer = timeline.viewer;  // the wheel moves the view
+    auto display = display::OpenDisplay(display_settings, &error);
     if (!display) return Fail(error);
     shown_on = display.get();
     observers.push_back(std::move(display));

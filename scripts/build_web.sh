@@ -72,6 +72,7 @@ staging=$(mktemp -d "$out/.staging.XXXXXX")
 trap 'rm -rf "$staging"' EXIT
 cp "$source_dir"/web/index.html "$source_dir"/web/page.css "$source_dir"/web/page.js \
    "$source_dir"/web/gif_recording.js "$source_dir"/web/module_art.js \
+   "$source_dir"/web/page_input.js \
    "$work/wasm/host/web/ansiloader.js" "$staging/"
 # omggif is CommonJS; as a plain script it becomes a function that returns
 # its exports (the recording worker is made from its source text).

@@ -1,8 +1,9 @@
 // Art of the visitor's into a module (the page's, or the GIF worker's own):
 // the file written into the module's file system under its own name, then
 // read, fitted and set for the shows that follow by the same C++ as the
-// native program's (al_set_art). Returns {ok, message, square, width}: the
-// pixel shape the art asks for and its picture's width in dots.
+// native program's (al_set_art). Returns {ok, message, square, width,
+// viewer}: the pixel shape the art asks for, its picture's width in dots,
+// and whether the show's key wait views it (art larger than the screen).
 'use strict';
 
 function ansiloaderSetArt(module, art) {
@@ -19,5 +20,6 @@ function ansiloaderSetArt(module, art) {
       [art.name || '', art.rows || 0, art.columns || 0, art.credit === null ? '' : art.credit,
        art.credit === null ? 0 : 1]);
   return {ok: code === 0, message: module.UTF8ToString(module._al_art_message()).trim(),
-          square: module._al_art_square() === 1, width: module._al_art_width()};
+          square: module._al_art_square() === 1, width: module._al_art_width(),
+          viewer: module._al_art_viewer() === 1};
 }

@@ -69,6 +69,9 @@
   let frameImage = null;
   let shownBorder = -1;  // the border colour the margins show
   let squarePixels = false;
+  // The show's key wait views art larger than the screen: the navigation
+  // keys, the wheel and a finger's drags move the view.
+  let viewer = false;
   // The picture's width in dots: frames of the other width (the DOS prompt
   // before 8-dot art) fill the same box, as a monitor shows them.
   let pictureWidth = 720;
@@ -111,6 +114,12 @@
     if (page.firstFrameMs === null) page.firstFrameMs = performance.now();
   }
 
+  // A finger on a view drags it rather than the page (page.css).
+  function setViewer(on) {
+    viewer = on;
+    monitor.classList.toggle('viewer', on);
+  }
+
   window.addEventListener('resize', layout);
   document.addEventListener('fullscreenchange', layout);
   fullscreenButton.addEventListener('click', () => {
@@ -124,22 +133,28 @@
   // after that time. A retrace whose successor is also due is late: the
   // module skips drawing it, so a slow frame is dropped rather than queued.
   const kRetracePeriodMs = 1000 * 449 * 900 / 28322000;
-  const kLate = 1, kStop = 2, kKeyShift = 2;
+  const kLate = 1, kStop = 2;
+  // Keys wait here, as many as the BIOS buffer holds, until the module
+  // takes them at its next retrace (al_page_next_key); the page adds to
+  // them whenever the visitor acts, the module suspended or not.
+  const kKeysHeld = 15;
   const clock = {
     startMs: null,
     sleeping: null,  // {timeMs, wakeUp} while the module waits
     stopping: false,  // the show is to end at its next retrace
     moduleMs: 0,     // the retrace the module has reached
-    keys: 0,         // key presses not yet handed over
+    keys: [],        // BIOS codes not yet handed over
     nowMs() { return this.startMs === null ? 0 : performance.now() - this.startMs; },
-    answer(timeMs, nowMs) {
-      let answer = nowMs - timeMs >= kRetracePeriodMs ? kLate : 0;
-      if (this.keys > 0) {
-        answer |= this.keys << kKeyShift;
-        this.keys = 0;
-        if (page.keyMs === null) page.keyMs = timeMs;
-      }
-      return answer;
+    answer(timeMs, nowMs) { return nowMs - timeMs >= kRetracePeriodMs ? kLate : 0; },
+    // The next key for the module at the retrace it has reached, or 0.
+    nextKey() {
+      if (this.keys.length === 0) return 0;
+      const code = this.keys.shift();
+      // The key press is the key that ends the wait: in a view, not one that
+      // moves it.
+      if (page.keyMs === null && !(viewer && ansiloaderInput.isNavigation(code)))
+        page.keyMs = this.moduleMs;
+      return code;
     },
   };
 
@@ -166,19 +181,15 @@
     if (clock.sleeping !== null) requestFrame();
   }
 
-  function pressKey(event) {
-    if (page.state !== 'playing') return;
-    if (event.target.closest && event.target.closest('button, a, input, label, select')) return;
-    if (event.type === 'keydown') {
-      // Tab still moves between the buttons.
-      if (event.repeat || event.ctrlKey || event.altKey || event.metaKey || event.key === 'Tab')
-        return;
-      event.preventDefault();
-    }
-    clock.keys = Math.min(clock.keys + 1, 15);
-  }
-  document.addEventListener('keydown', pressKey);
-  document.addEventListener('pointerdown', pressKey);
+  // Keys, clicks, taps, the wheel and drags (page_input.js); a full queue
+  // drops the key, as the PC's full buffer does.
+  ansiloaderInput.attach(monitor, screen, {
+    playing: () => page.state === 'playing',
+    viewer: () => viewer,
+    type: (code) => {
+      if (page.state === 'playing' && clock.keys.length < kKeysHeld) clock.keys.push(code);
+    },
+  });
 
   // --- The module -----------------------------------------------------------
   let module = null;
@@ -196,6 +207,7 @@
       requestFrame();
     };
     target.pagePresent = present;
+    target.pageNextKey = () => clock.nextKey();
   }
 
   function keyAtArgument() { return parameters.keyAt === null ? -1 : parameters.keyAt; }
@@ -223,9 +235,15 @@
     page.keyMs = null;
     page.endVirtualMs = page.playedWallMs = null;
     againButton.hidden = true;
-    const hint = parameters.keyAt === null ? 'Any key, a click or a tap is the key press.' : '';
+    let hint = '';
+    if (parameters.keyAt === null) {
+      // The art's note has just said which keys move the view.
+      hint = viewer ? 'The wheel and a finger move it too; any other key, a click or a tap is ' +
+                      'the key press.'
+                    : 'Any key, a click or a tap is the key press.';
+    }
     setStatus(artNotes ? artNotes + '\n' + hint : hint);
-    clock.keys = 0;
+    clock.keys = [];
     clock.moduleMs = 0;
     page.frameVirtualMs = null;
     clock.startMs = performance.now();
@@ -287,6 +305,7 @@
     artNotes = result.message;
     squarePixels = result.square;
     pictureWidth = result.width;
+    setViewer(result.viewer);
     page.artState = 'shown';
     layout();
     if (parameters.still !== null) still(parameters.still);
@@ -413,6 +432,7 @@
       artNotes = result.message;
       squarePixels = result.square;
       pictureWidth = result.width;
+      setViewer(result.viewer);
     }
     page.artState = art ? 'shown' : 'none';
     if (parameters.still !== null) still(parameters.still);

@@ -16,6 +16,10 @@ mergeInto(LibraryManager.library, {
       Module['pageSleep'](timeMs, wakeUp);
     });
   },
+  // The next key the page holds for the BIOS buffer, 0 when none.
+  al_page_next_key: function() {
+    return Module['pageNextKey']();
+  },
   al_page_present: function(rgba, width, height, border, firstLine, lineCount) {
     Module['pagePresent'](HEAPU8.subarray(rgba, rgba + width * height * 4), width, height,
                           border, firstLine, lineCount);

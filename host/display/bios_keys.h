@@ -14,10 +14,17 @@ struct KeyModifiers {
   bool alt = false;
 };
 
-// One key press for the machine, or a break request (Ctrl-C, Ctrl-Break).
+// A notch of the mouse wheel, by the way the picture is to move: the
+// terminal reports it among the keys (host/display/wheel_keys.h turns it
+// into keys).
+enum class WheelTurn : uint8_t { kNone, kUp, kDown, kLeft, kRight };
+
+// One key press for the machine, a break request (Ctrl-C, Ctrl-Break), or
+// a notch of the wheel (key 0).
 struct KeyPress {
   bool is_break = false;
   uint16_t key = 0;  // scan code << 8 | character
+  WheelTurn wheel = WheelTurn::kNone;
   bool operator==(const KeyPress&) const = default;
 };
 

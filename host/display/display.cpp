@@ -32,9 +32,11 @@ std::string Advice(bool enlarge_terminal, bool window_may_work) {
 std::unique_ptr<Display> OpenDisplay(const DisplaySettings& settings, std::string* error) {
   bool too_small = false;
   switch (settings.kind) {
-    case DisplayKind::kWindow: return WindowDisplay::Open(settings.window, error);
+    case DisplayKind::kWindow:
+      return WindowDisplay::Open(settings.window, settings.art_viewer, error);
     case DisplayKind::kTerminal: {
-      auto terminal = TerminalDisplay::Open(settings.terminal, error, &too_small);
+      auto terminal =
+          TerminalDisplay::Open(settings.terminal, settings.art_viewer, error, &too_small);
       if (!terminal) *error += "; " + Advice(too_small, GraphicalDisplayNamed());
       return terminal;
     }
@@ -42,10 +44,12 @@ std::unique_ptr<Display> OpenDisplay(const DisplaySettings& settings, std::strin
   }
   std::string window_error = "no graphical display (DISPLAY and WAYLAND_DISPLAY are unset)";
   if (GraphicalDisplayNamed()) {
-    if (auto window = WindowDisplay::Open(settings.window, &window_error)) return window;
+    if (auto window = WindowDisplay::Open(settings.window, settings.art_viewer, &window_error))
+      return window;
   }
   std::string terminal_error;
-  if (auto terminal = TerminalDisplay::Open(settings.terminal, &terminal_error, &too_small))
+  if (auto terminal = TerminalDisplay::Open(settings.terminal, settings.art_viewer, &terminal_error,
+                                            &too_small))
     return terminal;
   *error = "nowhere to play the show: " + window_error + ", and " + terminal_error + "; " +
            Advice(too_small, false);

@@ -23,6 +23,10 @@ struct DisplaySettings {
   DisplayKind kind = DisplayKind::kAuto;
   WindowSettings window;
   TerminalSettings terminal;
+  // The show's key wait is a viewer of art larger than the screen, which
+  // the navigation keys move: the mouse wheel then types them too. Without
+  // a viewer they would be the show's key press, so the wheel does nothing.
+  bool art_viewer = false;
 };
 
 }  // namespace display

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "host/display/terminal_type.h"
+#include "host/display/wheel_keys.h"
 
 namespace display {
 namespace {
@@ -29,7 +30,8 @@ std::optional<ColourDepth> DepthAskedFor(TerminalColours colours) {
 }  // namespace
 
 std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(const TerminalSettings& settings,
-                                                       std::string* error, bool* too_small) {
+                                                       bool art_viewer, std::string* error,
+                                                       bool* too_small) {
   *too_small = false;
   const char* term = std::getenv("TERM");
   const std::string name = term != nullptr ? term : "";
@@ -49,13 +51,15 @@ std::unique_ptr<TerminalDisplay> TerminalDisplay::Open(const TerminalSettings& s
   }
   const ColourDepth depth = DepthAskedFor(settings.colours)
                                 .value_or(ColourDepthFor(std::getenv("COLORTERM"), type.colours));
-  std::unique_ptr<TerminalDisplay> display(new TerminalDisplay(depth));
+  std::unique_ptr<TerminalDisplay> display(new TerminalDisplay(depth, art_viewer));
   if (!display->session_.Open(kPictureColumns, kPictureRows, error, too_small)) return nullptr;
   return display;
 }
 
 void TerminalDisplay::Start() {
-  session_.Start();
+  // The mouse only where its wheel has something to move: reports take
+  // the terminal's own selection by mouse away.
+  session_.Start(art_viewer_);
   ClearScreen();
 }
 
@@ -80,6 +84,8 @@ void TerminalDisplay::ReadKeys(emu::FrontPanel& panel) {
   for (const KeyPress& press : keys_.Take(!any)) {
     if (press.is_break) {
       panel.RequestBreak();
+    } else if (press.wheel != WheelTurn::kNone) {
+      if (art_viewer_) TypeWheelTurn(press.wheel, panel);
     } else if ((press.key & 0xFF) == kCtrlZ) {
       // Ctrl-Z stops the program, as the terminal's own would in a shell.
       session_.Suspend();

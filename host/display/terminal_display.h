@@ -1,6 +1,7 @@
 // The show on the controlling terminal: each frame drawn as text cells (or
 // half-block pixels while the character height is squeezed), keys read from
-// the terminal at every retrace.
+// the terminal at every retrace; where the key wait is a viewer of art, the
+// mouse wheel too.
 #ifndef ANSILOADER_HOST_DISPLAY_TERMINAL_DISPLAY_H
 #define ANSILOADER_HOST_DISPLAY_TERMINAL_DISPLAY_H
 
@@ -21,9 +22,11 @@ class TerminalDisplay : public Display {
   // Opens /dev/tty and checks its size and its type (TERM, through
   // terminfo: it must move its cursor); null with an error message, and
   // too_small set when the size was what failed. Nothing is drawn and no
-  // setting changed until the first retrace.
-  static std::unique_ptr<TerminalDisplay> Open(const TerminalSettings& settings, std::string* error,
-                                               bool* too_small);
+  // setting changed until the first retrace. With `art_viewer` the
+  // terminal reports the mouse while the show runs, and a notch of the
+  // wheel types the keys that move the view.
+  static std::unique_ptr<TerminalDisplay> Open(const TerminalSettings& settings, bool art_viewer,
+                                               std::string* error, bool* too_small);
 
   void OnRetrace(const emu::EmulatedPc& pc, const emu::RetraceEvent& event,
                  emu::FrontPanel& panel) override;
@@ -33,7 +36,7 @@ class TerminalDisplay : public Display {
   bool ProvidesKeys() const override { return true; }
 
  private:
-  explicit TerminalDisplay(ColourDepth depth) : frames_(depth) {}
+  TerminalDisplay(ColourDepth depth, bool art_viewer) : frames_(depth), art_viewer_(art_viewer) {}
   void Start();
   // Scrolls what the terminal shows away and starts on a blank screen.
   void ClearScreen();
@@ -50,6 +53,7 @@ class TerminalDisplay : public Display {
   TerminalSession session_;
   TerminalFrames frames_;
   TerminalKeyDecoder keys_;
+  bool art_viewer_;
   TerminalSize size_{};
   std::string bytes_;
   bool ended_ = false;

@@ -2,6 +2,7 @@
 
 #include "host/display/bios_keys.h"
 #include "host/display/cp437.h"
+#include "host/display/wheel_keys.h"
 
 namespace display {
 namespace {
@@ -60,6 +61,17 @@ bool TildeKey(int number, SpecialKey* key) {
 }
 
 void PushKey(std::vector<KeyPress>* out, uint16_t key) { out->push_back({false, key}); }
+
+// A mouse report's button code (xterm's: bits 0-1 the button, 4 Shift, 32
+// motion, 64 the wheel, 128 buttons 8-11): a notch of the wheel goes out,
+// pressing, releasing or moving anything else is dropped.
+void PushMouse(std::vector<KeyPress>* out, int code, bool press) {
+  if (!press || (code & (32 | 64 | 128)) != 64) return;
+  constexpr WheelTurn kTurns[] = {WheelTurn::kUp, WheelTurn::kDown, WheelTurn::kLeft,
+                                  WheelTurn::kRight};
+  const WheelTurn turn = kTurns[code & 3];
+  out->push_back({.wheel = (code & 4) != 0 ? Sideways(turn) : turn});
+}
 
 }  // namespace
 
@@ -124,6 +136,13 @@ size_t TerminalKeyDecoder::DecodeEscape(size_t pos, bool idle, std::vector<KeyPr
                   static_cast<SpecialKey>(static_cast<int>(SpecialKey::kF1) + letter - 'A'), {}));
     return i + 2 - pos;
   }
+  if (i < size && pending_[i] == '<') return DecodeSgrMouse(pos, idle, out);
+  // CSI M and three bytes: a mouse report of terminals without SGR reports.
+  if (i < size && pending_[i] == 'M') {
+    if (i + 3 >= size) return idle ? size - pos : 0;
+    PushMouse(out, static_cast<uint8_t>(pending_[i + 1]) - 32, true);
+    return i + 4 - pos;
+  }
   int params[2] = {0, 0};
   int count = 0;
   for (; i < size; ++i) {
@@ -150,6 +169,27 @@ size_t TerminalKeyDecoder::DecodeEscape(size_t pos, bool idle, std::vector<KeyPr
     PushKey(out, BiosKeyOfSpecial(key, modifiers));
   }
   return i + 1 - pos;
+}
+
+size_t TerminalKeyDecoder::DecodeSgrMouse(size_t pos, bool idle, std::vector<KeyPress>* out) const {
+  // CSI < button ; column ; row, then M for a press or m for a release.
+  const size_t size = pending_.size();
+  int code = 0;
+  bool first = true;
+  for (size_t i = pos + 3; i < size; ++i) {
+    const char c = pending_[i];
+    if (c >= '0' && c <= '9') {
+      if (first && code < 1000) code = code * 10 + (c - '0');
+    } else if (c == ';') {
+      first = false;
+    } else if (c >= 0x40 && c <= 0x7E) {
+      if (c == 'M' || c == 'm') PushMouse(out, code, c == 'M');
+      return i + 1 - pos;
+    } else if (c < 0x20 || c > 0x7E) {
+      return i - pos;  // not a sequence after all: drop what came so far
+    }
+  }
+  return idle ? size - pos : 0;
 }
 
 size_t TerminalKeyDecoder::DecodeUtf8(size_t pos, bool idle, std::vector<KeyPress>* out) const {

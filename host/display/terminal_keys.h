@@ -1,5 +1,7 @@
 // Turns the bytes a terminal sends for key presses (characters, UTF-8,
-// escape sequences of xterm-like terminals) into BIOS keystrokes.
+// escape sequences of xterm-like terminals) into BIOS keystrokes, and its
+// mouse reports (SGR, or the older CSI M form) into notches of the wheel;
+// other mouse reports (clicks, motion) are dropped.
 #ifndef ANSILOADER_HOST_DISPLAY_TERMINAL_KEYS_H
 #define ANSILOADER_HOST_DISPLAY_TERMINAL_KEYS_H
 
@@ -26,6 +28,7 @@ class TerminalKeyDecoder {
   // when the sequence is unfinished.
   size_t DecodeOne(size_t pos, bool idle, std::vector<KeyPress>* out) const;
   size_t DecodeEscape(size_t pos, bool idle, std::vector<KeyPress>* out) const;
+  size_t DecodeSgrMouse(size_t pos, bool idle, std::vector<KeyPress>* out) const;
   size_t DecodeUtf8(size_t pos, bool idle, std::vector<KeyPress>* out) const;
 
   std::string pending_;

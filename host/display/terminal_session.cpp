@@ -19,6 +19,11 @@ constexpr char kRestoreSequence[] = "\x1b[?2026l\x1b[0m\x1b[?25h";
 // After a crash also a new line below the picture's 25 rows, for the
 // shell's prompt.
 constexpr char kCrashRestoreSequence[] = "\x1b[?2026l\x1b[0m\x1b[?25h\x1b[25;1H\r\n";
+// Mouse reports (button presses, the wheel among them) in the SGR form,
+// and off again. The older form is what a terminal without SGR reports
+// sends instead.
+constexpr char kMouseOnSequence[] = "\x1b[?1000h\x1b[?1006h";
+constexpr char kMouseOffSequence[] = "\x1b[?1006l\x1b[?1000l";
 // Signals that end the program: the terminal is given back first.
 constexpr int kCrashSignals[] = {SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
                                  SIGUSR1,   SIGSEGV, SIGUSR2, SIGALRM, SIGSTKFLT, SIGXCPU,
@@ -28,7 +33,24 @@ constexpr size_t kCrashSignalCount = sizeof kCrashSignals / sizeof kCrashSignals
 // What the crash handler needs, set before it is installed.
 int g_crash_fd = -1;
 termios g_crash_settings{};
+// Whether the terminal reports the mouse now, for the handlers.
+volatile std::sig_atomic_t g_mouse_on = 0;
 struct sigaction g_previous[kCrashSignalCount];
+
+// Async-signal-safe, as the handlers below need it: a write that may go
+// wrong, its result ignored.
+void WriteAnyway(int fd, const char* bytes, size_t count) {
+  ssize_t ignored = write(fd, bytes, count);
+  (void)ignored;
+}
+
+// Turns mouse reports off if they are on (async-signal-safe); a continue
+// turns them on again with raw mode.
+void MouseOffInHandler() {
+  if (!g_mouse_on) return;
+  WriteAnyway(g_crash_fd, kMouseOffSequence, sizeof kMouseOffSequence - 1);
+  g_mouse_on = 0;
+}
 
 // Async-signal-safe: tcsetattr and write only. Then the handler that was
 // there before (the program's own clean-up, a sanitizer, or the default
@@ -36,8 +58,8 @@ struct sigaction g_previous[kCrashSignalCount];
 void OnCrashSignal(int signal_number) {
   if (g_crash_fd >= 0) {
     tcsetattr(g_crash_fd, TCSANOW, &g_crash_settings);
-    ssize_t ignored = write(g_crash_fd, kCrashRestoreSequence, sizeof kCrashRestoreSequence - 1);
-    (void)ignored;
+    MouseOffInHandler();
+    WriteAnyway(g_crash_fd, kCrashRestoreSequence, sizeof kCrashRestoreSequence - 1);
   }
   for (size_t i = 0; i < kCrashSignalCount; ++i)
     if (kCrashSignals[i] == signal_number) sigaction(signal_number, &g_previous[i], nullptr);
@@ -79,8 +101,8 @@ volatile std::sig_atomic_t g_continued = 0;
 void GiveTerminalBack() {
   if (g_crash_fd < 0 || tcgetpgrp(g_crash_fd) != getpgrp()) return;
   tcsetattr(g_crash_fd, TCSANOW, &g_crash_settings);
-  ssize_t ignored = write(g_crash_fd, kStopSequence, sizeof kStopSequence - 1);
-  (void)ignored;
+  MouseOffInHandler();
+  WriteAnyway(g_crash_fd, kStopSequence, sizeof kStopSequence - 1);
 }
 
 void OnStopSignal(int signal_number) {
@@ -171,8 +193,9 @@ TerminalSize TerminalSession::Size() const {
   return {ws.ws_col, ws.ws_row};
 }
 
-void TerminalSession::Start() {
+void TerminalSession::Start(bool report_mouse) {
   if (started_ || fd_ < 0) return;
+  report_mouse_ = report_mouse;
   InstallCrashHandlers(fd_, saved_);
   g_continued = 0;
   InstallJobControlHandlers();
@@ -187,6 +210,12 @@ void TerminalSession::EnterRawMode() {
   raw.c_cc[VTIME] = 0;
   // TCSANOW, not TCSAFLUSH: keys typed before the show starts are kept.
   tcsetattr(fd_, TCSANOW, &raw);
+  // Reports on only once the terminal is raw, so that none is echoed.
+  // The flag first: a signal between the two then turns them off anyway.
+  if (report_mouse_) {
+    g_mouse_on = 1;
+    Write(kMouseOnSequence);
+  }
 }
 
 bool TerminalSession::Foreground() const {
@@ -233,6 +262,10 @@ bool TerminalSession::ReadAvailable(std::string* bytes) {
 void TerminalSession::Restore() {
   if (!started_) return;
   started_ = false;
+  if (g_mouse_on) {
+    Write(kMouseOffSequence);
+    g_mouse_on = 0;
+  }
   Write(kRestoreSequence);
   tcsetattr(fd_, TCSANOW, &saved_);
   RemoveJobControlHandlers();

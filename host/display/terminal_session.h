@@ -30,9 +30,11 @@ class TerminalSession {
   TerminalSize Size() const;
 
   // Raw mode (no echo, no line editing, Ctrl-C as a byte, reads that never
-  // block). Until Restore, a crash signal gives the settings back first,
+  // block), with `report_mouse` the mouse reported (xterm's SGR reports:
+  // the wheel reaches the program, clicks no longer select text). Until
+  // Restore, a crash signal gives the settings back first (reports off),
   // and so does a stop (job control).
-  void Start();
+  void Start(bool report_mouse);
   bool started() const { return started_; }
 
   // Writes all bytes, in one write() unless the terminal takes them in
@@ -41,8 +43,8 @@ class TerminalSession {
   // Appends whatever the terminal has sent; false when nothing came.
   bool ReadAvailable(std::string* bytes);
 
-  // Resets the colours, shows the cursor and puts the settings back as
-  // Start found them. Safe to call more than once.
+  // Turns mouse reports off, resets the colours, shows the cursor and puts
+  // the settings back as Start found them. Safe to call more than once.
   void Restore();
 
   // Job control: a stop gives the terminal back before the program stops.
@@ -51,7 +53,7 @@ class TerminalSession {
   // True when the program's process group owns the terminal (not a job in
   // the background), or when the terminal does not say.
   bool Foreground() const;
-  // Raw mode again after a stop.
+  // Raw mode (and mouse reports) again after a stop.
   void Resume();
   // Stops the program as Ctrl-Z in a shell would (the terminal given back
   // first); returns once it is continued.
@@ -63,6 +65,7 @@ class TerminalSession {
   int fd_ = -1;
   int read_fd_ = -1;
   bool started_ = false;
+  bool report_mouse_ = false;
   termios saved_{};
 };
 

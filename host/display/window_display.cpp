@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "host/display/window_full_screen.h"
 #include "host/display/window_keys.h"
@@ -93,7 +94,7 @@ SDL_Renderer* CreateRenderer(SDL_Window* window) {
 
 }  // namespace
 
-std::unique_ptr<WindowDisplay> WindowDisplay::Open(const WindowSettings& settings,
+std::unique_ptr<WindowDisplay> WindowDisplay::Open(const WindowSettings& settings, bool art_viewer,
                                                    std::string* error) {
   // The host program handles SIGINT and SIGTERM itself; we pace ourselves,
   // so no vsync.
@@ -113,7 +114,7 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(const WindowSettings& setting
     SDL_Quit();  // also ends what SDL started besides video (its D-Bus link)
     return nullptr;
   }
-  std::unique_ptr<WindowDisplay> display(new WindowDisplay);
+  std::unique_ptr<WindowDisplay> display(new WindowDisplay(art_viewer));
   const int scale = settings.scale > 0 ? settings.scale : FittingScale(0, 0);
   // Hidden until it is full screen when asked, so it appears only once.
   const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
@@ -174,7 +175,9 @@ void WindowDisplay::HandleEvents(emu::FrontPanel& panel) {
       case SDL_WINDOWEVENT:
         needs_present_ = true;  // resized, exposed, restored: draw again
         break;
+      case SDL_KEYUP: shift_ = (event.key.keysym.mod & KMOD_SHIFT) != 0; break;
       case SDL_KEYDOWN:
+        shift_ = (event.key.keysym.mod & KMOD_SHIFT) != 0;
         if (IsFullScreenToggle(event.key.keysym)) {
           if (event.key.repeat) break;
           full_screen_.Toggle();
@@ -186,9 +189,19 @@ void WindowDisplay::HandleEvents(emu::FrontPanel& panel) {
             panel.PushKey(press->key);  // a full BIOS buffer drops the key
         }
         break;
-      default: break;
+      case SDL_MOUSEWHEEL: TypeWheel(event.wheel, panel); break;
+      default: break;  // clicks are for the final screen only
     }
   }
+}
+
+void WindowDisplay::TypeWheel(const SDL_MouseWheelEvent& wheel, emu::FrontPanel& panel) {
+  if (!art_viewer_) return;  // the navigation keys would be the show's key press
+  // SDL's values already follow the desktop's choice of direction
+  // ("natural" scrolling), as the picture should.
+  std::vector<WheelTurn> turns;
+  wheel_.Add(wheel.preciseX, wheel.preciseY, shift_, &turns);
+  for (const WheelTurn turn : turns) TypeWheelTurn(turn, panel);
 }
 
 bool WindowDisplay::MakeTexture(int frame_width, int frame_height, Prescale prescale) {
@@ -277,6 +290,7 @@ bool WindowDisplay::Dismissed() {
     switch (event.type) {
       case SDL_QUIT:
       case SDL_MOUSEBUTTONDOWN: dismissed = true; break;
+      case SDL_MOUSEWHEEL: break;  // a turn of the wheel is no click
       case SDL_WINDOWEVENT: needs_present_ = true; break;
       case SDL_KEYDOWN:
         if (IsFullScreenToggle(event.key.keysym)) {

@@ -1,7 +1,8 @@
 // The show in a window (SDL2): the renderer's frame shown at 4:3, as large
 // as the window allows (prescaled by whole factors into the texture, then
 // scaled linearly by SDL: sharp at any size) and letterboxed in the border
-// colour, keys read at every retrace.
+// colour, keys (and, where the key wait views art, the mouse wheel) read at
+// every retrace.
 #ifndef ANSILOADER_HOST_DISPLAY_WINDOW_DISPLAY_H
 #define ANSILOADER_HOST_DISPLAY_WINDOW_DISPLAY_H
 
@@ -11,6 +12,7 @@
 
 #include "host/display/display.h"
 #include "host/display/display_settings.h"
+#include "host/display/wheel_keys.h"
 #include "host/display/window_full_screen.h"
 #include "host/display/window_layout.h"
 #include "host/display/window_scaling.h"
@@ -20,25 +22,30 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_MouseWheelEvent;
 
 namespace display {
 
 class WindowDisplay : public Display {
  public:
   // Opens the window; null with an error message when no graphical display
-  // can be reached.
-  static std::unique_ptr<WindowDisplay> Open(const WindowSettings& settings, std::string* error);
+  // can be reached. With `art_viewer` a notch of the mouse wheel types the
+  // keys that move the view (host/display/wheel_keys.h).
+  static std::unique_ptr<WindowDisplay> Open(const WindowSettings& settings, bool art_viewer,
+                                             std::string* error);
   ~WindowDisplay() override;
 
   void OnRetrace(const emu::EmulatedPc& pc, const emu::RetraceEvent& event,
                  emu::FrontPanel& panel) override;
   bool ProvidesKeys() const override { return true; }
-  // The final screen until a key, a click, closing the window or a break.
+  // The final screen until a key, a click, closing the window or a break
+  // (not a turn of the wheel).
   void HoldFinalScreen(const emu::EmulatedPc& pc) override;
 
  private:
-  WindowDisplay() = default;
+  explicit WindowDisplay(bool art_viewer) : art_viewer_(art_viewer) {}
   void HandleEvents(emu::FrontPanel& panel);
+  void TypeWheel(const SDL_MouseWheelEvent& wheel, emu::FrontPanel& panel);
   // Handles the window's events while the final screen is held; true when
   // one of them dismisses it.
   bool Dismissed();
@@ -52,6 +59,11 @@ class WindowDisplay : public Display {
   void Upload(const render::Image& frame, const render::DirtyLines& changed);
   void Present();
 
+  bool art_viewer_;
+  WheelNotches wheel_;
+  // Shift as the key events handled so far left it (SDL's own state is
+  // that after every event waiting, a Shift released after the wheel too).
+  bool shift_ = false;
   SDL_Window* window_ = nullptr;
   WindowFullScreen full_screen_;
   SDL_Renderer* renderer_ = nullptr;

@@ -19,6 +19,7 @@ namespace {
 struct ArtState {
   show_art::PreparedArt art;  // the built-in show until a file is set
   std::string message;        // the error, or the notes one a line
+  bool viewer = false;        // the key wait views the art
 };
 ArtState g_art = [] {
   ArtState state;
@@ -64,9 +65,11 @@ EMSCRIPTEN_KEEPALIVE int al_set_art(const char* path, int first_row, int first_c
   // What the view does as the page plays the show, a person watching.
   host::RunSetup setup;
   setup.watched = true;
-  const std::string view = host::ViewNote(prepared, setup, host::TimelineOf(prepared, setup));
+  const host::ViewTimeline timeline = host::TimelineOf(prepared, setup);
+  const std::string view = host::ViewNote(prepared, setup, timeline);
   if (!view.empty()) g_art.message += view + "\n";
   g_art.art = std::move(prepared);
+  g_art.viewer = timeline.viewer;
   return 0;
 }
 
@@ -77,6 +80,10 @@ EMSCRIPTEN_KEEPALIVE const char* al_art_message() { return g_art.message.c_str()
 EMSCRIPTEN_KEEPALIVE int al_art_square() {
   return g_art.art.aspect == art::Aspect::kSquare ? 1 : 0;
 }
+
+// 1 when the show's key wait views the art set last (larger than the
+// screen): the navigation keys move the view instead of being the key press.
+EMSCRIPTEN_KEEPALIVE int al_art_viewer() { return g_art.viewer ? 1 : 0; }
 
 // The width in dots of the art's picture: 640 for 8-dot cells, else 720.
 EMSCRIPTEN_KEEPALIVE int al_art_width() { return host::GeometryOf(g_art.art).frame_width; }

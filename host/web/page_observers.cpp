@@ -64,8 +64,9 @@ void PacedCanvas::OnRetrace(const emu::EmulatedPc& pc, const emu::RetraceEvent& 
     panel.RequestBreak();
     return;
   }
-  for (int keys = answer >> kPageKeyShift; keys > 0; --keys)
-    panel.PushKey(emu::EmulatedPc::kDefaultKey);
+  // In the order they came; a full BIOS buffer drops a key, as on a PC.
+  for (int key = al_page_next_key(); key != 0; key = al_page_next_key())
+    panel.PushKey(static_cast<uint16_t>(key));
   if ((answer & kPageLate) == 0) Present(pc, event.frame);
 }
 

@@ -33,8 +33,8 @@ class CanvasFrame {
 
 // Plays the show at the page's pace: each retrace waits for the page's
 // clock (the wait suspends the module, see docs/web.md) and is drawn unless
-// it is already late; the page's key presses go to the BIOS buffer. The
-// page can end the show early (a break request, exit code 255).
+// it is already late; the page's keys go to the BIOS buffer. The page can
+// end the show early (a break request, exit code 255).
 class PacedCanvas : public emu::MachineObserver {
  public:
   void OnRetrace(const emu::EmulatedPc& pc, const emu::RetraceEvent& event,

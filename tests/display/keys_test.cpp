@@ -1,11 +1,14 @@
 // Key presses from the terminal's byte stream and from SDL key events, as
-// the BIOS keystrokes the loader's key wait receives.
+// the BIOS keystrokes the loader's key wait receives, and the mouse wheel's
+// notches (terminal reports, SDL's amounts) as the keys they type.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "host/display/terminal_keys.h"
+#include "host/display/wheel_keys.h"
 #include "host/display/window_keys.h"
 
 namespace display {
@@ -19,6 +22,11 @@ std::vector<KeyPress> Decode(const std::string& bytes, bool idle = true) {
 
 KeyPress K(uint16_t code) { return {false, code}; }
 const KeyPress kBreak{true, 0};
+KeyPress W(WheelTurn turn) { return {.wheel = turn}; }
+const KeyPress kWheelUp = W(WheelTurn::kUp);
+const KeyPress kWheelDown = W(WheelTurn::kDown);
+const KeyPress kWheelLeft = W(WheelTurn::kLeft);
+const KeyPress kWheelRight = W(WheelTurn::kRight);
 
 struct TerminalCase {
   const char* name;
@@ -65,6 +73,99 @@ TEST(TerminalKeys, SequencesBecomeBiosKeystrokes) {
        {K(0x1E61)}},
   };
   for (const TerminalCase& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << c.name;
+}
+
+// xterm's mouse reports: SGR (CSI < button ; column ; row M or m) and the
+// older CSI M with three bytes of 32 + value. Only a press of the wheel
+// (button 64-67) counts; Shift turns it sideways.
+TEST(TerminalKeys, MouseReportsGiveTheWheelAndNothingElse) {
+  const TerminalCase cases[] = {
+      {"sgr wheel, four ways",
+       "\x1b[<64;10;5M\x1b[<65;10;5M\x1b[<66;10;5M\x1b[<67;10;5M",
+       {kWheelUp, kWheelDown, kWheelLeft, kWheelRight}},
+      {"sgr wheel far right and down", "\x1b[<65;300;120M", {kWheelDown}},
+      {"shift turns it sideways", "\x1b[<68;1;1M\x1b[<69;1;1M", {kWheelLeft, kWheelRight}},
+      {"ctrl and alt do not", "\x1b[<80;1;1M\x1b[<73;1;1M", {kWheelUp, kWheelDown}},
+      {"clicks, releases, motion and side buttons vanish",
+       "\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<2;1;1M\x1b[<35;4;4M\x1b[<64;1;1m\x1b[<128;1;1M"
+       "x",
+       {K(0x2D78)}},
+      {"keys around reports", "a\x1b[<65;1;1Mb", {K(0x1E61), kWheelDown, K(0x3062)}},
+      {"older form: wheel up and down", "\x1b[M`!!\x1b[Ma!!", {kWheelUp, kWheelDown}},
+      {"older form: a click vanishes, its bytes are not keys",
+       "\x1b[M !!\x1b[M#!!"
+       "c",
+       {K(0x2E63)}},
+      {"older form: columns past 95 as bytes above 127", "\x1b[Ma\xff\xc0", {kWheelDown}},
+      {"a report cut short is dropped when idle", "\x1b[<65;10", {}},
+  };
+  for (const TerminalCase& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << c.name;
+}
+
+TEST(TerminalKeys, MouseReportSplitAcrossReadsIsOneNotch) {
+  TerminalKeyDecoder decoder;
+  for (const char* part : {"\x1b[", "<6", "5;1", "2;", "7"}) {
+    decoder.Feed(part, std::char_traits<char>::length(part));
+    EXPECT_TRUE(decoder.Take(false).empty()) << part;
+  }
+  decoder.Feed("M", 1);
+  EXPECT_EQ(decoder.Take(false), std::vector<KeyPress>{kWheelDown});
+  decoder.Feed("\x1b[M`", 4);
+  EXPECT_TRUE(decoder.Take(false).empty());
+  decoder.Feed("!!", 2);
+  EXPECT_EQ(decoder.Take(false), std::vector<KeyPress>{kWheelUp});
+}
+
+TEST(WheelKeys, ANotchTypesThreeRowsOrOneSidewaysStep) {
+  EXPECT_EQ(WheelKeysOf(WheelTurn::kUp).key, 0x4800);
+  EXPECT_EQ(WheelKeysOf(WheelTurn::kUp).count, 3);
+  EXPECT_EQ(WheelKeysOf(WheelTurn::kDown).key, 0x5000);
+  EXPECT_EQ(WheelKeysOf(WheelTurn::kDown).count, 3);
+  EXPECT_EQ(WheelKeysOf(WheelTurn::kLeft).key, 0x4B00);
+  EXPECT_EQ(WheelKeysOf(WheelTurn::kLeft).count, 1);
+  EXPECT_EQ(WheelKeysOf(WheelTurn::kRight).key, 0x4D00);
+  EXPECT_EQ(WheelKeysOf(WheelTurn::kRight).count, 1);
+  EXPECT_EQ(WheelKeysOf(WheelTurn::kNone).count, 0);
+}
+
+// SDL's reports (x > 0 right, y > 0 up, in notches, fractions from
+// touchpads and fine wheels) one after another, and the notches they make.
+TEST(WheelKeys, ReportsAddUpToWholeNotches) {
+  struct Report {
+    float x, y;
+    bool shift;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Report> reports;
+    std::vector<WheelTurn> turns;
+  };
+  using T = WheelTurn;
+  const Case cases[] = {
+      {"one notch each way",
+       {{0, 1, false}, {0, -1, false}, {1, 0, false}, {-1, 0, false}},
+       {T::kUp, T::kDown, T::kRight, T::kLeft}},
+      {"two notches at once", {{0, -2, false}}, {T::kDown, T::kDown}},
+      {"quarters", {{0, -0.25f, false}, {0, -0.25f, false}, {0, -0.5f, false}}, {T::kDown}},
+      {"the rest waits",
+       {{0, 0.75f, false}, {0, 0.75f, false}, {0, 0.5f, false}},
+       {T::kUp, T::kUp}},
+      {"a turn back starts afresh",
+       {{0, -0.75f, false}, {0, 0.5f, false}, {0, 0.5f, false}},
+       {T::kUp}},
+      {"shift: up is left, down is right", {{0, 1, true}, {0, -1, true}}, {T::kLeft, T::kRight}},
+      {"broken reports type nothing", {{NAN, INFINITY, false}}, {}},
+  };
+  for (const Case& c : cases) {
+    WheelNotches notches;
+    std::vector<WheelTurn> turns;
+    for (const Report& r : c.reports) notches.Add(r.x, r.y, r.shift, &turns);
+    EXPECT_EQ(turns, c.turns) << c.name;
+  }
+  WheelNotches notches;
+  std::vector<WheelTurn> turns;
+  notches.Add(0, -1e9f, false, &turns);
+  EXPECT_EQ(turns.size(), 64u) << "a report of a billion notches";
 }
 
 TEST(TerminalKeys, SequenceSplitAcrossReadsIsOneKey) {

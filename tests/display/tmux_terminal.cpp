@@ -141,6 +141,13 @@ bool TmuxTerminal::CursorVisible() const {
   return std::atoi(Tmux("display -p -t show '#{cursor_flag}'").c_str()) == 1;
 }
 
+std::string TmuxTerminal::MouseReports() const {
+  std::string flags =
+      Tmux("display -p -t show '#{mouse_any_flag} #{mouse_standard_flag} #{mouse_sgr_flag}'");
+  while (!flags.empty() && (flags.back() == '\n' || flags.back() == '\r')) flags.pop_back();
+  return flags;
+}
+
 void TmuxTerminal::SendKeys(const std::string& keys, bool literal) {
   Tmux(std::string("send-keys -t show ") + (literal ? "-l " : "") + ShellQuote(keys));
 }

@@ -34,6 +34,10 @@ class TmuxTerminal {
   int CursorRow() const;
   int CursorColumn() const;
   bool CursorVisible() const;
+  // The mouse reports the program in the pane has asked for, as tmux
+  // holds them: "any standard sgr", each 0 or 1 ("1 1 1": presses in the
+  // SGR form; "0 0 0": none).
+  std::string MouseReports() const;
   // tmux send-keys: key names ("C-c", "Enter") or, literal, characters.
   void SendKeys(const std::string& keys, bool literal);
   // Makes the pane columns x rows, as a user resizing the terminal does.

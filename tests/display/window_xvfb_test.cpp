@@ -1,10 +1,12 @@
 // The real program's window on a virtual X server: what it shows at the key
 // wait against the renderer's frame, scaling, full screen with letterbox
-// bars, keys typed into it, closing it, and choosing it or not.
+// bars, keys typed into it, the mouse wheel moving the view of art larger
+// than the screen (and nothing else), closing it, and choosing it or not.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "host/render/vga_renderer.h"
 #include "tests/display/key_wait_moment.h"
 #include "tests/display/process_support.h"
+#include "tests/display/view_art.h"
 #include "tests/display/x11_support.h"
 
 namespace display_test {
@@ -246,10 +249,12 @@ INSTANTIATE_TEST_SUITE_P(Scales, WindowScale,
                                   (param.param.renderer.empty() ? "" : "_" + param.param.renderer);
                          });
 
-// Waits until the window has this size and shows the frame at the key wait
-// letterboxed in black (the border colour: the DAC entry the overscan
-// register selects, black in this show). Returns the pixels wrong.
-int WaitForLetterbox(WindowRun* run, int width, int height, WindowOnScreen* window) {
+// Waits until the window has this size and shows `frame` (by default the
+// frame at the key wait) letterboxed in black (the border colour: the DAC
+// entry the overscan register selects, black in this show). Returns the
+// pixels wrong.
+int WaitForLetterbox(WindowRun* run, int width, int height, WindowOnScreen* window,
+                     const render::Image& frame = FrameAtKeyWait()) {
   const display::PictureRect rect = display::FitPicture(width, height);
   int wrong = -1;
   WaitUntil(
@@ -258,7 +263,7 @@ int WaitForLetterbox(WindowRun* run, int width, int height, WindowOnScreen* wind
         if (window->width != width || window->height != height) return false;
         const render::Image shot = CaptureWindow(run->display(), *window);
         if (shot.width != width || shot.height != height) return false;
-        wrong = NotBorder(shot, rect, {0, 0, 0}) + OutOfRange(shot, rect, FrameAtKeyWait(), 2);
+        wrong = NotBorder(shot, rect, {0, 0, 0}) + OutOfRange(shot, rect, frame, 2);
         return wrong == 0;
       },
       15);
@@ -417,6 +422,111 @@ TEST(WindowChoice, WithNowhereToShowTheProgramChangesNothingAndExitsTwo) {
                      dir.File("out"), dir.File("err"));
   child.Wait(10);
   EXPECT_NE(ReadFile(dir.File("err")).find("--record"), std::string::npos);
+}
+
+// Art larger than the screen in the window, with no automatic scroll, so
+// that where the view stands follows from the input alone: after each step
+// (keys typed, the wheel turned, a click) the window shows the frame that
+// the emulated PC shows, run in-process with the BIOS keys the step stands
+// for: the navigation keys as themselves, a notch three rows up or down or
+// one step sideways (Shift turns it sideways), a click nothing.
+TEST(WindowView, TheKeysAndTheWheelMoveTheViewAsTheirBiosKeysDo) {
+  constexpr uint16_t kUp = 0x4800, kDown = 0x5000, kLeft = 0x4B00, kRight = 0x4D00;
+  constexpr uint16_t kPageUp = 0x4900, kPageDown = 0x5100, kHome = 0x4700, kEnd = 0x4F00;
+  struct Step {
+    const char* name;
+    MouseButton button;
+    int times;  // presses of the button; 0: none
+    bool shift;
+    std::vector<std::string> keys;  // then typed
+    std::vector<uint16_t> bios;
+  };
+  const MouseButton kNone = MouseButton::kLeft;
+  const Step steps[] = {
+      {"wheel down", MouseButton::kWheelDown, 1, false, {}, {kDown, kDown, kDown}},
+      {"Down", kNone, 0, false, {"Down"}, {kDown}},
+      {"Page Down", kNone, 0, false, {"Next"}, {kPageDown}},
+      {"wheel up twice", MouseButton::kWheelUp, 2, false, {}, {kUp, kUp, kUp, kUp, kUp, kUp}},
+      {"Up", kNone, 0, false, {"Up"}, {kUp}},
+      {"Page Up", kNone, 0, false, {"Prior"}, {kPageUp}},
+      {"End", kNone, 0, false, {"End"}, {kEnd}},
+      {"Home", kNone, 0, false, {"Home"}, {kHome}},
+      {"wheel right", MouseButton::kWheelRight, 1, false, {}, {kRight}},
+      {"Right", kNone, 0, false, {"Right"}, {kRight}},
+      {"shift and wheel down", MouseButton::kWheelDown, 1, true, {}, {kRight}},
+      {"wheel left", MouseButton::kWheelLeft, 1, false, {}, {kLeft}},
+      {"Left", kNone, 0, false, {"Left"}, {kLeft}},
+      {"a click, then Down", MouseButton::kLeft, 1, false, {"Down"}, {kDown}},
+  };
+  TempDir dir;
+  const std::string art = dir.File("view.bin");
+  WriteFile(art, ViewArt{160, 60}.FileBytes());
+  std::vector<std::vector<uint16_t>> keys;
+  for (const Step& step : steps) keys.push_back(step.bios);
+  const std::vector<render::Image> frames = FramesAfterKeys(art, keys);
+  ASSERT_EQ(frames.size(), std::size(steps) + 1);
+  // Every step moves the view, so that seeing its frame shows it arrived.
+  for (size_t i = 1; i < frames.size(); ++i)
+    ASSERT_NE(frames[i].rgb, frames[i - 1].rgb) << steps[i - 1].name << " moves nothing";
+
+  WindowRun run(1024, 768, {"--display=window", "--scale=1", "--no-hold", "--scroll-speed=0", art});
+  ASSERT_TRUE(run.started());
+  const WindowOnScreen window = run.WaitForWindow(10);
+  ASSERT_NE(window.id, 0u) << run.Stderr();
+  const display::PictureRect whole{0, 0, window.width, window.height};
+  const auto shows = [&](const render::Image& frame, double seconds) {
+    return WaitUntil(
+        [&] {
+          const render::Image shot = CaptureWindow(run.display(), window);
+          return shot.width == window.width && OutOfRange(shot, whole, frame, 2) == 0;
+        },
+        seconds);
+  };
+  ASSERT_TRUE(shows(frames[0], 20)) << "the view never stood at its start";
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    const Step& step = steps[i];
+    if (step.times > 0) {
+      ASSERT_TRUE(PressMouse(run.display(), window, step.button, step.times, step.shift));
+    }
+    if (!step.keys.empty()) {
+      ASSERT_TRUE(SendKeys(run.display(), window, step.keys));
+    }
+    ASSERT_TRUE(shows(frames[i + 1], 10)) << step.name;
+  }
+  EXPECT_TRUE(SendKeys(run.display(), window, {"space"}));
+  EXPECT_EQ(run.process().Wait(15), 0) << run.Stderr();
+  EXPECT_EQ(run.Stdout(), "\r\n");
+}
+
+// Where there is no view (the built-in show), a turn of the wheel is no key
+// press: the show still waits; and the held final screen is no more ended
+// by one than by nothing. Each time Alt+Enter, sent after the wheel, shows
+// that the window had handled the turns: the screen changes only after them.
+TEST(WindowView, TheWheelIsNoKeyPressWithoutAViewAndDoesNotEndTheHold) {
+  WindowRun run(1024, 768, {"--display=window", "--scale=1"});
+  ASSERT_TRUE(run.started());
+  const auto turn_wheel_then_toggle = [&](const WindowOnScreen& window) {
+    return PressMouse(run.display(), window, MouseButton::kWheelDown, 3) &&
+           PressMouse(run.display(), window, MouseButton::kWheelUp, 1) &&
+           PressMouse(run.display(), window, MouseButton::kWheelRight, 1) &&
+           PressMouse(run.display(), window, MouseButton::kWheelLeft, 1) &&
+           PressMouse(run.display(), window, MouseButton::kWheelDown, 1, true) &&
+           SendKeys(run.display(), window, {"Alt_L", "Return"});
+  };
+  WindowOnScreen window;
+  ASSERT_EQ(WaitForLetterbox(&run, 720, 540, &window), 0) << run.Stderr();
+  ASSERT_TRUE(turn_wheel_then_toggle(window));
+  EXPECT_EQ(WaitForLetterbox(&run, 1024, 768, &window), 0) << "not the waiting picture";
+  EXPECT_TRUE(run.process().running());
+
+  EXPECT_TRUE(SendKeys(run.display(), window, {"space"}));
+  ASSERT_EQ(WaitForLetterbox(&run, 1024, 768, &window, FinalFrame()), 0) << "no final screen";
+  ASSERT_TRUE(turn_wheel_then_toggle(window));
+  EXPECT_EQ(WaitForLetterbox(&run, 720, 540, &window, FinalFrame()), 0);
+  EXPECT_TRUE(run.process().running()) << "the hold ended";
+  EXPECT_TRUE(SendKeys(run.display(), window, {"x"}));
+  EXPECT_EQ(run.process().Wait(10), 0) << run.Stderr();
+  EXPECT_EQ(run.Stdout(), "\r\n");
 }
 
 }  // namespace

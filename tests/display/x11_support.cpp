@@ -2,6 +2,8 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -192,6 +194,28 @@ bool SendKeys(const std::string& display_name, const WindowOnScreen& window,
   }
   XFlush(c.display);
   return known;
+}
+
+bool PressMouse(const std::string& display_name, const WindowOnScreen& window, MouseButton button,
+                int times, bool shift) {
+  Connection c(display_name);
+  int event_base = 0, error_base = 0, major = 0, minor = 0;
+  if (c.display == nullptr ||
+      !XTestQueryExtension(c.display, &event_base, &error_base, &major, &minor))
+    return false;
+  XTestFakeMotionEvent(c.display, DefaultScreen(c.display), window.x + window.width / 2,
+                       window.y + window.height / 2, CurrentTime);
+  const unsigned shift_key = XKeysymToKeycode(c.display, XK_Shift_L);
+  if (shift) XTestFakeKeyEvent(c.display, shift_key, True, CurrentTime);
+  for (int i = 0; i < times; ++i) {
+    XTestFakeButtonEvent(c.display, static_cast<unsigned>(button), True, CurrentTime);
+    XTestFakeButtonEvent(c.display, static_cast<unsigned>(button), False, CurrentTime);
+  }
+  if (shift) XTestFakeKeyEvent(c.display, shift_key, False, CurrentTime);
+  // Made by the server before this returns: events sent afterwards, on
+  // another connection, reach the window after these.
+  XSync(c.display, False);
+  return true;
 }
 
 bool ResizeWindow(const std::string& display_name, const WindowOnScreen& window, int width,

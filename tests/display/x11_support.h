@@ -1,5 +1,6 @@
 // Test support: a virtual X server (Xvfb) of the test's own, and what a
-// user does with a window on it: look at it, type into it, close it.
+// user does with a window on it: look at it, type into it, turn the mouse
+// wheel over it, close it.
 #ifndef ANSILOADER_TESTS_DISPLAY_X11_SUPPORT_H
 #define ANSILOADER_TESTS_DISPLAY_X11_SUPPORT_H
 
@@ -42,6 +43,14 @@ render::Image CaptureWindow(const std::string& display, const WindowOnScreen& wi
 // in order, then released in reverse order: a key with its modifiers.
 bool SendKeys(const std::string& display, const WindowOnScreen& window,
               const std::vector<std::string>& keys);
+// Mouse buttons as X numbers them: the wheel's notches are presses of 4
+// (up), 5 (down), 6 (left) and 7 (right).
+enum class MouseButton { kLeft = 1, kWheelUp = 4, kWheelDown = 5, kWheelLeft = 6, kWheelRight = 7 };
+// Presses and releases a mouse button `times` times over the middle of the
+// window, with Shift held when `shift`, as a user's mouse does: the pointer
+// moved there and the events made by the server itself (XTest), not sent.
+bool PressMouse(const std::string& display, const WindowOnScreen& window, MouseButton button,
+                int times = 1, bool shift = false);
 // Resizes the window, as a user dragging its frame does, and moves it to
 // the screen's top left corner.
 bool ResizeWindow(const std::string& display, const WindowOnScreen& window, int width, int height);

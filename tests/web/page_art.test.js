@@ -16,15 +16,7 @@ const kExamples = '/usr/share/doc/ansilove/examples';
 const kArt = path.join(kExamples, 'burps', 'bs-ansilove.ans');
 const kOtherArt = path.join(kExamples, 'nail', 'n-silove.ans');
 
-async function setArtFile(page, file) {
-  await page.evaluate(() => { window.ansiloaderPage.artState = 'waiting'; });
-  const input = await page.$('#art-file');
-  await input.uploadFile(file);
-  await page.waitForFunction(() => ['shown', 'refused'].includes(window.ansiloaderPage.artState),
-                             {polling: 20});
-  return page.evaluate(() => ({art: window.ansiloaderPage.artState,
-                               status: document.getElementById('status').textContent}));
-}
+const {setArtFile} = web;
 
 // Waits for the still frame drawn after the art was set.
 async function stillAfterArt(page) {

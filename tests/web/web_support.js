@@ -51,9 +51,11 @@ function servePage(dir = pageDir) {
 }
 
 // Opens the page (at `base`, the page's directory as a URL) with the URL
-// parameters `query`; collects console errors, page errors and every
-// request that is not one of the page's own files.
-async function openPage(browser, query = '', base = 'file://' + pageDir + '/') {
+// parameters `query`, in a viewport of 1000 x 800 unless `viewport` (as
+// puppeteer takes it) says otherwise; collects console errors, page errors
+// and every request that is not one of the page's own files.
+async function openPage(browser, query = '', base = 'file://' + pageDir + '/',
+                        viewport = {width: 1000, height: 800}) {
   const page = await browser.newPage();
   const problems = [];
   page.on('console', (message) => {
@@ -65,9 +67,21 @@ async function openPage(browser, query = '', base = 'file://' + pageDir + '/') {
     const own = url.startsWith(base) || url.startsWith('data:') || url.startsWith('blob:');
     if (!own) problems.push('request beyond the page: ' + url);
   });
-  await page.setViewport({width: 1000, height: 800});
+  await page.setViewport(viewport);
   await page.goto(base + 'index.html' + query);
   return {page, problems};
+}
+
+// Gives the page an art file through its file input (as "Your art…" does);
+// resolves to {art, status} once the page has shown or refused it.
+async function setArtFile(page, file) {
+  await page.evaluate(() => { window.ansiloaderPage.artState = 'waiting'; });
+  const input = await page.$('#art-file');
+  await input.uploadFile(file);
+  await page.waitForFunction(() => ['shown', 'refused'].includes(window.ansiloaderPage.artState),
+                             {polling: 20});
+  return page.evaluate(() => ({art: window.ansiloaderPage.artState,
+                               status: document.getElementById('status').textContent}));
 }
 
 // Waits until the page's state is one of `states` (an array).
@@ -184,5 +198,5 @@ function assertSameImage(actual, expected, what) {
   }
 }
 
-module.exports = {launchBrowser, servePage, openPage, waitForState, frameRgba, runNative, nativeScreenshot,
-                  readPng, assertSameImage, pageDir};
+module.exports = {launchBrowser, servePage, openPage, setArtFile, waitForState, frameRgba, runNative,
+                  nativeScreenshot, readPng, assertSameImage, pageDir};
