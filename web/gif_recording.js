@@ -2,8 +2,9 @@
 // The worker runs its own copy of the module on the virtual clock
 // (al_record) and encodes every frame with omggif, timed like the native
 // program's --record=show.gif: the show sampled every 2/100 s (the shortest
-// delay browsers play at its time), each image the rectangle that changed
-// with the unchanged pixels in it transparent.
+// delay browsers play at its time), while the picture scrolls every 6/100 s,
+// each image the rectangle that changed with the unchanged pixels in it
+// transparent.
 'use strict';
 
 // The worker's code. It is never run on the page: its source text, with the
@@ -11,6 +12,7 @@
 // works from file:// too).
 function ansiloaderGifWorker(scope, createModule, omggif, setArt) {
   const kMinDelayCs = 2;
+  const kMovingDelayCs = 6;  // the shortest image while the picture scrolls
   const kRateNumerator = 70087, kRateDenominator = 1000;  // 70.087 frames a second
   const kMaxDelayCs = 65535;
 
@@ -27,6 +29,8 @@ function ansiloaderGifWorker(scope, createModule, omggif, setArt) {
       this.pending = new Uint8Array(bytes);  // the image not yet written
       this.canvas = new Uint8Array(bytes);   // what a decoder shows so far
       this.havePending = false;
+      this.pendingStartCs = 0;
+      this.movedSincePending = false;  // the picture scrolled since that image
       this.haveCanvas = false;
       this.nextSlot = 0;
       this.writtenCs = 0;
@@ -38,18 +42,26 @@ function ansiloaderGifWorker(scope, createModule, omggif, setArt) {
       return slot * kMinDelayCs * kRateNumerator < frame * 100 * kRateDenominator;
     }
 
-    frame(rgba, number, changed) {
+    frame(rgba, number, changed, moved) {
       while (number > 0 && this.slotStartsBefore(this.nextSlot, number)) this.showLatest();
       if (changed || number === 0) this.latest.set(rgba);
+      this.movedSincePending = this.movedSincePending || Boolean(moved);
       this.frames = number + 1;
     }
 
     showLatest() {
       const startCs = this.nextSlot++ * kMinDelayCs;
+      // While the picture scrolls images start no closer than
+      // kMovingDelayCs; the samples between are left out.
+      if (this.havePending && this.movedSincePending &&
+          startCs < this.pendingStartCs + kMovingDelayCs)
+        return;
       if (this.havePending && equal(this.latest, this.pending)) return;
       if (this.havePending) this.writePending(startCs);
       this.pending.set(this.latest);
       this.havePending = true;
+      this.pendingStartCs = startCs;
+      this.movedSincePending = false;
     }
 
     finish() {
@@ -181,9 +193,9 @@ function ansiloaderGifWorker(scope, createModule, omggif, setArt) {
       }
       let encoding = null;
       let lastReport = 0;
-      module.pageRecordFrame = (rgba, width, height, frame, changed) => {
+      module.pageRecordFrame = (rgba, width, height, frame, changed, moved) => {
         if (encoding === null) encoding = new GifEncoding(width, height);
-        encoding.frame(rgba, frame, changed);
+        encoding.frame(rgba, frame, changed, moved);
         if (frame - lastReport >= 35) {
           lastReport = frame;
           scope.postMessage({progressSeconds: frame * kRateDenominator / kRateNumerator});

@@ -24,10 +24,10 @@ mergeInto(LibraryManager.library, {
     Module['pagePresent'](HEAPU8.subarray(rgba, rgba + width * height * 4), width, height,
                           border, firstLine, lineCount);
   },
-  al_page_record_frame: function(rgba, width, height, frame, changed) {
+  al_page_record_frame: function(rgba, width, height, frame, changed, moved) {
     Module['pageRecordFrame'](
         changed ? HEAPU8.subarray(rgba, rgba + width * height * 4) : null, width, height,
-        frame, changed);
+        frame, changed, moved);
   },
   // The C library here has no getrandom (temporary file names use it): the
   // browser's random numbers.

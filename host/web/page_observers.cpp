@@ -102,7 +102,7 @@ void StillFrame::Present(const emu::EmulatedPc& pc, uint64_t frame) {
 void FrameStream::OnRetrace(const emu::EmulatedPc& pc, const emu::RetraceEvent& event,
                             emu::FrontPanel&) {
   const render::Image& image = renderer_.Render(pc, event.frame);
-  Send(image, renderer_.Changed());
+  Send(image, renderer_.Changed(), renderer_.Moved());
 }
 
 void FrameStream::OnProgramEnd(const emu::EmulatedPc& pc, int /*exit_code*/) {
@@ -110,11 +110,11 @@ void FrameStream::OnProgramEnd(const emu::EmulatedPc& pc, int /*exit_code*/) {
   uint64_t frame = pc.RetracesStarted();
   while (!render::CursorBlinkShows(frame) || !render::CharacterBlinkShows(frame)) ++frame;
   const render::Image& image = renderer_.Render(pc, frame);
-  Send(image, renderer_.Changed());
-  for (uint64_t i = 1; i < hold_frames_; ++i) Send(image, false);
+  Send(image, renderer_.Changed(), false);
+  for (uint64_t i = 1; i < hold_frames_; ++i) Send(image, false, false);
 }
 
-void FrameStream::Send(const render::Image& image, bool changed) {
+void FrameStream::Send(const render::Image& image, bool changed, bool moved) {
   changed = changed || frames_ == 0;
   if (changed && image.width != width_) {
     widened_ = render::ScaleToWidth(image, width_);
@@ -124,7 +124,7 @@ void FrameStream::Send(const render::Image& image, bool changed) {
   }
   const int width = image.width != width_ ? width_ : image.width;
   al_page_record_frame(changed ? canvas_.Pixels() : nullptr, width, image.height,
-                       static_cast<double>(frames_++), changed);
+                       static_cast<double>(frames_++), changed, moved);
 }
 
 }  // namespace web

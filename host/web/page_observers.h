@@ -79,7 +79,8 @@ class FrameStream : public emu::MachineObserver {
   void OnProgramEnd(const emu::EmulatedPc& pc, int exit_code) override;
 
  private:
-  void Send(const render::Image& image, bool changed);
+  // `moved`: the picture scrolled or panned since the frame before.
+  void Send(const render::Image& image, bool changed, bool moved);
   int width_;
   uint64_t hold_frames_;
   render::Image widened_;

@@ -34,15 +34,19 @@ describe('the GIF download', () => {
     fs.rmSync(dir, {recursive: true, force: true});
   });
 
-  // The built-in show, and art given to the file input (640 x 400: it asks
-  // for 8-dot cells).
+  // The built-in show, art given to the file input (640 x 400: it asks for
+  // 8-dot cells), and a piece taller than the screen whose view scrolls
+  // before the key (the scroll sampled every 6/100 s).
   const cases = [
-    {name: 'the built-in show', art: null},
-    {name: 'art of the visitor\'s', art: '/usr/share/doc/ansilove/examples/burps/bs-ansilove.ans'},
+    {name: 'the built-in show', art: null, keyAt: 2},
+    {name: 'art of the visitor\'s', art: '/usr/share/doc/ansilove/examples/burps/bs-ansilove.ans',
+     keyAt: 2},
+    {name: 'a scrolling piece', art: '/usr/share/doc/ansilove/examples/nail/n-silove.ans',
+     keyAt: 5},
   ];
   for (const c of cases) {
     it('is the native recording of ' + c.name + ', made while the page plays', async () => {
-      const {page, problems} = await web.openPage(browser, '?key-at=2');
+      const {page, problems} = await web.openPage(browser, '?key-at=' + c.keyAt);
       try {
         const session = await page.createCDPSession();
         const into = fs.mkdtempSync(path.join(dir, 'download-'));
@@ -63,7 +67,7 @@ describe('the GIF download', () => {
         while (!fs.existsSync(downloaded)) await new Promise((resolve) => setTimeout(resolve, 50));
 
         const native = path.join(into, 'native.gif');
-        const run = web.runNative(['--key-at=2', '--square-pixels', '--record=' + native,
+        const run = web.runNative(['--key-at=' + c.keyAt, '--square-pixels', '--record=' + native,
                                    ...(c.art ? [c.art] : [])]);
         assert.equal(run.status, 0, run.stderr);
         const expected = decodeGif(native);
