@@ -241,6 +241,18 @@ void PlanView(const ArtBlock& art) {
   LastDot = static_cast<uint32_t>(LastLeftColumn(art)) * CellDots;
 }
 
+// At the end of a vertical sweep: pan on by a screen's width, or stop at
+// the last column.
+void EndSweep() {
+  if (AutoPhase != GoingVertically || ViewLine != (GoingDown ? LastLine : 0)) return;
+  if (ViewDot >= LastDot) {
+    AutoPhase = Stopped;
+  } else {
+    AutoPhase = Panning;
+    PanEnd = Lesser(ViewDot + static_cast<uint32_t>(ViewColumns) * CellDots, LastDot);
+  }
+}
+
 // `distance` along the automatic path: down to the last line, right by
 // a screen's width, up to the top, right, down, ... to the last dot.
 void MoveAlongPath(uint32_t distance) {
@@ -259,15 +271,7 @@ void MoveAlongPath(uint32_t distance) {
       AutoPhase = GoingVertically;
       GoingDown = !GoingDown;
     }
-    // At the end of a vertical sweep: pan on, or stop at the last column.
-    if (AutoPhase == GoingVertically && ViewLine == (GoingDown ? LastLine : 0)) {
-      if (ViewDot >= LastDot) {
-        AutoPhase = Stopped;
-      } else {
-        AutoPhase = Panning;
-        PanEnd = Lesser(ViewDot + static_cast<uint32_t>(ViewColumns) * CellDots, LastDot);
-      }
-    }
+    EndSweep();
   }
 }
 
@@ -282,14 +286,7 @@ void StartPath(const ArtBlock& art) {
   StepSum = 0;
   PauseLeft = PauseFrames;
   // A start at the bottom of its sweep pans on at once.
-  if (AutoPhase == GoingVertically && ViewLine == LastLine) {
-    if (ViewDot >= LastDot) {
-      AutoPhase = Stopped;
-    } else {
-      AutoPhase = Panning;
-      PanEnd = Lesser(ViewDot + static_cast<uint32_t>(ViewColumns) * CellDots, LastDot);
-    }
-  }
+  EndSweep();
 }
 
 void MoveOnItsOwn(const ArtBlock& art) {
