@@ -28,10 +28,9 @@ void StoreByte(uint16_t segment, uint32_t offset, uint8_t value) {
 // then eight items, bit 0 first; a set bit is a literal byte, a clear bit a
 // little-endian word (distance - 1) | (length - 3) << 12 that copies length
 // bytes from distance bytes back.
-void UnpackArtCells(const ArtBlock& art) {
+void UnpackArtCells(uint32_t size) {
   const uint16_t packed = static_cast<uint16_t>(g_psp_segment + kPspParagraphs);
   g_cells_segment = static_cast<uint16_t>(real_mode::CodeSegment() + kSegmentParagraphs);
-  const uint32_t size = static_cast<uint32_t>(art.Columns) * art.Rows * 2;
   uint32_t in = 0;
   uint32_t out = 0;
   while (out < size) {

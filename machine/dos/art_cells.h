@@ -5,9 +5,10 @@
 #ifndef ANSILOADER_MACHINE_DOS_ART_CELLS_H
 #define ANSILOADER_MACHINE_DOS_ART_CELLS_H
 
-#include "presentation/data/art_block.h"
+#include <stdint.h>
 
-// Unpacks the art's Columns x Rows cells from its PackedBytes.
-void UnpackArtCells(const ArtBlock& art);
+// Unpacks `size` bytes of cells from the packed stream in front of the
+// program.
+void UnpackArtCells(uint32_t size);
 
 #endif

@@ -7,15 +7,6 @@
 #include "machine/dos/startup.h"
 #include "machine/machine.h"
 
-#ifdef ANSILOADER_ART_SHOW
-#include "machine/dos/art_cells.h"
-#include "presentation/art_show.h"
-
-// The DOS program made for art shows the block its export filled
-// (dos/art_program/art_block.cpp).
-extern ArtBlock ProgramArt;
-#endif
-
 namespace {
 
 const uint16_t kPspParagraphs = 0x10;  // the load image follows the PSP
@@ -26,8 +17,7 @@ void DosMain() {
   HeapSetUp();
   InstallDosHandlers();
 #ifdef ANSILOADER_ART_SHOW
-  UnpackArtCells(ProgramArt);
-  ShowArt(ProgramArt);
+  ArtProgramMain();
 #else
   LoaderMain();
 #endif

@@ -24,4 +24,8 @@ extern char __heap_start[];
 [[noreturn]] void DosMain();
 }
 
+// The show of the DOS program made for art (dos/art_program), which
+// program.cpp's DosMain enters in that build instead of LoaderMain.
+void ArtProgramMain();
+
 #endif
