@@ -13,6 +13,32 @@ if [ $# -ne 1 ] || [ -z "$1" ]; then
   exit 2
 fi
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
+# Everything the build needs, checked before anything is compiled, so that
+# a missing piece is named at once with the command that brings it.
+# Debian's emscripten runs its tools on the machine's node, which finds
+# Debian's acorn module only in /usr/share/nodejs.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+gif_encoder=$source_dir/node_modules/omggif/omggif.js
+missing=()
+for tool in cmake emcmake emcc node; do
+  command -v "$tool" >/dev/null || missing+=("$tool")
+done
+if [ -z "${ANSILOADER_EMBED_PSF_FONT:-}" ] && ! command -v c++ >/dev/null; then
+  missing+=("c++ (for the font tool)")
+fi
+[ -d /usr/share/nodejs/acorn ] || missing+=("Debian's acorn module (node-acorn)")
+if [ ${#missing[@]} -gt 0 ]; then
+  printf -v list '%s, ' "${missing[@]}"
+  echo "build_web.sh: missing: ${list%, }" >&2
+  echo "build_web.sh: run: scripts/setup.sh web   (as root; otherwise it prints the apt-get line)" >&2
+  exit 1
+fi
+if [ ! -f "$gif_encoder" ]; then
+  echo "build_web.sh: the npm packages are not installed ($gif_encoder is missing)" >&2
+  echo "build_web.sh: run: (cd $source_dir && npm ci)   or: scripts/setup.sh web" >&2
+  exit 1
+fi
+
 mkdir -p "$1"
 out=$(cd "$1" && pwd)
 work=${ANSILOADER_WEB_WORK:-$out.work}
@@ -22,16 +48,6 @@ work=$(cd "$work" && pwd)
 unset MAKEFLAGS MFLAGS MAKELEVEL
 jobs=$(nproc)
 [ "$jobs" -gt 4 ] && jobs=4
-
-# Debian's emscripten runs its tools on the machine's node, which finds
-# Debian's acorn module only here.
-export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-for tool in emcmake emcc node; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "build_web.sh: $tool is missing (scripts/setup.sh web installs it)" >&2
-    exit 1
-  fi
-done
 
 # The font is embedded by a tool that runs on this machine.
 # So is the DOS program that presents art, which the page's module carries.
@@ -62,22 +78,23 @@ if ! emcmake cmake -S "$source_dir" -B "$work/wasm" -DANSILOADER_WEB=ON \
 fi
 cmake --build "$work/wasm" -j"$jobs" --target ansiloader_web
 
-# The page: its own files, the module and the GIF encoder from npm.
-gif_encoder=$source_dir/node_modules/omggif/omggif.js
-if [ ! -f "$gif_encoder" ]; then
-  echo "build_web.sh: $gif_encoder is missing (run npm ci)" >&2
-  exit 1
-fi
+# The page: its own files, the embedding script and its example, the
+# example art with its licences, the module and the GIF encoder from npm.
 staging=$(mktemp -d "$out/.staging.XXXXXX")
 trap 'rm -rf "$staging"' EXIT
-cp "$source_dir"/web/index.html "$source_dir"/web/page.css "$source_dir"/web/page.js \
-   "$source_dir"/web/gif_recording.js "$source_dir"/web/module_art.js \
-   "$source_dir"/web/page_input.js \
-   "$work/wasm/host/web/ansiloader.js" "$staging/"
+for file in index.html page.css page.js page_params.js page_input.js picture.js show_player.js \
+            module_loader.js module_art.js gif_recording.js ansi-loader.js embed.html; do
+  cp "$source_dir/web/$file" "$staging/"
+done
+cp -r "$source_dir/web/examples" "$staging/"
+cp "$work/wasm/host/web/ansiloader.js" "$staging/"
 # omggif is CommonJS; as a plain script it becomes a function that returns
 # its exports (the recording worker is made from its source text).
 { echo "function omggifModule() { var exports = {};"
   cat "$gif_encoder"
   echo "return exports; }"; } >"$staging/omggif.js"
-for file in "$staging"/*; do mv -f "$file" "$out/"; done
+for file in "$staging"/*; do
+  [ -d "$file" ] && rm -rf "$out/$(basename "$file")"
+  mv -f "$file" "$out/"
+done
 echo "build_web.sh: the page is in $out/index.html"

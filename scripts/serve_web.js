@@ -1,5 +1,7 @@
 // Serves a built web page on 127.0.0.1 at a free port and prints its URL.
-//   node scripts/serve_web.js DIR
+//   node scripts/serve_web.js [--cors] DIR
+// --cors: every answer lets pages of other sites read it
+// (Access-Control-Allow-Origin: *), as a site that shares its art does.
 'use strict';
 
 const fs = require('node:fs');
@@ -9,14 +11,17 @@ const path = require('node:path');
 const kTypes = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
   '.css': 'text/css; charset=utf-8', '.wasm': 'application/wasm', '.png': 'image/png',
-  '.gif': 'image/gif', '.ans': 'application/octet-stream',
+  '.gif': 'image/gif', '.ans': 'application/octet-stream', '.txt': 'text/plain; charset=utf-8',
 };
 
-if (process.argv.length !== 3) {
-  console.error('usage: serve_web.js DIR');
+const args = process.argv.slice(2);
+const cors = args[0] === '--cors';
+if (cors) args.shift();
+if (args.length !== 1 || args[0].startsWith('--')) {
+  console.error('usage: serve_web.js [--cors] DIR');
   process.exit(2);
 }
-const root = fs.realpathSync(process.argv[2]);
+const root = fs.realpathSync(args[0]);
 
 const server = http.createServer((request, response) => {
   let file;
@@ -42,6 +47,7 @@ const server = http.createServer((request, response) => {
     response.writeHead(200, {
       'Content-Type': kTypes[path.extname(real).toLowerCase()] || 'application/octet-stream',
       'Cache-Control': 'no-cache',
+      ...(cors ? {'Access-Control-Allow-Origin': '*'} : {}),
     });
     if (request.method === 'HEAD') response.end();
     else fs.createReadStream(real).pipe(response);

@@ -1,10 +1,10 @@
 // The show as a GIF, made in a worker so that playback does not stutter.
 // The worker runs its own copy of the module on the virtual clock
-// (al_record) and encodes every frame with omggif, timed like the native
-// program's --record=show.gif: the show sampled every 2/100 s (the shortest
-// delay browsers play at its time), while the picture scrolls every 6/100 s,
-// each image the rectangle that changed with the unchanged pixels in it
-// transparent.
+// (al_record, which also makes the 4:3 frames) and encodes every frame with
+// omggif, timed like the native program's --record=show.gif: the show
+// sampled every 2/100 s (the shortest delay browsers play at its time),
+// while the picture scrolls every 6/100 s, each image the rectangle that
+// changed with the unchanged pixels in it transparent.
 'use strict';
 
 // The worker's code. It is never run on the page: its source text, with the
@@ -21,15 +21,23 @@ function ansiloaderGifWorker(scope, createModule, omggif, setArt) {
   }
 
   class GifEncoding {
-    constructor(width, height) {
+    // `quantize(words)`: RGBA words to {indices, palette} (0xRRGGBB each),
+    // at most 255 colours.
+    constructor(width, height, quantize) {
       this.width = width;
       this.height = height;
+      this.quantize = quantize;
       const bytes = width * height * 4;
       this.latest = new Uint8Array(bytes);   // the frame on screen now
       this.pending = new Uint8Array(bytes);  // the image not yet written
       this.canvas = new Uint8Array(bytes);   // what a decoder shows so far
       this.havePending = false;
+      this.changedSincePending = false;  // a new frame came since that image
       this.pendingStartCs = 0;
+      // The work space of one image, at most the whole frame.
+      this.marks = new Int32Array(width * height);
+      this.changed = new Uint32Array(width * height);
+      this.indices = new Uint8Array(width * height);
       this.movedSincePending = false;  // the picture scrolled since that image
       this.haveCanvas = false;
       this.nextSlot = 0;
@@ -44,7 +52,10 @@ function ansiloaderGifWorker(scope, createModule, omggif, setArt) {
 
     frame(rgba, number, changed, moved) {
       while (number > 0 && this.slotStartsBefore(this.nextSlot, number)) this.showLatest();
-      if (changed || number === 0) this.latest.set(rgba);
+      if (changed || number === 0) {
+        this.latest.set(rgba);
+        this.changedSincePending = true;
+      }
       this.movedSincePending = this.movedSincePending || Boolean(moved);
       this.frames = number + 1;
     }
@@ -56,10 +67,13 @@ function ansiloaderGifWorker(scope, createModule, omggif, setArt) {
       if (this.havePending && this.movedSincePending &&
           startCs < this.pendingStartCs + kMovingDelayCs)
         return;
-      if (this.havePending && equal(this.latest, this.pending)) return;
+      // No frame since: the same picture (the comparison is left out).
+      if (this.havePending && (!this.changedSincePending || equal(this.latest, this.pending)))
+        return;
       if (this.havePending) this.writePending(startCs);
       this.pending.set(this.latest);
       this.havePending = true;
+      this.changedSincePending = false;
       this.pendingStartCs = startCs;
       this.movedSincePending = false;
     }
@@ -111,45 +125,80 @@ function ansiloaderGifWorker(scope, createModule, omggif, setArt) {
     }
 
     // The rectangle with a table of its own colours; pixels a decoder already
-    // shows become the transparent index after them.
+    // shows become the transparent index after them. More than 255 new
+    // colours are reduced by the native writer's median cut (in the
+    // module), and the canvas then holds the colours shown.
     putImage(rect, delay) {
       const now = new Uint32Array(this.pending.buffer), shown = new Uint32Array(this.canvas.buffer);
-      const indices = new Uint8Array(rect.width * rect.height);
+      const count = rect.width * rect.height;
+      const transparentMarker = -1;
+      const marks = this.marks.subarray(0, count);  // a colour's index, or the marker
       const colours = new Map();
-      const transparentMarker = 256;
-      const marks = new Uint16Array(rect.width * rect.height);
+      const changed = this.changed;  // the new pixels, in order
+      let changedCount = 0;
       let i = 0;
+      // Runs of one colour are the rule: the last colour's index is kept.
+      let lastColour = -1, lastIndex = 0;
+      const haveCanvas = this.haveCanvas;
       for (let y = rect.top; y < rect.top + rect.height; ++y) {
         const row = y * this.width;
         for (let x = rect.left; x < rect.left + rect.width; ++x, ++i) {
           const colour = now[row + x];
-          if (this.haveCanvas && colour === shown[row + x]) {
+          if (haveCanvas && colour === shown[row + x]) {
             marks[i] = transparentMarker;
             continue;
           }
-          let index = colours.get(colour);
-          if (index === undefined) {
-            index = colours.size;
-            if (index >= 255) throw new Error('more than 255 colours in one frame');
-            colours.set(colour, index);
+          changed[changedCount++] = colour;
+          if (colour !== lastColour) {
+            let index = colours.get(colour);
+            if (index === undefined) {
+              index = colours.size;
+              colours.set(colour, index);
+            }
+            lastColour = colour;
+            lastIndex = index;
           }
-          marks[i] = index;
+          marks[i] = lastIndex;
         }
-        shown.set(now.subarray(row + rect.left, row + rect.left + rect.width), row + rect.left);
       }
-      const transparent = colours.size;
-      for (let j = 0; j < marks.length; ++j)
+      let palette;
+      if (colours.size > 255) {
+        const reduced = this.quantize(changed.subarray(0, changedCount));
+        palette = reduced.palette;
+        let next = 0;
+        i = 0;
+        for (let y = rect.top; y < rect.top + rect.height; ++y) {
+          const row = y * this.width;
+          for (let x = rect.left; x < rect.left + rect.width; ++x, ++i) {
+            if (marks[i] === transparentMarker) continue;
+            const index = Math.min(reduced.indices[next++], palette.length - 1);
+            marks[i] = index;
+            const rgb = palette[index];
+            shown[row + x] = 0xFF000000 | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >>> 16 & 0xFF);
+          }
+        }
+      } else {
+        palette = new Array(colours.size);
+        for (const [colour, index] of colours) {
+          // Canvas bytes are R, G, B, A: little-endian words hold A B G R.
+          palette[index] = (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >>> 16 & 0xFF);
+        }
+        for (let y = rect.top; y < rect.top + rect.height; ++y) {
+          const row = y * this.width;
+          shown.set(now.subarray(row + rect.left, row + rect.left + rect.width), row + rect.left);
+        }
+      }
+      const transparent = palette.length;
+      const indices = this.indices.subarray(0, count);
+      for (let j = 0; j < count; ++j)
         indices[j] = marks[j] === transparentMarker ? transparent : marks[j];
       let size = 2;
-      while (size < colours.size + 1) size *= 2;
-      const palette = new Array(size).fill(0);
-      for (const [colour, index] of colours) {
-        // Canvas bytes are R, G, B, A: little-endian words hold A B G R.
-        palette[index] = (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >>> 16 & 0xFF);
-      }
+      while (size < palette.length + 1) size *= 2;
+      const table = new Array(size).fill(0);
+      for (let j = 0; j < palette.length; ++j) table[j] = palette[j];
       this.reserve(indices.length * 2 + 4096);
       this.writer.addFrame(rect.left, rect.top, rect.width, rect.height, indices,
-                           {palette, delay, disposal: 1, transparent});
+                           {palette: table, delay, disposal: 1, transparent});
     }
 
     // Time with nothing new to show: a single transparent pixel carries it.
@@ -182,10 +231,40 @@ function ansiloaderGifWorker(scope, createModule, omggif, setArt) {
     return true;
   }
 
+  // The module's median cut (al_gif_quantize), on RGBA words.
+  function quantizer(module) {
+    return (words) => {
+      const count = words.length;
+      const input = module._malloc(count * 4), indices = module._malloc(count);
+      const table = module._malloc(256 * 3);
+      try {
+        module.HEAPU8.set(new Uint8Array(words.buffer, words.byteOffset, count * 4), input);
+        const colours = module._al_gif_quantize(input, count, indices, table);
+        const bytes = module.HEAPU8.subarray(table, table + colours * 3);
+        const palette = [];
+        for (let j = 0; j < colours; ++j)
+          palette.push(bytes[3 * j] << 16 | bytes[3 * j + 1] << 8 | bytes[3 * j + 2]);
+        return {indices: module.HEAPU8.slice(indices, indices + count), palette};
+      } finally {
+        module._free(input);
+        module._free(indices);
+        module._free(table);
+      }
+    };
+  }
+
   scope.onmessage = async (event) => {
     const request = event.data;
     try {
-      const module = await createModule({});
+      // The page's compiled WebAssembly when it sent it, so that the worker
+      // need not compile its own.
+      const wasm = request.wasm;
+      const module = await createModule(wasm ? {
+        instantiateWasm(imports, receive) {
+          WebAssembly.instantiate(wasm, imports).then((instance) => receive(instance, wasm));
+          return {};
+        },
+      } : {});
       const art = request.art;
       if (art && (art.name || art.credit !== null)) {
         const result = setArt(module, art);
@@ -194,14 +273,15 @@ function ansiloaderGifWorker(scope, createModule, omggif, setArt) {
       let encoding = null;
       let lastReport = 0;
       module.pageRecordFrame = (rgba, width, height, frame, changed, moved) => {
-        if (encoding === null) encoding = new GifEncoding(width, height);
+        if (encoding === null) encoding = new GifEncoding(width, height, quantizer(module));
         encoding.frame(rgba, frame, changed, moved);
         if (frame - lastReport >= 35) {
           lastReport = frame;
           scope.postMessage({progressSeconds: frame * kRateDenominator / kRateNumerator});
         }
       };
-      module.ccall('al_record', 'number', ['number'], [request.keyAt]);
+      module.ccall('al_record', 'number', ['number', 'number'],
+                   [request.keyAt, request.aspect ? 1 : 0]);
       const fault = module.UTF8ToString(module._al_fault());
       if (fault) throw new Error(fault);
       if (encoding === null) throw new Error('the show ended before its first frame');
@@ -216,7 +296,9 @@ function ansiloaderGifWorker(scope, createModule, omggif, setArt) {
 window.ansiloaderGif = {
   // Records the show with the key press at request.keyAt seconds (negative:
   // a second into the key wait) and the art of request.art (as
-  // ansiloaderSetArt takes it). Resolves to the GIF as a Blob.
+  // ansiloaderSetArt takes it), in 4:3 when request.aspect (as --record
+  // does by default), else with square pixels. Resolves to the GIF as a
+  // Blob.
   record(request, onProgress) {
     const source = 'var _scriptDir = undefined;\n' +
         'var createAnsiloader = ' + createAnsiloader.toString() + ';\n' +
@@ -243,7 +325,7 @@ window.ansiloaderGif = {
         URL.revokeObjectURL(url);
         reject(new Error(event.message || 'the recording worker failed'));
       };
-      worker.postMessage(request);
+      ansiloaderModules.compiled().then((wasm) => worker.postMessage({...request, wasm}));
     });
   },
 };

@@ -62,17 +62,19 @@ const ansiloaderInput = (function() {
     return {row: box.height / kRows, columns: box.width / kColumns * kColumnsPerKey};
   }
 
-  // Listens on the page. `show`: {playing(), viewer(), type(code)}: whether
+  // Listens for the show. `show`: {playing(), viewer(), type(code)}: whether
   // a show is playing, whether its key wait views art, and where the keys
-  // go. `monitor` is the picture's box, `picture` the canvas in it.
-  function attach(monitor, picture, show) {
+  // go. `monitor` is the picture's box, `picture` the canvas in it; keys
+  // count where `keys` has them (the whole page, or an embedded show's own
+  // element while it has the focus), presses and fingers on the monitor.
+  function attach(monitor, picture, show, keys = document) {
     const onControl = (event) =>
-      event.target.closest && event.target.closest('button, a, input, label, select');
+      event.target.closest && event.target.closest('button, a, input, label, select, summary');
     const typeSteps = (steps, forward, back) => {
       for (let i = 0; i < Math.abs(steps); ++i) show.type(steps > 0 ? forward : back);
     };
 
-    document.addEventListener('keydown', (event) => {
+    keys.addEventListener('keydown', (event) => {
       if (!show.playing() || onControl(event)) return;
       const code = keyCode(event);
       if (code === null) return;
@@ -81,12 +83,13 @@ const ansiloaderInput = (function() {
     });
 
     // A finger on the picture drags it (the content follows the finger); one
-    // that lifts before it has moved a key's worth was a tap. Elsewhere, and
-    // for the mouse and pens, a press is the key press at once.
+    // that lifts before it has moved a key's worth was a tap. Otherwise,
+    // and for the mouse and pens, a press on the picture is the key press at
+    // once.
     let drag = null;
-    document.addEventListener('pointerdown', (event) => {
+    monitor.addEventListener('pointerdown', (event) => {
       if (!show.playing() || onControl(event)) return;
-      if (event.pointerType === 'touch' && show.viewer() && monitor.contains(event.target)) {
+      if (event.pointerType === 'touch' && show.viewer()) {
         if (drag === null)
           drag = {id: event.pointerId, x: event.clientX, y: event.clientY, moved: false,
                   rows: new Steps(), columns: new Steps()};

@@ -13,6 +13,7 @@
 #include "host/run/show_run.h"
 #include "host/show_art/art_show.h"
 #include "host/show_art/shown_art.h"
+#include "host/text/quote.h"
 
 namespace {
 
@@ -42,10 +43,11 @@ extern "C" {
 
 // path: the art file, or "" for the built-in picture; first_row and
 // first_column 1-based, 0 when not chosen (--rows, --columns); credit: UTF-8
-// when has_credit (--credit). Returns 0, or 2 with the message in
-// al_art_message().
+// when has_credit (--credit); scroll_speed in rows a second, 0 to 1000, or
+// negative for the default (--scroll-speed). Returns 0, or 2 with the
+// message in al_art_message().
 EMSCRIPTEN_KEEPALIVE int al_set_art(const char* path, int first_row, int first_column,
-                                    const char* credit, int has_credit) {
+                                    const char* credit, int has_credit, double scroll_speed) {
   show_art::ArtRequest request;
   request.file = path;
   // The page takes these as URL parameters, and its notes say so.
@@ -54,20 +56,23 @@ EMSCRIPTEN_KEEPALIVE int al_set_art(const char* path, int first_row, int first_c
   if (first_row > 0) request.fit.first_row = first_row;
   if (first_column > 0) request.fit.first_column = first_column;
   if (has_credit) request.credit = std::string(credit);
+  if (scroll_speed >= 0 && scroll_speed <= 1000) request.scroll_speed = scroll_speed;
   show_art::PreparedArt prepared;
   std::string error;
+  // Each line of the message through text::Printable, as the native
+  // program's lines on standard error.
   if (!show_art::PrepareArt(request, &prepared, &error)) {
-    g_art.message = error;
+    g_art.message = text::Printable(error);
     return 2;
   }
   g_art.message.clear();
-  for (const std::string& note : prepared.notes) g_art.message += note + "\n";
+  for (const std::string& note : prepared.notes) g_art.message += text::Printable(note) + "\n";
   // What the view does as the page plays the show, a person watching.
   host::RunSetup setup;
   setup.watched = true;
   const host::ViewTimeline timeline = host::TimelineOf(prepared, setup);
   const std::string view = host::ViewNote(prepared, setup, timeline);
-  if (!view.empty()) g_art.message += view + "\n";
+  if (!view.empty()) g_art.message += text::Printable(view) + "\n";
   g_art.art = std::move(prepared);
   g_art.viewer = timeline.viewer;
   return 0;

@@ -8,6 +8,7 @@
 
 #include "host/export/art_program.h"
 #include "host/export/export_program.h"
+#include "host/text/quote.h"
 #include "host/web/page_art.h"
 #include "presentation/data/art_block.h"
 
@@ -28,11 +29,14 @@ EMSCRIPTEN_KEEPALIVE int al_can_export() { return dos_export::HaveArtProgram() ?
 EMSCRIPTEN_KEEPALIVE int al_export_program(const char* path) {
   dos_export::ExportSettings settings;
   settings.output = path;
-  g_export_error.clear();
-  return dos_export::ExportProgram(settings, web::ShownArt().block, web::ShownArt().cells,
-                                   web::ShownArtRecord(), &g_export_error)
-             ? 0
-             : 2;
+  std::string error;
+  if (dos_export::ExportProgram(settings, web::ShownArt().block, web::ShownArt().cells,
+                                web::ShownArtRecord(), &error)) {
+    g_export_error.clear();
+    return 0;
+  }
+  g_export_error = text::Printable(error);  // as the native program's standard error
+  return 2;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* al_export_error() { return g_export_error.c_str(); }

@@ -67,11 +67,14 @@ EMSCRIPTEN_KEEPALIVE int al_still(double seconds, double key_at_seconds) {
 }
 
 // Runs the show on the virtual clock and hands every frame to the page's
-// recorder, then the final screen held for two seconds.
-EMSCRIPTEN_KEEPALIVE int al_record(double key_at_seconds) {
+// recorder, then the final screen held for two seconds; with `aspect` 1
+// the frames are resampled to 4:3 (--record's default), with 0 they keep
+// square pixels (--square-pixels).
+EMSCRIPTEN_KEEPALIVE int al_record(double key_at_seconds, int aspect) {
   // As wide as the native recording of this art, the final screen held as
   // long as --hold's default.
-  web::FrameStream stream(host::GeometryOf(web::ShownArt()).frame_width, host::FramesOf(2));
+  web::FrameStream stream(host::GeometryOf(web::ShownArt()).frame_width, aspect != 0,
+                          host::FramesOf(2));
   return RunShow(stream, key_at_seconds, KeyDefault::kSecondAfterWait);
 }
 

@@ -116,14 +116,22 @@ void FrameStream::OnProgramEnd(const emu::EmulatedPc& pc, int /*exit_code*/) {
 
 void FrameStream::Send(const render::Image& image, bool changed, bool moved) {
   changed = changed || frames_ == 0;
-  if (changed && image.width != width_) {
-    widened_ = render::ScaleToWidth(image, width_);
-    canvas_.Update(widened_, renderer_.ChangedLines());
-  } else if (changed) {
-    canvas_.Update(image, renderer_.ChangedLines());
+  if (changed) {
+    const render::Image* frame = &image;
+    if (image.width != width_) {
+      widened_ = render::ScaleToWidth(image, width_);
+      frame = &widened_;
+    }
+    render::DirtyLines lines = renderer_.ChangedLines();
+    if (aspect_) {
+      render::ScaleToAspect(*frame, &scaled_);
+      lines = lines.ScaledTo(scaled_.height);
+      frame = &scaled_;
+    }
+    canvas_.Update(*frame, lines);
+    height_ = frame->height;
   }
-  const int width = image.width != width_ ? width_ : image.width;
-  al_page_record_frame(changed ? canvas_.Pixels() : nullptr, width, image.height,
+  al_page_record_frame(changed ? canvas_.Pixels() : nullptr, width_, height_,
                        static_cast<double>(frames_++), changed, moved);
 }
 

@@ -70,10 +70,13 @@ class StillFrame : public emu::MachineObserver {
 // for `hold_frames` more, as the native recorder holds it: rendered once in
 // a phase where the cursor and blinking characters show. Every frame is
 // `width` dots wide (640 for art of 8-dot cells), as in the native
-// recording: frames of the other width are resampled.
+// recording: frames of the other width are resampled. With `aspect` the
+// frames are resampled to 4:3 by the native recording's own filter
+// (render::ScaleToAspect), as --record does by default.
 class FrameStream : public emu::MachineObserver {
  public:
-  FrameStream(int width, uint64_t hold_frames) : width_(width), hold_frames_(hold_frames) {}
+  FrameStream(int width, bool aspect, uint64_t hold_frames)
+      : width_(width), aspect_(aspect), hold_frames_(hold_frames) {}
   void OnRetrace(const emu::EmulatedPc& pc, const emu::RetraceEvent& event,
                  emu::FrontPanel& panel) override;
   void OnProgramEnd(const emu::EmulatedPc& pc, int exit_code) override;
@@ -82,8 +85,11 @@ class FrameStream : public emu::MachineObserver {
   // `moved`: the picture scrolled or panned since the frame before.
   void Send(const render::Image& image, bool changed, bool moved);
   int width_;
+  bool aspect_;
   uint64_t hold_frames_;
+  int height_ = 0;  // of the frames handed over
   render::Image widened_;
+  render::Image scaled_;
   render::VgaRenderer renderer_;
   CanvasFrame canvas_;
   uint64_t frames_ = 0;

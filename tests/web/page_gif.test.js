@@ -1,5 +1,6 @@
-// The page's GIF download: made in a worker while the show plays, and the
-// same images with the same delays as the native program's --record.
+// The page's GIF download: made in a worker while the show plays, named
+// after the art, and the same images with the same delays as the native
+// program's --record of the same settings, in 4:3 and with square pixels.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -12,16 +13,21 @@ const {after, before, describe, it} = require('node:test');
 const web = require('./web_support');
 
 // ImageMagick decodes both files: every image composed onto the ones before
-// (-coalesce) as raw RGBA, and each image's delay.
+// (-coalesce) as raw RGBA, each image's delay, and the picture's size.
 const kImageMagick = '/usr/bin/convert';
 function decodeGif(file) {
   const pixels = childProcess.execFileSync(kImageMagick, [file, '-coalesce', 'rgba:-'],
                                            {maxBuffer: 1 << 30});
   const delays = childProcess.execFileSync(kImageMagick, [file, '-format', '%T,', 'info:'],
                                            {encoding: 'utf8'});
+  const size = childProcess.execFileSync(kImageMagick, [file + '[0]', '-format', '%Wx%H', 'info:'],
+                                         {encoding: 'utf8'});
   return {sha256: crypto.createHash('sha256').update(pixels).digest('hex'),
-          images: delays.split(',').length - 1, delays};
+          images: delays.split(',').length - 1, delays, size};
 }
+
+const kAnsilove = '/usr/share/doc/ansilove/examples';
+const kAdf = path.join(__dirname, 'data', 'US-NCPL1.ADF');
 
 describe('the GIF download', () => {
   let browser, dir;
@@ -34,15 +40,23 @@ describe('the GIF download', () => {
     fs.rmSync(dir, {recursive: true, force: true});
   });
 
-  // The built-in show, art given to the file input (640 x 400: it asks for
-  // 8-dot cells), and a piece taller than the screen whose view scrolls
-  // before the key (the scroll sampled every 6/100 s).
+  // How the art reaches the page, the pixels the page is set to (square:
+  // the box ticked; null: as the art asks), and the native run that makes
+  // the same GIF; the file is named after the art. The built-in show in
+  // 4:3 has frames of more than 255 colours, which both quantize.
   const cases = [
-    {name: 'the built-in show', art: null, keyAt: 2},
-    {name: 'art of the visitor\'s', art: '/usr/share/doc/ansilove/examples/burps/bs-ansilove.ans',
-     keyAt: 2},
-    {name: 'a scrolling piece', art: '/usr/share/doc/ansilove/examples/nail/n-silove.ans',
-     keyAt: 5},
+    {name: 'the built-in show, square pixels', art: null, keyAt: 2, square: true,
+     nativeArgs: ['--square-pixels'], file: 'ansiloader.gif', size: '720x400'},
+    {name: 'the built-in show in 4:3', art: null, keyAt: 2, square: null, nativeArgs: [],
+     file: 'ansiloader.gif', size: '720x540'},
+    // It asks for 8-dot cells and square pixels.
+    {name: 'art given to the file input', art: path.join(kAnsilove, 'burps', 'bs-ansilove.ans'),
+     by: 'input', keyAt: 2, square: null, nativeArgs: [], file: 'bs-ansilove.gif', size: '640x400'},
+    // Its view scrolls before the key: the scroll sampled every 6/100 s.
+    {name: 'a scrolling piece', art: path.join(kAnsilove, 'nail', 'n-silove.ans'), by: 'input',
+     keyAt: 5, square: null, nativeArgs: [], file: 'n-silove.gif', size: '720x400'},
+    {name: 'a dropped US-NCPL1.ADF, in 4:3', art: kAdf, by: 'drop', keyAt: 2, square: null,
+     nativeArgs: [], file: 'US-NCPL1.gif', size: '640x480'},
   ];
   for (const c of cases) {
     it('is the native recording of ' + c.name + ', made while the page plays', async () => {
@@ -52,26 +66,30 @@ describe('the GIF download', () => {
         const into = fs.mkdtempSync(path.join(dir, 'download-'));
         await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: into});
         await web.waitForState(page, ['playing']);
-        if (c.art) {
-          const input = await page.$('#art-file');
-          await input.uploadFile(c.art);
-          await page.waitForFunction(() => window.ansiloaderPage.artState === 'shown',
-                                     {polling: 20});
+        if (c.by === 'input') {
+          assert.equal((await web.setArtFile(page, c.art)).art, 'shown');
+        } else if (c.by === 'drop') {
+          await web.dropFile(page, path.basename(c.art), fs.readFileSync(c.art));
+          assert.equal(await page.evaluate(() => window.ansiloaderPage.artState), 'shown');
         }
+        if (c.square !== null &&
+            await page.evaluate(() => document.getElementById('square').checked) !== c.square)
+          await page.click('#square');
         await page.click('#gif');
         await page.waitForFunction(
             () => /GIF ready/.test(document.getElementById('status').textContent),
             {timeout: 120000, polling: 100});
-        const downloaded = path.join(into, 'ansiloader.gif');
+        const downloaded = path.join(into, c.file);
         // The file appears once the browser has finished writing it.
         while (!fs.existsSync(downloaded)) await new Promise((resolve) => setTimeout(resolve, 50));
 
         const native = path.join(into, 'native.gif');
-        const run = web.runNative(['--key-at=' + c.keyAt, '--square-pixels', '--record=' + native,
+        const run = web.runNative(['--key-at=' + c.keyAt, ...c.nativeArgs, '--record=' + native,
                                    ...(c.art ? [c.art] : [])]);
         assert.equal(run.status, 0, run.stderr);
         const expected = decodeGif(native);
         assert.ok(expected.images > 100, expected.images + ' images');
+        assert.equal(expected.size, c.size);
         assert.deepEqual(decodeGif(downloaded), expected);
         assert.deepEqual(problems, []);
       } finally {

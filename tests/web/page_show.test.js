@@ -49,14 +49,13 @@ describe('the show in the web page', () => {
         assert.equal(await web.waitForState(page, ['playing', 'error']), 'playing');
         await page.waitForFunction(() => window.ansiloaderPage.firstFrameMs !== null);
         const layout = await page.evaluate(() => {
-          const screen = document.getElementById('screen');
-          const box = screen.getBoundingClientRect();
-          return {ratio: box.width / box.height, width: screen.width, height: screen.height,
-                  rendering: getComputedStyle(screen).imageRendering};
+          const frame = document.getElementById('frame');
+          const box = document.getElementById('screen').getBoundingClientRect();
+          return {ratio: box.width / box.height, frame: [frame.width, frame.height]};
         });
-        // The 720x400 frame, shown at 4:3 without smoothing.
+        // The 720x400 frame, shown at 4:3 (page_layout tests the pixels).
         assert.ok(Math.abs(layout.ratio - 4 / 3) < 0.01, 'aspect ' + layout.ratio);
-        assert.deepEqual([layout.width, layout.height, layout.rendering], [720, 400, 'pixelated']);
+        assert.deepEqual(layout.frame, [720, 400]);
         assert.deepEqual(problems, []);
       } finally {
         await page.close();

@@ -82,6 +82,7 @@ describe('the view of large art on the page', () => {
         return {left: rect.left, top: rect.top, width: rect.width, height: rect.height};
       });
       const row = box.height / 25, sideways = box.width / 80 * 8;  // one key's worth
+      const scrolled = await page.evaluate(() => window.scrollY);
       const x = box.left + box.width / 2, y = box.top + Math.min(box.height / 2, 250);
       await page.mouse.move(x, y);
       const key = (name) => () => page.keyboard.press(name);
@@ -128,7 +129,7 @@ describe('the view of large art on the page', () => {
         keyMs: window.ansiloaderPage.keyMs, scrolled: window.scrollY,
         touch: getComputedStyle(document.getElementById('monitor')).touchAction,
       }));
-      assert.deepEqual(seen, {keyMs: null, scrolled: 0, touch: 'none'});
+      assert.deepEqual(seen, {keyMs: null, scrolled, touch: 'none'});
 
       // A tap is the key press: the show goes on to its end.
       await page.touchscreen.tap(x, y);

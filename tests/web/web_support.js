@@ -33,11 +33,13 @@ async function launchBrowser() {
   });
 }
 
-// Serves the page (or another folder) as ./run.sh --web does; resolves to
-// {url, stop()} once the server has printed its URL.
-function servePage(dir = pageDir) {
+// Serves the page (or another folder) as ./run.sh --web does (with CORS
+// headers when `cors`); resolves to {url, stop()} once the server has
+// printed its URL.
+function servePage(dir = pageDir, cors = false) {
   const server = childProcess.spawn(
-      'node', [path.join(__dirname, '..', '..', 'scripts', 'serve_web.js'), dir],
+      'node', [path.join(__dirname, '..', '..', 'scripts', 'serve_web.js'),
+               ...(cors ? ['--cors'] : []), dir],
       {stdio: ['ignore', 'pipe', 'inherit']});
   return new Promise((resolve, reject) => {
     let output = '';
@@ -91,19 +93,104 @@ async function waitForState(page, states, timeout = 30000) {
   return page.evaluate(() => window.ansiloaderPage.state);
 }
 
-// The last frame drawn, 720x400 RGBA: the canvas's own pixels, which the
-// browser scales to the page.
-async function frameRgba(page) {
-  const data = await page.evaluate(() => {
-    const frame = document.getElementById('screen');
-    const pixels = frame.getContext('2d').getImageData(0, 0, frame.width, frame.height);
+// A canvas's pixels as RGBA: the element `selector` finds (in the shadow
+// root of the element `host` finds, when given).
+async function canvasRgba(page, selector, host = null) {
+  const data = await page.evaluate((selector, host) => {
+    const root = host ? document.querySelector(host).shadowRoot : document;
+    const canvas = root.querySelector(selector);
+    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
     const bytes = new Uint8Array(pixels.data.buffer);
     let text = '';
     for (let i = 0; i < bytes.length; i += 0x8000)
       text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-    return {width: frame.width, height: frame.height, base64: btoa(text)};
-  });
+    return {width: canvas.width, height: canvas.height, base64: btoa(text)};
+  }, selector, host);
   return {width: data.width, height: data.height, rgba: Buffer.from(data.base64, 'base64')};
+}
+
+// The last frame drawn, as the module made it (720x400, or 640x400 for
+// 8-dot cells): the page's frame canvas, which it scales onto the one shown.
+function frameRgba(page) { return canvasRgba(page, '#frame'); }
+
+// Drops a file of `bytes` named `name` on the page, as a visitor's drag does.
+async function dropFile(page, name, bytes) {
+  await page.evaluate((name, base64) => {
+    window.ansiloaderPage.artState = 'waiting';
+    const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([data], name));
+    const target = document.getElementById('screen');
+    for (const type of ['dragenter', 'dragover', 'drop'])
+      target.dispatchEvent(new DragEvent(type, {bubbles: true, cancelable: true,
+                                                dataTransfer: transfer}));
+  }, name, Buffer.from(bytes).toString('base64'));
+  await page.waitForFunction(() => ['shown', 'refused'].includes(window.ansiloaderPage.artState),
+                             {polling: 20});
+}
+
+// Checks `shown` (RGBA of any size: what the browser shows) against
+// `frame` scaled as the native window scales it: each frame pixel repeated
+// the largest whole number of times across and down that fits, then
+// linearly (pixel centres, edges held) the rest of the way. A pixel whose
+// two neighbours on the repeated picture come from one frame pixel has that
+// pixel's colour; a pixel at a seam between two frame pixels is their
+// linear mix, its share of each as exact or rounded to the sixteenths the
+// browser's filter may round it to. Returns {pixels, seams, blends}: blends
+// are seam pixels unlike both neighbours.
+function assertWindowScaled(shown, frame, what) {
+  const px = Math.max(1, Math.floor(shown.width / frame.width));
+  const py = Math.max(1, Math.floor(shown.height / frame.height));
+  const axis = (size, frameSize, factor) => {
+    const repeated = frameSize * factor;
+    const places = [];
+    for (let i = 0; i < size; ++i) {
+      const u = Math.min(Math.max((i + 0.5) * repeated / size - 0.5, 0), repeated - 1);
+      const low = Math.floor(u), high = Math.min(low + 1, repeated - 1);
+      const from = Math.floor(low / factor), to = Math.floor(high / factor);
+      places.push({from, to, t: u - low, seam: from !== to && u !== low});
+    }
+    return places;
+  };
+  const xs = axis(shown.width, frame.width, px), ys = axis(shown.height, frame.height, py);
+  const at = (x, y, c) => frame.rgba[(y * frame.width + x) * 4 + c];
+  const mix = (a, b, t) => a + (b - a) * t;
+  let seams = 0, blends = 0;
+  for (let y = 0; y < shown.height; ++y) {
+    const row = ys[y];
+    for (let x = 0; x < shown.width; ++x) {
+      const column = xs[x];
+      const seam = row.seam || column.seam;
+      let blended = false;
+      for (let c = 0; c < 3; ++c) {
+        const value = shown.rgba[(y * shown.width + x) * 4 + c];
+        let fits;
+        if (!seam) {
+          fits = Math.abs(value - at(column.from, row.from, c)) <= 1;
+        } else {
+          // The share itself, the sixteenth below it, or one either side.
+          const a = at(column.from, row.from, c), b = at(column.to, row.from, c);
+          const d = at(column.from, row.to, c), e = at(column.to, row.to, c);
+          const shares = (t) => [t, ...[-1, 0, 1].map(
+              (step) => Math.min(Math.max(Math.floor(t * 16) + step, 0), 16) / 16)];
+          const near = (tx, ty) => Math.abs(value - mix(mix(a, b, tx), mix(d, e, tx), ty)) <= 2;
+          fits = near(column.t, row.t) ||
+                 shares(column.t).some((tx) => shares(row.t).some((ty) => near(tx, ty)));
+          const neighbours = [a, b, d, e];
+          blended = blended || neighbours.every((n) => Math.abs(n - value) > 2);
+        }
+        if (!fits) {
+          assert.fail(what + ': pixel (' + x + ', ' + y + ') channel ' + c + ' is ' + value +
+                      (seam ? ' at a seam' : ', expected ' + at(column.from, row.from, c)) +
+                      ', of ' + shown.width + 'x' + shown.height + ' from ' + frame.width + 'x' +
+                      frame.height + ' repeated ' + px + 'x' + py);
+        }
+      }
+      if (seam) ++seams;
+      if (blended) ++blends;
+    }
+  }
+  return {pixels: shown.width * shown.height, seams, blends};
 }
 
 // Runs the native program headless with `args`; standard output is
@@ -198,5 +285,6 @@ function assertSameImage(actual, expected, what) {
   }
 }
 
-module.exports = {launchBrowser, servePage, openPage, setArtFile, waitForState, frameRgba, runNative,
-                  nativeScreenshot, readPng, assertSameImage, pageDir};
+module.exports = {launchBrowser, servePage, openPage, setArtFile, waitForState, canvasRgba,
+                  frameRgba, dropFile, assertWindowScaled, runNative, nativeScreenshot, readPng,
+                  assertSameImage, pageDir};
