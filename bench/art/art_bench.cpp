@@ -1,6 +1,7 @@
 // Reading art: a 1 MiB ANSI file from disk into cells, then fitted to the
 // 80 × 19 cells the show presents (target: well under 50 ms), and the same
-// with PabloDraw 24-bit colours resolved into a palette.
+// with PabloDraw 24-bit colours resolved into a palette: few colours, and
+// thousands of them, which the 16 that best represent them stand for.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -20,7 +21,10 @@ constexpr size_t kFileSize = size_t{1} << 20;
 // Art as drawing programs write it: rows of 80 shaded blocks and letters,
 // a colour change before about every third cell, cursor moves over blanks,
 // CR LF after each row.
-std::string MakeAnsi(bool true_colour) {
+enum class Colours { kAttributes, kFewTrueColours, kManyTrueColours };
+
+std::string MakeAnsi(Colours colours) {
+  const bool true_colour = colours != Colours::kAttributes;
   std::mt19937 random(1996);
   const char kCharacters[] = "\xB0\xB1\xB2\xDB\xDC\xDF ansiloader";
   std::string out;
@@ -28,7 +32,10 @@ std::string MakeAnsi(bool true_colour) {
     for (int x = 0; x < 80; ++x) {
       const uint32_t r = static_cast<uint32_t>(random());
       if (r % 3 == 0) {
-        if (true_colour)
+        if (colours == Colours::kManyTrueColours)
+          out += "\x1b[" + std::to_string(r >> 7 & 1) + ";" + std::to_string(r >> 8 & 0xFF) + ";" +
+                 std::to_string(r >> 16 & 0xFF) + ";" + std::to_string(r >> 24) + "t";
+        else if (true_colour)
           out += "\x1b[1;" + std::to_string(r >> 8 & 1 ? 255 : 85) + ";" +
                  std::to_string(r >> 9 & 1 ? 170 : 0) + ";" +
                  std::to_string(r >> 10 & 1 ? 255 : 0) + "t";
@@ -56,8 +63,11 @@ std::string WriteTemp(const std::string& bytes, const char* name) {
   return path;
 }
 
-void ReadAndCut(benchmark::State& state, bool true_colour) {
-  const std::string path = WriteTemp(MakeAnsi(true_colour), true_colour ? "tc.ans" : "art.ans");
+void ReadAndCut(benchmark::State& state, Colours colours) {
+  const std::string path =
+      WriteTemp(MakeAnsi(colours), colours == Colours::kAttributes       ? "art.ans"
+                                   : colours == Colours::kFewTrueColours ? "tc.ans"
+                                                                         : "many.ans");
   static_assert(sizeof(art::Cell) == 2, "cells are character and attribute bytes");
   for (auto _ : state) {
     art::Canvas canvas;
@@ -80,11 +90,18 @@ void ReadAndCut(benchmark::State& state, bool true_colour) {
   std::remove(path.c_str());
 }
 
-void BM_ReadAnsi1MiB(benchmark::State& state) { ReadAndCut(state, false); }
+void BM_ReadAnsi1MiB(benchmark::State& state) { ReadAndCut(state, Colours::kAttributes); }
 BENCHMARK(BM_ReadAnsi1MiB)->Unit(benchmark::kMillisecond);
 
-void BM_ReadTrueColourAnsi1MiB(benchmark::State& state) { ReadAndCut(state, true); }
+void BM_ReadTrueColourAnsi1MiB(benchmark::State& state) {
+  ReadAndCut(state, Colours::kFewTrueColours);
+}
 BENCHMARK(BM_ReadTrueColourAnsi1MiB)->Unit(benchmark::kMillisecond);
+
+void BM_ReadManyTrueColoursAnsi1MiB(benchmark::State& state) {
+  ReadAndCut(state, Colours::kManyTrueColours);
+}
+BENCHMARK(BM_ReadManyTrueColoursAnsi1MiB)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

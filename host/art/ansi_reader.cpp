@@ -1,11 +1,13 @@
 // ANSI art: text with the escape sequences of DOS's ANSI.SYS, which the art
-// was drawn for, plus the few later additions artists' tools write
-// (PabloDraw's 24-bit colours, iCE colours on and off). Choices where
-// renderers disagree are in docs/art-formats.md.
+// was drawn for, plus the later additions artists' tools and terminals
+// write (PabloDraw's and xterm's colours beyond 16, iCE colours on and off).
+// Choices where renderers disagree are in docs/art-formats.md.
 #include <algorithm>
+#include <optional>
 
 #include "host/art/readers.h"
 #include "host/art/screen_writer.h"
+#include "host/art/utf8_text.h"
 
 namespace art {
 
@@ -25,7 +27,7 @@ struct Sequence {
   int count = 0;
   int values[kMaxParameters] = {};  // -1: left out
   bool odd = false;                 // intermediate bytes or a misplaced prefix
-  uint8_t final = 0;
+  uint8_t final = 0;                // '!' for SkyPix's graphics
 
   int Get(int i, int fallback) const { return i < count && values[i] >= 0 ? values[i] : fallback; }
 };
@@ -41,9 +43,10 @@ class Interpreter {
  public:
   explicit Interpreter(int width) : screen_(width) {}
 
-  bool Run(std::span<const uint8_t> data, std::string* error);
+  bool Run(const Source& source, std::string* error);
   ScreenWriter& screen() { return screen_; }
-  bool ice_colours() const { return ice_colours_; }
+  // The last ESC[?33h (on) or ESC[?33l (off), when the file has one.
+  std::optional<bool> ice_colours() const { return ice_colours_; }
 
  private:
   // Reads ESC [ ... from data[at] (the '['); returns the offset after it, or
@@ -58,8 +61,36 @@ class Interpreter {
   Pen pen_;
   int saved_x_ = 0;
   int64_t saved_y_ = 0;
-  bool ice_colours_ = false;
+  std::optional<bool> ice_colours_;
+  int graphics_ = 0;  // SkyPix sequences, which draw pixels, not characters
 };
+
+// The end of the control string (DCS ESC P, OSC ESC ], SOS ESC X, PM ESC ^,
+// APC ESC _) that starts at data[at], the ESC: after its ST (ESC \) or BEL;
+// 0 when it has none.
+size_t EndOfControlString(std::span<const uint8_t> data, size_t at) {
+  for (size_t i = at + 2; i < data.size(); ++i) {
+    if (data[i] == 0x07) return i + 1;
+    if (data[i] == kEscape && i + 1 < data.size() && data[i + 1] == '\\') return i + 2;
+  }
+  return 0;
+}
+
+// xterm's 256 colours: the 16 of the VGA, a 6 x 6 x 6 cube, 24 greys.
+uint32_t XtermColour(int n) {
+  if (n < 16) {
+    const Rgb& c = StandardPalette()[kAnsiToVga[n & 7] | (n & 8)];
+    auto eight = [](uint8_t v) { return static_cast<uint32_t>(v << 2 | v >> 4); };
+    return eight(c.r) << 16 | eight(c.g) << 8 | eight(c.b);
+  }
+  if (n < 232) {
+    static const uint32_t kLevels[6] = {0, 95, 135, 175, 215, 255};
+    const int i = n - 16;
+    return kLevels[i / 36] << 16 | kLevels[i / 6 % 6] << 8 | kLevels[i % 6];
+  }
+  const uint32_t grey = static_cast<uint32_t>(8 + 10 * (n - 232));
+  return grey << 16 | grey << 8 | grey;
+}
 
 size_t Interpreter::Parse(std::span<const uint8_t> data, size_t at, Sequence* s,
                           bool* aborted) const {
@@ -79,6 +110,12 @@ size_t Interpreter::Parse(std::span<const uint8_t> data, size_t at, Sequence* s,
       started = true;
     } else if (b >= 0x3C && b <= 0x3F) {
       s->odd = true;
+    } else if (b == '!' && started && !s->odd) {
+      // SkyPix (Amiga BBS graphics) ends its sequences with '!' after the
+      // parameters, where ECMA-48 would read an intermediate byte.
+      if (s->count < kMaxParameters) s->values[s->count++] = value;
+      s->final = b;
+      return i + 1;
     } else if (b >= 0x20 && b <= 0x2F) {
       s->odd = true;
     } else if (b >= 0x40 && b <= 0x7E) {
@@ -107,10 +144,18 @@ void Interpreter::SelectGraphicRendition(const Sequence& s) {
   for (int i = 0; i < count; ++i) {
     const int code = s.Get(i, 0);
     if (code == 38 || code == 48) {
-      // A later terminal's 256-colour (5;N) or RGB (2;R;G;B) colour: not
-      // ANSI.SYS's, skipped whole so that its numbers are not read as SGR
-      // numbers of their own.
+      // xterm's 256-colour (5;N) and RGB (2;R;G;B) colours, read whole so
+      // that their numbers are not read as SGR numbers of their own.
       const int form = s.Get(i + 1, 0);
+      uint32_t rgb = kNoColour;
+      if (form == 5 && i + 2 < s.count) {
+        rgb = XtermColour(std::min(s.Get(i + 2, 0), 255));
+      } else if (form == 2 && i + 4 < s.count) {
+        rgb = static_cast<uint32_t>(std::min(s.Get(i + 2, 0), 255) << 16 |
+                                    std::min(s.Get(i + 3, 0), 255) << 8 |
+                                    std::min(s.Get(i + 4, 0), 255));
+      }
+      if (rgb != kNoColour) (code == 38 ? pen_.foreground_rgb : pen_.background_rgb) = rgb;
       i += form == 5 ? 2 : form == 2 ? 4 : 0;
     } else if (code == 0) {
       pen_ = Pen{};
@@ -152,11 +197,12 @@ bool Interpreter::Apply(const Sequence& s) {
     for (int i = 0; i < s.count; ++i) {
       const int mode = s.Get(i, 0);
       if (mode == 7 && (s.prefix == '?' || s.prefix == '=')) screen_.wrap = s.final == 'h';
-      if (mode == 33 && s.prefix == '?') ice_colours_ = ice_colours_ || s.final == 'h';
+      if (mode == 33 && s.prefix == '?') ice_colours_ = s.final == 'h';
     }
     return true;
   }
   switch (s.final) {
+    case '!': ++graphics_; break;  // SkyPix: pixels, which a text screen cannot show
     case 'A': screen_.MoveTo(x, y - count(0)); break;
     case 'B': screen_.MoveTo(x, y + count(0)); break;
     case 'C': screen_.MoveTo(x + count(0), y); break;
@@ -206,16 +252,28 @@ bool Interpreter::Apply(const Sequence& s) {
   return true;
 }
 
-bool Interpreter::Run(std::span<const uint8_t> data, std::string* error) {
+bool Interpreter::Run(const Source& source, std::string* error) {
+  const std::span<const uint8_t> data = source.data;
   size_t i = 0;
   while (i < data.size()) {
     const size_t at = i;
     const uint8_t b = data[i++];
+    const uint8_t kind = source.kinds.empty() ? kByte : source.kinds[at];
     bool ok = true;
-    if (b == kEndOfFile) {
+    if (kind == kSkip) {
+      continue;
+    } else if (kind == kGlyph) {
+      ok = screen_.Print(b);
+    } else if (b == kEndOfFile) {
       break;
     } else if (b == kEscape) {
       if (i >= data.size()) break;
+      if (data[i] == 'P' || data[i] == ']' || data[i] == 'X' || data[i] == '^' || data[i] == '_') {
+        // A terminal's control string (sixel pictures, palette changes,
+        // titles): nothing to show. Without its end only the ESC is dropped.
+        if (const size_t end = EndOfControlString(data, at)) i = end;
+        continue;
+      }
       if (data[i] != '[') continue;  // a lone ESC is dropped
       Sequence sequence;
       bool aborted = false;
@@ -231,8 +289,12 @@ bool Interpreter::Run(std::span<const uint8_t> data, std::string* error) {
       return false;
     }
   }
-  if (screen_.height() == 0) {
-    *error = AtOffset(i, "no cells at all: the file draws no character");
+  if (screen_.empty()) {
+    *error =
+        AtOffset(i, graphics_ > 0 ? "no cells at all: the file draws no character, only " +
+                                        std::to_string(graphics_) +
+                                        " SkyPix graphics sequences, which draw pixels"
+                                  : std::string("no cells at all: the file draws no character"));
     return false;
   }
   return true;
@@ -242,15 +304,13 @@ bool Interpreter::Run(std::span<const uint8_t> data, std::string* error) {
 
 bool ReadAnsi(const Source& source, Canvas* canvas, std::string* error) {
   Interpreter interpreter(SauceWidth(source, kDefaultWidth, canvas));
-  if (!interpreter.Run(source.data, error)) return false;
+  if (!interpreter.Run(source, error)) return false;
   canvas->format = Format::kAnsi;
-  canvas->ice_colours = canvas->ice_colours || interpreter.ice_colours();
-  std::vector<Ink> inks = interpreter.screen().inks();
-  interpreter.screen().MoveCellsTo(canvas);
-  if (!inks.empty()) {
-    inks.resize(canvas->cells.size());
-    ResolveTrueColours(inks, canvas);
-  }
+  if (const std::optional<bool> ice = interpreter.ice_colours()) canvas->ice_colours = *ice;
+  NoteScreens(interpreter.screen(), "ESC[2J", canvas);
+  std::vector<Ink> inks;
+  interpreter.screen().MoveCellsTo(canvas, &inks);
+  ResolveTrueColours(inks, canvas);
   return true;
 }
 

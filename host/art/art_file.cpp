@@ -2,9 +2,11 @@
 
 #include <vector>
 
+#include "host/art/read_choices.h"
 #include "host/art/readers.h"
 #include "host/files/regular_file.h"
 #include "host/sauce/fields.h"
+#include "host/text/quote.h"
 
 namespace art {
 
@@ -47,22 +49,24 @@ void CheckFontName(const sauce::Record& record, Canvas* canvas) {
   const std::string name = sauce::FontName(record);
   std::string code_page;
   if (name.empty()) return;
+  // The name is code page 437 bytes of the file's: shown as their glyphs.
   if (!sauce::IsVgaFont(name, &code_page))
-    canvas->warnings.push_back("the SAUCE font \"" + name +
+    canvas->warnings.push_back("the SAUCE font \"" + text::FromCp437(name) +
                                "\" is not available; shown with the VGA font");
   else if (!code_page.empty())
-    canvas->warnings.push_back("the SAUCE font \"" + name + "\" is for code page " + code_page +
+    canvas->warnings.push_back("the SAUCE font \"" + text::FromCp437(name) +
+                               "\" is for code page " + code_page +
                                "; shown with code page 437's VGA font");
 }
 
 }  // namespace
 
-bool ReadArt(std::span<const uint8_t> bytes, const std::string& name, std::optional<Format> format,
+bool ReadArt(std::span<const uint8_t> bytes, const std::string& name, const ReadOptions& options,
              Canvas* canvas, std::string* error) {
   *canvas = Canvas{};
   sauce::Trailer trailer;
   const bool has_record = sauce::FindTrailer(bytes, &trailer);
-  Source source{bytes, nullptr};
+  Source source{bytes, nullptr, 0, {}};
   if (has_record) {
     source.data = bytes.first(trailer.start);
     canvas->sauce = trailer.record;
@@ -74,10 +78,12 @@ bool ReadArt(std::span<const uint8_t> bytes, const std::string& name, std::optio
           ", but no comment block precedes it");
     ApplyFlags(trailer.record, canvas);
   }
-  const Format chosen = format ? *format : DetectFormat(source.data, source.sauce, name);
+  Format chosen = Format::kAnsi;
+  DecodedText decoded;  // the text, when it is read as UTF-8
   std::string reason;
-  if (!ReaderOf(chosen)(source, canvas, &reason)) {
-    *error = name + ": " + reason;
+  if (!ChooseReading(options, name, &source, &chosen, &decoded, canvas, &reason) ||
+      !ReaderOf(chosen)(source, canvas, &reason)) {
+    *error = text::Printable(name + ": " + reason);
     return false;
   }
   canvas->format = chosen;
@@ -85,11 +91,14 @@ bool ReadArt(std::span<const uint8_t> bytes, const std::string& name, std::optio
   return true;
 }
 
-bool ReadArtFile(const std::string& path, std::optional<Format> format, Canvas* canvas,
+bool ReadArtFile(const std::string& path, const ReadOptions& options, Canvas* canvas,
                  std::string* error) {
   std::vector<uint8_t> bytes;
-  if (!files::ReadRegularFile(path, kMaxFileSize, &bytes, error)) return false;
-  return ReadArt(bytes, path, format, canvas, error);
+  if (!files::ReadRegularFile(path, kMaxFileSize, &bytes, error)) {
+    *error = text::Printable(*error);  // it names the file
+    return false;
+  }
+  return ReadArt(bytes, path, options, canvas, error);
 }
 
 }  // namespace art

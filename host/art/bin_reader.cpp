@@ -1,13 +1,20 @@
 // BinaryText (.BIN): the bytes of text memory, character and attribute for
-// each cell, row after row, without a header. The width comes from SAUCE,
-// else 80 columns (160 bytes a row).
+// each cell, row after row, without a header. The width comes from --width
+// or SAUCE, else 160 columns, as the scene's viewers read it (pieces were
+// drawn 160 wide far more often than a record was written for them).
 #include "host/art/readers.h"
 
 namespace art {
 
+namespace {
+
+constexpr int kDefaultWidth = 160;
+
+}  // namespace
+
 bool ReadBin(const Source& source, Canvas* canvas, std::string* error) {
   const std::span<const uint8_t> data = source.data;
-  const int width = SauceWidth(source, 80, canvas);
+  const int width = SauceWidth(source, kDefaultWidth, canvas);
   const size_t count = data.size() / 2;
   if (count == 0) {
     *error = AtOffset(data.size(), "no cells at all: BinaryText needs 2 bytes a cell");

@@ -68,6 +68,9 @@ const Palette& StandardPalette();
 // any art drawn, and little enough memory and time to read it.
 inline constexpr size_t kMaxCells = size_t{1} << 22;
 
+// Widest canvas a file (or --width) may ask for.
+inline constexpr int kMaxWidth = 4096;
+
 }  // namespace art
 
 #endif

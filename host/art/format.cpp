@@ -4,6 +4,9 @@
 #include <cctype>
 #include <cstring>
 
+#include "host/art/sniff.h"
+#include "host/sauce/fields.h"
+
 namespace art {
 
 namespace {
@@ -55,19 +58,35 @@ std::optional<Format> FromSauce(const sauce::Record& record) {
 }
 
 std::optional<Format> FromExtension(const std::string& file_name) {
-  const size_t slash = file_name.find_last_of('/');
-  const std::string base = slash == std::string::npos ? file_name : file_name.substr(slash + 1);
-  const size_t dot = base.find_last_of('.');
-  if (dot == std::string::npos) return std::nullopt;
-  std::string extension = base.substr(dot + 1);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string extension = Extension(file_name);
   // .asc, .nfo and .diz are text that often carries ANSI colours; the ANSI
-  // reader shows plain text the same.
-  for (const char* ansi : {"ans", "asc", "nfo", "diz"})
+  // reader shows plain text the same. .ice is ANSI drawn for iCE colours.
+  for (const char* ansi : {"ans", "asc", "nfo", "diz", "ice"})
     if (extension == ansi) return Format::kAnsi;
   if (extension == "xb" || extension == "xbin") return Format::kXBin;
   return FormatFromName(extension);
+}
+
+bool IsText(Format format) { return format == Format::kAnsi || format == Format::kText; }
+
+std::string SauceType(const sauce::Record& record) {
+  const std::string data_type = sauce::DataTypeName(record.data_type);
+  const std::string file_type = sauce::FileTypeName(record.data_type, record.file_type);
+  if (file_type.empty() || file_type == data_type) return data_type;
+  return data_type + "/" + file_type;
+}
+
+// Why the bytes cannot be `format` (Fits below says they cannot).
+std::string Refutation(Format format) {
+  switch (format) {
+    case Format::kXBin:
+    case Format::kIdf:
+    case Format::kTnd:
+      return std::string("the bytes lack the ") + FormatTitle(format) + " signature";
+    case Format::kAdf: return "the bytes lack the Artworx structure";
+    case Format::kBin: return "the bytes hold ANSI escape sequences";
+    default: return "the bytes are not text";
+  }
 }
 
 }  // namespace
@@ -90,13 +109,100 @@ std::vector<std::string> FormatNames() {
   return names;
 }
 
+const char* FormatTitle(Format format) {
+  switch (format) {
+    case Format::kAnsi: return "ANSI";
+    case Format::kBin: return "BinaryText";
+    case Format::kXBin: return "XBin";
+    case Format::kAdf: return "Artworx";
+    case Format::kIdf: return "IceDraw";
+    case Format::kPcb: return "PCBoard";
+    case Format::kTnd: return "TundraDraw";
+    case Format::kText: return "plain text";
+  }
+  return "?";
+}
+
+std::string Extension(const std::string& file_name) {
+  const size_t slash = file_name.find_last_of('/');
+  const std::string base = slash == std::string::npos ? file_name : file_name.substr(slash + 1);
+  const size_t dot = base.find_last_of('.');
+  if (dot == std::string::npos) return "";
+  std::string extension = base.substr(dot + 1);
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension;
+}
+
+Detection Detect(std::span<const uint8_t> data, const sauce::Record* record,
+                 const std::string& file_name) {
+  // The formats the record and the name say (kAnsi, unused, when they say none).
+  const std::optional<Format> sauce_says = record ? FromSauce(*record) : std::nullopt;
+  const std::optional<Format> name_says = FromExtension(file_name);
+  const bool has_sauce = sauce_says.has_value(), has_name = name_says.has_value();
+  const Format by_sauce = sauce_says.value_or(Format::kAnsi);
+  const Format by_name = name_says.value_or(Format::kAnsi);
+  const Content content = ClassifyContent(data);
+  // Whether the bytes can be the format.
+  auto fits = [&](Format format) {
+    switch (format) {
+      case Format::kXBin:
+      case Format::kIdf:
+      case Format::kTnd: return false;  // their signature is missing (FromContent)
+      case Format::kAdf: return HasAdfStructure(data);
+      case Format::kBin: return content != Content::kAnsi;
+      case Format::kText:
+      case Format::kAnsi:
+      case Format::kPcb: return content != Content::kBinary;
+    }
+    return false;
+  };
+
+  Detection d;
+  std::string basis;  // why the choice, when it is not what a source says
+  if (const auto signed_format = FromContent(data)) {
+    d.format = *signed_format;
+    basis = std::string("the bytes start with the ") + FormatTitle(d.format) + " signature";
+  } else if (has_name && by_name == Format::kAdf && fits(Format::kAdf)) {
+    d.format = Format::kAdf;
+    basis = "the bytes have the Artworx structure";
+  } else if (has_sauce && fits(by_sauce)) {
+    d.format = by_sauce;
+    basis = "its SAUCE record says " + SauceType(*record);
+  } else if (has_name && fits(by_name)) {
+    d.format = by_name;
+    basis = std::string("its name says ") + FormatTitle(by_name);
+  } else if (content == Content::kAnsi) {
+    d.format = Format::kAnsi;
+    basis = "the bytes hold ANSI escape sequences";
+  } else {
+    d.format = has_sauce ? by_sauce : by_name;
+    return d;  // nothing better to go by: the reader says what is wrong
+  }
+
+  // A source disagrees when it names another format; ANSI and plain text
+  // are one kind of file (text, read by SAUCE record where it has one).
+  auto agrees = [&](Format stated) {
+    return stated == d.format || (IsText(stated) && IsText(d.format));
+  };
+  std::string disagreeing;
+  if (has_sauce && !agrees(by_sauce)) {
+    disagreeing = "its SAUCE record says " + SauceType(*record);
+    if (!fits(by_sauce)) disagreeing += ", but " + Refutation(by_sauce);
+  }
+  if (has_name && !agrees(by_name)) {
+    disagreeing +=
+        (disagreeing.empty() ? "" : "; ") + std::string("its name says ") + FormatTitle(by_name);
+    if (!fits(by_name)) disagreeing += ", but " + Refutation(by_name);
+  }
+  if (!disagreeing.empty())
+    d.note = disagreeing + "; read as " + FormatTitle(d.format) + ": " + basis;
+  return d;
+}
+
 Format DetectFormat(std::span<const uint8_t> data, const sauce::Record* record,
                     const std::string& file_name) {
-  if (const auto format = FromContent(data)) return *format;
-  if (record != nullptr)
-    if (const auto format = FromSauce(*record)) return *format;
-  if (const auto format = FromExtension(file_name)) return *format;
-  return Format::kAnsi;
+  return Detect(data, record, file_name).format;
 }
 
 }  // namespace art

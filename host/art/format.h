@@ -19,11 +19,29 @@ const char* FormatName(Format format);
 std::optional<Format> FormatFromName(const std::string& name);
 std::vector<std::string> FormatNames();
 
-// Content first (XBin's "XBIN" 1Ah, IceDraw's 04h "1.4" or "1.3",
-// TundraDraw's 18h "TUNDRA24"), then the SAUCE data and file type, then the
-// file name's extension; ANSI otherwise.
+// "ANSI", "BinaryText", ... for messages.
+const char* FormatTitle(Format format);
+
+struct Detection {
+  Format format = Format::kAnsi;
+  // When the name or the SAUCE record says otherwise: one line saying what
+  // was chosen and why; "" when all agree.
+  std::string note;
+};
+
+// By what the bytes can be (docs/art-formats.md has the order): a format's
+// signature (XBin's "XBIN" 1Ah, IceDraw's 04h "1.4" or "1.3", TundraDraw's
+// 18h "TUNDRA24") wins; then the SAUCE data and file type and the file
+// name's extension, the first of them whose format the bytes can be (the
+// Artworx structure checked first); then ANSI when the bytes hold escape
+// sequences; else the record's, the name's, or ANSI.
+Detection Detect(std::span<const uint8_t> data, const sauce::Record* record,
+                 const std::string& file_name);
 Format DetectFormat(std::span<const uint8_t> data, const sauce::Record* record,
                     const std::string& file_name);
+
+// The file name's extension in lower case, without the dot ("" for none).
+std::string Extension(const std::string& file_name);
 
 }  // namespace art
 

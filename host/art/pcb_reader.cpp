@@ -44,12 +44,14 @@ bool ReadPcb(const Source& source, Canvas* canvas, std::string* error) {
       return false;
     }
   }
-  if (screen.height() == 0) {
+  if (screen.empty()) {
     *error = AtOffset(i, "no cells at all: the file draws no character");
     return false;
   }
   canvas->format = Format::kPcb;
-  screen.MoveCellsTo(canvas);
+  NoteScreens(screen, "@CLS@", canvas);
+  std::vector<Ink> no_colours;  // PCBoard colours are attributes
+  screen.MoveCellsTo(canvas, &no_colours);
   return true;
 }
 

@@ -20,6 +20,7 @@ std::string AtOffset(size_t offset, const std::string& what) {
 }
 
 int SauceWidth(const Source& source, int fallback, Canvas* canvas) {
+  if (source.width > 0) return source.width;
   if (source.sauce == nullptr) return fallback;
   const sauce::Record& record = *source.sauce;
   int width = 0;

@@ -17,6 +17,10 @@ namespace art {
 struct Source {
   std::span<const uint8_t> data;         // the file up to its SAUCE trailer
   const sauce::Record* sauce = nullptr;  // the file's record, when it has one
+  int width = 0;                         // --width; 0: the record's or the format's
+  // Text decoded from UTF-8 (utf8_text.h): one kind per byte of data, which
+  // then holds code page 437; empty for bytes that are code page 437.
+  std::span<const uint8_t> kinds;
 };
 
 bool ReadAnsi(const Source& source, Canvas* canvas, std::string* error);
@@ -33,18 +37,15 @@ bool ReadText(const Source& source, Canvas* canvas, std::string* error);
 // "offset N: what" (the form of every reader's error).
 std::string AtOffset(size_t offset, const std::string& what);
 
-// The width the SAUCE record gives for character files (TInfo1) and
-// BinaryText (file type × 2), or fallback. A width past max_width is a
-// warning on the canvas, and fallback is used.
+// The width --width gives, else the one the SAUCE record gives for character
+// files (TInfo1) and BinaryText (file type × 2), else fallback. A record's
+// width past kMaxWidth is a warning on the canvas, and fallback is used.
 int SauceWidth(const Source& source, int fallback, Canvas* canvas);
 
 // Little-endian 16-bit word at data[at].
 inline uint16_t Word(std::span<const uint8_t> data, size_t at) {
   return static_cast<uint16_t>(data[at] | data[at + 1] << 8);
 }
-
-// Widest canvas a file may ask for.
-inline constexpr int kMaxWidth = 4096;
 
 }  // namespace art
 

@@ -7,7 +7,8 @@ namespace art {
 ScreenWriter::ScreenWriter(int width)
     : width_(width),
       max_rows_(static_cast<int64_t>(kMaxCells / static_cast<size_t>(width))),
-      erase_budget_(kEraseBudget) {}
+      erase_budget_(kEraseBudget),
+      growth_budget_(kGrowthBudget) {}
 
 bool ScreenWriter::Reach(int64_t y) {
   if (y < rows_) return true;
@@ -16,6 +17,13 @@ bool ScreenWriter::Reach(int64_t y) {
              std::to_string(width_) + " columns (at most " + std::to_string(kMaxCells) + " cells)";
     return false;
   }
+  const size_t grown = static_cast<size_t>(y + 1 - rows_) * static_cast<size_t>(width_);
+  if (grown > growth_budget_) {
+    error_ = "the screens the file draws grow more than " + std::to_string(kGrowthBudget) +
+             " cells in all";
+    return false;
+  }
+  growth_budget_ -= grown;
   rows_ = y + 1;
   cells_.resize(static_cast<size_t>(rows_) * width_);
   if (!inks_.empty()) inks_.resize(cells_.size());
@@ -53,6 +61,9 @@ bool ScreenWriter::Write(uint8_t byte) {
     case '\r': CarriageReturn(); return true;
     case '\n': LineFeed(); return true;
     case '\t': return Tab();
+    case '\b':  // back one column, erasing nothing, as DOS and terminals do
+      if (x_ > 0) --x_;
+      return true;
     default: return Print(byte);
   }
 }
@@ -81,7 +92,23 @@ bool ScreenWriter::EraseRow(int64_t y, int x0, int x1) {
   return true;
 }
 
+bool ScreenWriter::HoldsAnything() const {
+  for (size_t i = 0; i < cells_.size(); ++i) {
+    const Cell& c = cells_[i];
+    const bool blank = c.character == 0x00 || c.character == ' ' || c.character == 0xFF;
+    if (!blank || (c.attribute & 0xF0) != 0) return true;
+    if (!inks_.empty() && inks_[i].background != kNoColour && inks_[i].background != 0) return true;
+  }
+  return false;
+}
+
 void ScreenWriter::Restart() {
+  if (HoldsAnything()) {
+    ++earlier_screens_;
+    kept_rows_ = rows_;
+    kept_cells_ = std::move(cells_);
+    kept_inks_ = std::move(inks_);
+  }
   cells_.clear();
   inks_.clear();
   rows_ = 0;
@@ -89,13 +116,36 @@ void ScreenWriter::Restart() {
   y_ = 0;
 }
 
-void ScreenWriter::MoveCellsTo(Canvas* canvas) {
+int ScreenWriter::screens() const { return earlier_screens_ + (HoldsAnything() ? 1 : 0); }
+
+bool ScreenWriter::ShowsEarlierScreen() const { return earlier_screens_ > 0 && !HoldsAnything(); }
+
+void ScreenWriter::MoveCellsTo(Canvas* canvas, std::vector<Ink>* inks) {
+  if (ShowsEarlierScreen()) {
+    rows_ = kept_rows_;
+    cells_ = std::move(kept_cells_);
+    inks_ = std::move(kept_inks_);
+  }
   canvas->width = width_;
   canvas->height = static_cast<int>(rows_);
   canvas->cells = std::move(cells_);
   if (!inks_.empty()) inks_.resize(canvas->cells.size());
+  *inks = std::move(inks_);
   cells_.clear();
+  inks_.clear();
   rows_ = 0;
+}
+
+void NoteScreens(const ScreenWriter& screen, const char* clear, Canvas* canvas) {
+  const int screens = screen.screens();
+  if (screens > 1)
+    canvas->warnings.push_back("the file clears the screen (" + std::string(clear) +
+                               ") and draws again, " + std::to_string(screens) +
+                               " screens in all, as an animation does: shown as the last one "
+                               "that holds anything");
+  else if (screen.ShowsEarlierScreen())
+    canvas->warnings.push_back("the file ends by clearing its screen (" + std::string(clear) +
+                               "): shown as it was before");
 }
 
 }  // namespace art

@@ -2,6 +2,7 @@
 // 07h), lines ended by CR LF or LF, up to the first 1Ah.
 #include "host/art/readers.h"
 #include "host/art/screen_writer.h"
+#include "host/art/utf8_text.h"
 
 namespace art {
 
@@ -11,8 +12,10 @@ bool ReadText(const Source& source, Canvas* canvas, std::string* error) {
   size_t i = 0;
   for (; i < data.size(); ++i) {
     const uint8_t b = data[i];
-    if (b == 0x1A) break;
-    if (!screen.Write(b)) {
+    const uint8_t kind = source.kinds.empty() ? kByte : source.kinds[i];
+    if (kind == kSkip) continue;
+    if (kind == kByte && b == 0x1A) break;
+    if (!(kind == kGlyph ? screen.Print(b) : screen.Write(b))) {
       *error = AtOffset(i, screen.error());
       return false;
     }
@@ -22,7 +25,8 @@ bool ReadText(const Source& source, Canvas* canvas, std::string* error) {
     return false;
   }
   canvas->format = Format::kText;
-  screen.MoveCellsTo(canvas);
+  std::vector<Ink> no_colours;  // plain text has none
+  screen.MoveCellsTo(canvas, &no_colours);
   return true;
 }
 

@@ -83,12 +83,9 @@ bool ReadTnd(const Source& source, Canvas* canvas, std::string* error) {
   canvas->format = Format::kTnd;
   // TundraDraw colours backgrounds freely: no blinking.
   canvas->ice_colours = true;
-  std::vector<Ink> inks = screen.inks();
-  screen.MoveCellsTo(canvas);
-  if (!inks.empty()) {
-    inks.resize(canvas->cells.size());
-    ResolveTrueColours(inks, canvas);
-  }
+  std::vector<Ink> inks;
+  screen.MoveCellsTo(canvas, &inks);
+  ResolveTrueColours(inks, canvas);
   return true;
 }
 

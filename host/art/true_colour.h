@@ -20,13 +20,15 @@ struct Ink {
   bool operator==(const Ink&) const = default;
 };
 
-// Gives the 24-bit colours of the cells VGA colours: when all colours the
-// cells show (24-bit ones and the attribute colours of the others) are at
-// most 16, and the backgrounds fit the entries an attribute can reach (8, or
-// 16 with iCE colours), they become the canvas's palette, standard colours
-// staying in their entries where they can; otherwise each becomes the nearest
-// standard colour and the canvas gets a warning. Rewrites the attributes of
-// canvas->cells; inks has one entry per cell.
+// Gives the cells' 24-bit colours entries of a palette of the piece's own.
+// The colours that can be seen count (a blank shows no foreground, a full
+// block no background). At most 16 of them, with the backgrounds fitting
+// the entries an attribute can reach, are the palette exactly, standard
+// colours staying in their entries where they can; more become the 16 that
+// best represent them (palette_fit.h) and the canvas gets a warning saying
+// how far off the worst cell is. Backgrounds reach 8 entries, or 16 with
+// iCE colours, which are turned on when more are needed and no cell blinks.
+// Rewrites the attributes of canvas->cells; inks has one entry per cell.
 void ResolveTrueColours(const std::vector<Ink>& inks, Canvas* canvas);
 
 // An 8-bit component in the DAC's 6-bit units, rounded.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/art/format.h"
+#include "host/art/true_colour.h"
 #include "tests/art/art_bytes.h"
 
 namespace {
@@ -90,10 +91,14 @@ TEST(Detection, ContentThenSauceThenExtensionThenAnsi) {
        std::nullopt, "a.txt", Format::kIdf},
       {"TundraDraw", kTundra + "x", std::pair{5, 40}, "a.bin", Format::kTnd},
       {"SAUCE BinaryText beats the name", "data", std::pair{5, 40}, "a.ans", Format::kBin},
-      {"SAUCE XBin", "data", std::pair{6, 0}, "a.ans", Format::kXBin},
+      {"SAUCE XBin", "XBIN\x1A....", std::pair{6, 0}, "a.xb", Format::kXBin},
+      {"SAUCE XBin without the signature: the name", "data", std::pair{6, 0}, "a.ans",
+       Format::kAnsi},
       {"SAUCE ASCII", "data", std::pair{1, 0}, "a.ans", Format::kText},
       {"SAUCE PCBoard", "data", std::pair{1, 4}, "a.ans", Format::kPcb},
-      {"SAUCE TundraDraw", "data", std::pair{1, 8}, "a.ans", Format::kTnd},
+      {"SAUCE TundraDraw", kTundra + "x", std::pair{1, 8}, "a.ans", Format::kTnd},
+      {"SAUCE TundraDraw without the signature: the name", "data", std::pair{1, 8}, "a.pcb",
+       Format::kPcb},
       {"SAUCE ANSi", "data", std::pair{1, 1}, "a.bin", Format::kAnsi},
       {"SAUCE without a format falls to the name", "data", std::pair{2, 0}, "a.adf", Format::kAdf},
       {".asc", "data", std::nullopt, "dir.x/A.ASC", Format::kAnsi},
@@ -117,6 +122,71 @@ TEST(Detection, ContentThenSauceThenExtensionThenAnsi) {
     }
     EXPECT_EQ(art::DetectFormat(View(c.data), c.sauce ? &record : nullptr, c.name), c.expected)
         << c.what;
+  }
+}
+
+// Where the name, the structure and the record disagree, what the bytes can
+// be decides, and one line says so.
+TEST(Detection, TheBytesBeatANameOrRecordTheyCannotBe) {
+  struct Case {
+    const char* what;
+    Bytes data;
+    std::optional<std::pair<uint8_t, uint8_t>> sauce;  // data type, file type
+    const char* name;
+    Format expected;
+    const char* note;  // "": none
+  };
+  const Bytes adf = "\x01" + Bytes(192, '\0') + art_bytes::NumberedFont() + "A\x07";
+  const Bytes ansi = "\x1b[1;31mred\x1b[0m\r\n";
+  const Case cases[] = {
+      {"Artworx structure, ASCII record", adf, std::pair{1, 0}, "a.adf", Format::kAdf,
+       "its SAUCE record says Character/ASCII, but the bytes are not text; read as Artworx: the "
+       "bytes have the Artworx structure"},
+      {"Artworx structure, BinaryText record", adf, std::pair{5, 40}, "a.ADF", Format::kAdf,
+       "its SAUCE record says BinaryText; read as Artworx: the bytes have the Artworx structure"},
+      {"a palette value past 63 is no Artworx file",
+       "\x01" + Bytes(191, '\0') + "\x40" + art_bytes::NumberedFont() + "A\x07", std::pair{5, 40},
+       "a.adf", Format::kBin,
+       "its name says Artworx, but the bytes lack the Artworx structure; read as BinaryText: its "
+       "SAUCE record says BinaryText"},
+      {"ANSI in a .bin without a record", ansi, std::nullopt, "a.bin", Format::kAnsi,
+       "its name says BinaryText, but the bytes hold ANSI escape sequences; read as ANSI: the "
+       "bytes hold ANSI escape sequences"},
+      {"ANSI with a BinaryText record", ansi, std::pair{5, 40}, "a.ans", Format::kAnsi,
+       "its SAUCE record says BinaryText, but the bytes hold ANSI escape sequences; read as ANSI: "
+       "its name says ANSI"},
+      {".xb without the signature", ansi, std::nullopt, "a.xb", Format::kAnsi,
+       "its name says XBin, but the bytes lack the XBin signature; read as ANSI"},
+      {"IceDraw signature in a .tnd",
+       "\x04"
+       "1.4....",
+       std::nullopt, "a.tnd", Format::kIdf,
+       "its name says TundraDraw, but the bytes lack the TundraDraw signature; read as IceDraw: "
+       "the bytes start with the IceDraw signature"},
+      // Agreeing sources, and the text formats, which read alike: no line.
+      {"ASCII record, .ans", "text", std::pair{1, 0}, "a.ans", Format::kText, ""},
+      {"ANSi record, .txt", ansi, std::pair{1, 1}, "a.txt", Format::kAnsi, ""},
+      {"ASCII record with escape sequences", ansi, std::pair{1, 0}, "a.txt", Format::kText, ""},
+      {"ANSI full of control bytes (NUL padding)", "\x1b[30m" + Bytes(20, '\0'), std::pair{1, 1},
+       "a.ans", Format::kAnsi, ""},
+      {"a .bin whose bytes read as text",
+       "A\x2e"
+       "B\x4e",
+       std::nullopt, "a.bin", Format::kBin, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sauce::Record record;
+    if (c.sauce) {
+      record.data_type = c.sauce->first;
+      record.file_type = c.sauce->second;
+    }
+    const art::Detection d = art::Detect(View(c.data), c.sauce ? &record : nullptr, c.name);
+    EXPECT_EQ(d.format, c.expected);
+    if (*c.note == '\0')
+      EXPECT_EQ(d.note, "");
+    else
+      EXPECT_NE(d.note.find(c.note), std::string::npos) << d.note;
   }
 }
 
@@ -239,7 +309,7 @@ TEST(Palettes, XBinIdfAndAdfCarryTheirOwn) {
   EXPECT_EQ(*adf.font, numbered);
 }
 
-TEST(TrueColours, SixteenOrFewerBecomePaletteEntriesMoreTheNearest) {
+TEST(TrueColours, SixteenOrFewerBecomePaletteEntries) {
   // PabloDraw's ESC[1;R;G;Bt foreground and ESC[0;R;G;Bt background.
   const art::Canvas few = Read("\x1b[1;255;0;0tA\x1b[0;0;0;255tB" + art_bytes::Width(3));
   ASSERT_TRUE(few.palette);
@@ -258,20 +328,67 @@ TEST(TrueColours, SixteenOrFewerBecomePaletteEntriesMoreTheNearest) {
   EXPECT_FALSE(standard.palette);
   EXPECT_EQ(standard.At(0, 0).attribute, 0x04);
 
-  // 17 foreground greys of TundraDraw: nearest standard colours, a warning.
+  // xterm's 256 colours (196: red of the cube, 21: blue) and RGB ones are
+  // 24-bit colours too.
+  const art::Canvas xterm =
+      Read("\x1b[38;5;196mA\x1b[48;5;21mB\x1b[38;2;10;200;30mC" + art_bytes::Width(4));
+  ASSERT_TRUE(xterm.palette);
+  EXPECT_EQ(xterm.At(0, 0).attribute, 0x02);
+  EXPECT_EQ(xterm.At(1, 0).attribute, 0x12);
+  EXPECT_EQ(xterm.At(2, 0).attribute, 0x13);
+  EXPECT_EQ(xterm.At(3, 0).attribute, 0x07);
+  EXPECT_EQ((*xterm.palette)[1], (art::Rgb{0, 0, 63}));
+  EXPECT_EQ((*xterm.palette)[2], (art::Rgb{63, 0, 0}));
+  EXPECT_EQ((*xterm.palette)[3], (art::Rgb{2, 49, 7}));  // 10, 200, 30 in the DAC's 6 bits
+  EXPECT_TRUE(xterm.warnings.empty());
+}
+
+TEST(TrueColours, MoreThanSixteenBecomeTheSixteenThatBestRepresentThem) {
+  // 17 foreground greys of TundraDraw, the last two a DAC step apart: the
+  // 16 distinct ones exact, the 17th shown as its neighbour, off by a hair.
   Bytes tnd = kTundra;
   for (uint32_t i = 0; i < 17; ++i)
     tnd +=
         "\x02"
         "A" +
-        BigEndian(0x101010 * (i < 16 ? i : 15) + (i == 16));
-  const art::Canvas many = Read(tnd + art_bytes::Width(17, 8));
-  EXPECT_FALSE(many.palette);
+        BigEndian(0x101010 * (i < 16 ? i : 15) + (i == 16 ? 0x000001 : 0));
+  const art::Canvas many = Read(tnd + art_bytes::Width(17, 8), "a.tnd");
+  ASSERT_TRUE(many.palette);
+  for (int i = 0; i < 16; ++i) {
+    const uint8_t grey = art::SixBits(static_cast<uint32_t>(16 * i));
+    EXPECT_EQ((*many.palette)[many.At(i, 0).attribute & 15], (art::Rgb{grey, grey, grey})) << i;
+  }
+  EXPECT_EQ((*many.palette)[many.At(16, 0).attribute & 15], (art::Rgb{59, 59, 59}));
   ASSERT_EQ(many.warnings.size(), 1u);
-  EXPECT_NE(many.warnings[0].find("nearest"), std::string::npos);
-  EXPECT_EQ(many.At(0, 0).attribute, 0x00);   // 000000: black
-  EXPECT_EQ(many.At(15, 0).attribute, 0x0F);  // F0F0F0: white
-  EXPECT_EQ(many.At(5, 0).attribute, 0x08);   // 505050 (20, 20, 20 in the DAC): dark grey
+  EXPECT_NE(many.warnings[0].find("the piece shows 17 colours, more than the 16 of a text screen: "
+                                  "shown with the 16 colours that best represent them; the worst "
+                                  "cell (row 1, column 17) is off by \u0394E 0."),
+            std::string::npos)
+      << many.warnings[0];
+
+  // Backgrounds: more than 8 colours take iCE colours when nothing blinks;
+  // with a blinking cell they share the 8 entries a background reaches.
+  std::string nine;
+  for (int i = 0; i < 9; ++i) nine += "\x1b[0;" + std::to_string(28 * i) + ";0;0t ";
+  const art::Canvas ice = Read(nine + art_bytes::Width(9));
+  EXPECT_TRUE(ice.ice_colours);
+  ASSERT_TRUE(ice.palette);
+  for (int i = 0; i < 9; ++i)
+    EXPECT_EQ((*ice.palette)[ice.At(i, 0).attribute >> 4],
+              (art::Rgb{art::SixBits(static_cast<uint32_t>(28 * i)), 0, 0}))
+        << i;
+  EXPECT_TRUE(ice.warnings.empty());
+
+  const art::Canvas blinking = Read("\x1b[5m" + nine + art_bytes::Width(9));
+  EXPECT_FALSE(blinking.ice_colours);
+  for (int i = 0; i < 9; ++i) EXPECT_LT(blinking.At(i, 0).attribute >> 4 & 7, 8) << i;
+  EXPECT_EQ(blinking.At(0, 0).attribute & 0x80, 0x80);
+  ASSERT_EQ(blinking.warnings.size(), 1u);
+  EXPECT_NE(blinking.warnings[0].find("the piece's 9 background colours are more than the 8 a "
+                                      "background can have while characters blink: shown with "
+                                      "the 16 colours that best represent them"),
+            std::string::npos)
+      << blinking.warnings[0];
 }
 
 TEST(BadFiles, RefusedWithFileOffsetAndWhat) {
@@ -349,8 +466,25 @@ TEST(BadFiles, RefusedWithFileOffsetAndWhat) {
        "offset 42: the picture grows past 52428 rows of 80 columns"},
       {"erasing without end", Repeat("\x1b[9999B", 5) + "x" + Repeat("\x1b[H\x1b[J", 5),
        "erase.ans", "offset 63: erasing blanks more than 16777216 cells in all"},
+      {"screens growing without end", Repeat("\x1b[9999BX\x1b[2J", 21), "grow.ans",
+       "offset 247: the screens the file draws grow more than 16777216 cells in all"},
       {"BIN past the cell limit", Bytes(2 * 4194304 + 2, 'x'), "big.bin",
        "offset 8388608: more than 4194304 cells"},
+      // Not art, by the first bytes, whatever the name.
+      {"a ZIP archive", Bytes("PK\x03\x04\x14\x00", 6) + "art.ans", "pack.ans",
+       "offset 0: not text art: the file is a ZIP archive (art packs are not opened)"},
+      {"a PNG image", Bytes("\x89PNG\r\n\x1A\n\0\0\0\x0dIHDR", 16), "a.bin",
+       "offset 0: not text art: the file is a PNG image"},
+      {"a gzip stream", Bytes("\x1F\x8B\x08\0\0\0", 6), "a.ans.gz",
+       "offset 0: not text art: the file is a gzip stream"},
+      {"an ELF program",
+       Bytes("\x7F"
+             "ELF\x02\x01\x01",
+             7) +
+           Bytes(57, '\0'),
+       "a.out", "offset 0: not text art: the file is an ELF program"},
+      {"a DOS program", "MZ" + Word(0x90) + Word(3) + Word(0) + Word(4) + Bytes(54, '\0'),
+       "GAME.EXE", "offset 0: not text art: the file is a DOS program (MZ)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -360,6 +494,28 @@ TEST(BadFiles, RefusedWithFileOffsetAndWhat) {
     EXPECT_EQ(error.substr(0, std::string(c.name).size() + 2), std::string(c.name) + ": ") << error;
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
   }
+}
+
+// Bytes that only look like a program's start, and a program whose SAUCE
+// record says it is text art, are read.
+TEST(BadFiles, ArtThatStartsLikeAProgramIsRead) {
+  const Bytes mz = "MZ" + Word(0x90) + Word(3) + Word(0) + Word(4) + Bytes(54, ' ');
+  art::Canvas canvas;
+  std::string error;
+  EXPECT_TRUE(art::ReadArt(View("MZ rules\r\n"), "a.ans", std::nullopt, &canvas, &error)) << error;
+  EXPECT_TRUE(art::ReadArt(View("\x7F"
+                                "ELF?"),
+                           "a.ans", std::nullopt, &canvas, &error))
+      << error;
+  EXPECT_TRUE(art::ReadArt(View(mz + Sauce({.width = 80})), "a.exe", std::nullopt, &canvas, &error))
+      << error;
+  EXPECT_FALSE(art::ReadArt(View(mz + Sauce({.data_type = 8, .file_type = 0})), "a.exe",
+                            std::nullopt, &canvas, &error));
+  EXPECT_NE(error.find("a.exe: offset 0: not text art: the file is a DOS program"),
+            std::string::npos)
+      << error;
+  // --format reads any bytes as asked.
+  EXPECT_TRUE(art::ReadArt(View(mz), "a.exe", Format::kBin, &canvas, &error)) << error;
 }
 
 TEST(BadFiles, OnlyRegularFilesWithinTheLimitAreRead) {

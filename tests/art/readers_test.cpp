@@ -53,6 +53,9 @@ struct ReaderCase {
   std::vector<std::string> attributes;  // two hex digits a cell, spaces ignored
   bool ice_colours = false;
   int letter_spacing = 9;
+  const char* note = "";                  // part of the one warning expected; "": none
+  std::optional<int> width;               // --width
+  std::optional<art::Encoding> encoding;  // --encoding
 };
 
 const std::string k78 = std::string(78, ' ');
@@ -162,12 +165,14 @@ const ReaderCase kCases[] = {
      .format = Format::kAnsi,
      .characters = {"ABC "},
      .attributes = {"4e 4f 0f 07"}},
-    {.name = "ansi_xterm_colours_skipped_with_their_numbers",
+    // xterm's colours: 5 (magenta) of the 256, bold not brightening it; an
+    // RGB background that 44 replaces; an unknown form 9 read as SGR 9.
+    {.name = "ansi_xterm_colours_read_with_their_numbers",
      .file = "\x1b[31;38;5;5;1mA\x1b[0;48;2;5;5;5;44mB\x1b[38;9;32mC" + Width(4),
      .file_name = "a.ans",
      .format = Format::kAnsi,
      .characters = {"ABC "},
-     .attributes = {"0c 17 12 07"}},
+     .attributes = {"05 17 12 07"}},
     {.name = "ansi_blink_sets_attribute_bit_7",
      .file = "\x1b[5mA\x1b[25mB" + Width(4),
      .file_name = "a.ans",
@@ -181,6 +186,32 @@ const ReaderCase kCases[] = {
      .characters = {"A   "},
      .attributes = {"c7 07 07 07"},
      .ice_colours = true},
+    // The last of ESC[?33h and ESC[?33l decides: the screen shows one way.
+    {.name = "ansi_ice_colours_mode_off_again",
+     .file = "\x1b[?33h\x1b[5;41mA\x1b[?33l" + Width(4),
+     .file_name = "a.ans",
+     .format = Format::kAnsi,
+     .characters = {"A   "},
+     .attributes = {"c7 07 07 07"}},
+    {.name = "ansi_ice_colours_mode_off_over_the_sauce_flag",
+     .file = "\x1b[?33l\x1b[5;41mA" + Sauce({.width = 4, .flags = 0x01}),
+     .file_name = "a.ans",
+     .format = Format::kAnsi,
+     .characters = {"A   "},
+     .attributes = {"c7 07 07 07"}},
+    {.name = "ice_name_without_sauce_means_ice_colours",
+     .file = "\x1b[5;41mA",
+     .file_name = "A.ICE",
+     .format = Format::kAnsi,
+     .characters = {"A" + std::string(79, ' ')},
+     .attributes = {"c7" + Repeat("07", 79)},
+     .ice_colours = true},
+    {.name = "ice_name_with_sauce_goes_by_the_record",
+     .file = "\x1b[5;41mA" + Width(2),
+     .file_name = "a.ice",
+     .format = Format::kAnsi,
+     .characters = {"A "},
+     .attributes = {"c7 07"}},
     {.name = "ansi_without_wrap_the_last_column_is_overwritten",
      .file = "\x1b[?7lABCDEF" + Width(4),
      .file_name = "a.ans",
@@ -192,7 +223,23 @@ const ReaderCase kCases[] = {
      .file_name = "a.ans",
      .format = Format::kAnsi,
      .characters = {"X   "},
-     .attributes = {"17 07 07 07"}},
+     .attributes = {"17 07 07 07"},
+     .note = "clears the screen (ESC[2J) and draws again, 2 screens in all"},
+    // An animation that ends by clearing its screen: the screen before.
+    {.name = "ansi_animation_shows_its_last_screen_that_holds_anything",
+     .file = "\x1b[2JAB\x1b[2J\x1b[1;31mCD\r\nE\x1b[0m\x1b[2J\r\n" + Width(4),
+     .file_name = "a.ans",
+     .format = Format::kAnsi,
+     .characters = {"CD  ", "E   "},
+     .attributes = {"0c 0c 07 07", "0c 07 07 07"},
+     .note = "2 screens in all, as an animation does: shown as the last one that holds"},
+    {.name = "ansi_clear_at_the_end_shows_the_screen_before",
+     .file = "AB\x1b[2J" + Width(4),
+     .file_name = "a.ans",
+     .format = Format::kAnsi,
+     .characters = {"AB  "},
+     .attributes = {kGrey4},
+     .note = "ends by clearing its screen (ESC[2J): shown as it was before"},
     {.name = "ansi_erase_below_and_above_the_cursor",
      .file = "ABCDEFGHIJKL\x1b[2;3H\x1b[44m\x1b[J\x1b[1;2H\x1b[41m\x1b[1J" + Width(4),
      .file_name = "a.ans",
@@ -219,6 +266,77 @@ const ReaderCase kCases[] = {
      .format = Format::kAnsi,
      .characters = {"ABCD"},
      .attributes = {kGrey4}},
+    // SkyPix's graphics end with '!' after their parameters; a terminal's
+    // control strings (a sixel picture, a palette change) end with ST or BEL.
+    {.name = "ansi_skypix_graphics_and_control_strings_are_skipped",
+     .file = "A\x1b[15;1!B\x1bPq#0;2;0;0;0#0~~\x1b\\C\x1b]4;1;rgb:ff/00/00\x07"
+             "D" +
+             Width(4),
+     .file_name = "a.ans",
+     .format = Format::kAnsi,
+     .characters = {"ABCD"},
+     .attributes = {kGrey4}},
+    // The control characters of docs/art-formats.md: BS steps back without
+    // erasing (not past column 1); BEL, NUL, VT and FF are glyphs (drawing
+    // programs save them so); DEL is the house glyph.
+    {.name = "ansi_control_characters",
+     .file = Bytes("\bAB\bC\x07\x00\x0b\x0c\x7f", 10) + Width(8),
+     .file_name = "a.ans",
+     .format = Format::kAnsi,
+     .characters = {std::string("AC\x07\x00\x0b\x0c\x7f ", 8)},
+     .attributes = {Repeat("07", 8)}},
+    {.name = "txt_control_characters",
+     .file = Bytes("AB\bC\x07\x00\rD", 8) + Width(6, 0),
+     .file_name = "a.txt",
+     .format = Format::kText,
+     .characters = {std::string("DC\x07\x00  ", 6)},
+     .attributes = {Repeat("07", 6)}},
+    // --width: the wrap column, over the record's.
+    {.name = "ansi_width_option_sets_the_wrap_column",
+     .file = "ABCDE" + Width(80),
+     .file_name = "a.ans",
+     .format = Format::kAnsi,
+     .characters = {"ABC", "DE "},
+     .attributes = {"07 07 07", "07 07 07"},
+     .width = 3},
+    // UTF-8 without a record: block elements and box drawing in code page
+    // 437; U+25D9 is the glyph 0Ah, not a line end; a byte order mark is
+    // nothing; U+20AC has no code page 437 form.
+    {.name = "ansi_utf8_without_sauce",
+     .file = "\xef\xbb\xbf\x1b[31m\xe2\x96\x88\xe2\x96\x80\xe2\x94\x80\xe2\x97\x99\xe2\x82\xac",
+     .file_name = "a.ans",
+     .format = Format::kAnsi,
+     .characters = {std::string("\xdb\xdf\xc4\x0a?", 5) + std::string(75, ' ')},
+     .attributes = {"04 04 04 04 04" + Repeat("07", 75)},
+     .note = "read as UTF-8, which it is (--encoding=cp437 reads its bytes as code page 437); 1 "
+             "character has no code page 437 form"},
+    {.name = "ansi_utf8_bytes_as_code_page_437_when_asked",
+     .file = "\xe2\x96\x88" + Width(3),
+     .file_name = "a.ans",
+     .format = Format::kAnsi,
+     .characters = {"\xe2\x96\x88"},
+     .attributes = {"07 07 07"},
+     .encoding = art::Encoding::kCp437},
+    {.name = "ansi_utf8_bytes_with_sauce_are_code_page_437",
+     .file = "\xe2\x96\x88" + Width(3),
+     .file_name = "a.ans",
+     .format = Format::kAnsi,
+     .characters = {"\xe2\x96\x88"},
+     .attributes = {"07 07 07"}},
+    {.name = "nfo_in_utf8_bytes_is_code_page_437",
+     .file = "\xc4\xbf\r\n",
+     .file_name = "a.nfo",
+     .format = Format::kAnsi,
+     .characters = {"\xc4\xbf" + std::string(78, ' ')},
+     .attributes = {Repeat("07", 80)}},
+    {.name = "txt_utf8_when_asked",
+     .file = "\xe2\x96\x91\xe2\x95\x90" + Width(2, 0),
+     .file_name = "a.txt",
+     .format = Format::kText,
+     .characters = {"\xb0\xcd"},
+     .attributes = {"07 07"},
+     .note = "read as UTF-8",
+     .encoding = art::Encoding::kUtf8},
     {.name = "ansi_parameters_past_16_are_dropped",
      .file = "\x1b[" + Repeat("0;", 16) + "31mA\x1b[" + Repeat("0;", 15) + "31mB" + Width(4),
      .file_name = "a.ans",
@@ -247,12 +365,22 @@ const ReaderCase kCases[] = {
      .attributes = {kGrey4}},
 
     // BinaryText.
-    {.name = "bin_80_columns_without_sauce",
-     .file = Repeat("A\x07", 80) + "B\x1f",
+    {.name = "bin_160_columns_without_sauce",
+     .file = Repeat("A\x07", 160) + "B\x1f",
      .file_name = "a.bin",
      .format = Format::kBin,
-     .characters = {std::string(80, 'A'), "B" + std::string(79, ' ')},
-     .attributes = {Repeat("07", 80), "1f" + Repeat("07", 79)}},
+     .characters = {std::string(160, 'A'), "B" + std::string(159, ' ')},
+     .attributes = {Repeat("07", 160), "1f" + Repeat("07", 159)}},
+    {.name = "bin_width_option_over_the_sauce_width",
+     .file = "A\x07"
+             "B\x1f"
+             "C\x2e" +
+             Sauce({.data_type = 5, .file_type = 40}),
+     .file_name = "a.bin",
+     .format = Format::kBin,
+     .characters = {"AB", "C "},
+     .attributes = {"07 1f", "2e 07"},
+     .width = 2},
     {.name = "bin_width_is_twice_the_sauce_file_type",
      .file = "A\x07"
              "B\x1f"
@@ -292,9 +420,30 @@ const ReaderCase kCases[] = {
      .characters = {"ABC"},
      .attributes = {"8f 07 f0"},
      .ice_colours = true,
-     .letter_spacing = 8},
+     .letter_spacing = 8,
+     .note = "read as XBin: the bytes start with the XBin signature"},
+    {.name = "xbin_gives_its_own_width",
+     .file = XBinHeader(2, 1, 16, 0) + "A\x07"
+                                       "B\x07",
+     .file_name = "a.xb",
+     .format = Format::kXBin,
+     .characters = {"AB"},
+     .attributes = {"07 07"},
+     .letter_spacing = 8,
+     .note = "--width is not used: XBin files give their own width",
+     .width = 40},
 
-    // Artworx.
+    // Artworx: the structure beats a record that says text.
+    {.name = "adf_structure_beats_a_sauce_record_of_ascii",
+     .file = AdfHead() + "A\x07" + Sauce({.file_type = 0}),
+     .file_name = "A.ADF",
+     .format = Format::kAdf,
+     .characters = {"A" + std::string(79, ' ')},
+     .attributes = {Repeat("07", 80)},
+     .ice_colours = true,
+     .letter_spacing = 8,
+     .note = "its SAUCE record says Character/ASCII, but the bytes are not text; read as "
+             "Artworx: the bytes have the Artworx structure"},
     {.name = "adf_cells_80_columns",
      .file = AdfHead() + "A\x07"
                          "B\x9f",
@@ -341,7 +490,8 @@ const ReaderCase kCases[] = {
      .file_name = "a.pcb",
      .format = Format::kPcb,
      .characters = {"AB@XG1C "},
-     .attributes = {"1f 4e 4e 4e 4e 4e 4e 07"}},
+     .attributes = {"1f 4e 4e 4e 4e 4e 4e 07"},
+     .note = "clears the screen (@CLS@) and draws again, 2 screens in all"},
 
     // TundraDraw: its 24-bit colours become palette entries (tested below).
     {.name = "tnd_position_and_colour_opcodes",
@@ -376,7 +526,10 @@ TEST_P(Reader, GivesTheCellsWrittenOut) {
   const ReaderCase& c = GetParam();
   art::Canvas canvas;
   std::string error;
-  ASSERT_TRUE(art::ReadArt(art_bytes::View(c.file), c.file_name, std::nullopt, &canvas, &error))
+  art::ReadOptions options;
+  options.width = c.width;
+  options.encoding = c.encoding;
+  ASSERT_TRUE(art::ReadArt(art_bytes::View(c.file), c.file_name, options, &canvas, &error))
       << error;
   EXPECT_EQ(canvas.format, c.format);
   ASSERT_EQ(canvas.height, static_cast<int>(c.characters.size()));
@@ -397,11 +550,18 @@ TEST_P(Reader, GivesTheCellsWrittenOut) {
   }
   EXPECT_EQ(canvas.ice_colours, c.ice_colours);
   EXPECT_EQ(canvas.letter_spacing, c.letter_spacing);
-  EXPECT_TRUE(canvas.warnings.empty()) << canvas.warnings[0];
+  if (*c.note == '\0') {
+    EXPECT_TRUE(canvas.warnings.empty()) << canvas.warnings[0];
+  } else {
+    ASSERT_EQ(canvas.warnings.size(), 1u);
+    EXPECT_NE(canvas.warnings[0].find(c.note), std::string::npos) << canvas.warnings[0];
+  }
 
   // --format gives the same as detection.
   art::Canvas forced;
-  ASSERT_TRUE(art::ReadArt(art_bytes::View(c.file), "x", c.format, &forced, &error)) << error;
+  options.format = c.format;
+  ASSERT_TRUE(art::ReadArt(art_bytes::View(c.file), c.file_name, options, &forced, &error))
+      << error;
   EXPECT_EQ(forced.cells, canvas.cells);
 }
 
