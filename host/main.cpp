@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <iostream>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
@@ -21,13 +21,27 @@
 #include "host/settings.h"
 #include "host/show_art/art_show.h"
 #include "host/signals.h"
+#include "host/text/report.h"
 #include "machine/emulated/emulated_pc.h"
 
 namespace {
 
+// Every message here may name a file or quote what another program said:
+// text::ReportError makes it printable.
 int Fail(const std::string& message) {
-  std::cerr << "ansiloader: " << message << "\n";
+  text::ReportError(message);
   return 2;
+}
+
+// The loader says nothing when a file or a pipe does not take what it
+// writes, as on DOS; the host says what was lost. (On a device the exit
+// code is the DOS error.)
+void ReportLostOutput(const emu::DosOutput& output) {
+  const size_t lost = output.LostBytes();
+  if (lost == 0 || output.Kind() != emu::OutputKind::kFile) return;
+  text::ReportError("standard output: " + std::to_string(lost) +
+                    (lost == 1 ? " byte was" : " bytes were") + " not written (" +
+                    std::strerror(output.LostError()) + ")");
 }
 
 // --make-exe: the DOS program for the art (or the built-in show); nothing
@@ -49,11 +63,15 @@ int RunProgram(int argc, char** argv) {
   if (!options.sauce.empty()) return sauce::PrintRecordOf(options.sauce, sauce::Form::kText);
   if (!options.sauce_json.empty())
     return sauce::PrintRecordOf(options.sauce_json, sauce::Form::kJson);
+  // No output may write over another or over a file the run reads (the
+  // art, which is read before any output is opened).
+  if (const std::string shared = host::SharedOutputIn(options); !shared.empty())
+    return Fail(shared);
   // Art of the user's is read and fitted before anything is opened.
   show_art::PreparedArt prepared;
   std::string art_error;
   if (!show_art::PrepareArt(options.art, &prepared, &art_error)) return Fail(art_error);
-  for (const std::string& note : prepared.notes) std::cerr << note << "\n";
+  for (const std::string& note : prepared.notes) text::ReportLine(note);
   if (!options.make_exe.empty()) return MakeExe(options, prepared);
   // Square pixels when the art's SAUCE record asks for them and the user
   // has not chosen the shape.
@@ -68,14 +86,13 @@ int RunProgram(int argc, char** argv) {
   setup.watched = !headless;
   const host::ViewTimeline timeline = host::TimelineOf(prepared, setup);
   const std::string view_note = host::ViewNote(prepared, setup, timeline);
-  if (!view_note.empty()) std::cerr << view_note << "\n";
+  if (!view_note.empty()) text::ReportLine(view_note);
   host::ShowRun run(prepared, setup);
   emu::EmulatedPc& pc = run.pc();
 
   // Everything that can fail is opened before the show changes anything.
   std::vector<std::unique_ptr<emu::MachineObserver>> observers;
-  std::string error = host::SharedOutputIn(options);
-  if (!error.empty()) return Fail(error);
+  std::string error;
   if (!options.dump_frames.empty()) {
     auto frames = std::make_unique<host::FrameDumpWriter>();
     if (!frames->Open(options.dump_frames, &error)) return Fail(error);
@@ -119,7 +136,13 @@ int RunProgram(int argc, char** argv) {
   // (Ctrl-C, the window closed) ends at once, and so does a host fault.
   if (shown_on != nullptr && options.hold_window && !pc.BreakRequested() && pc.HostFault().empty())
     shown_on->HoldFinalScreen(pc);
+  // Until here a break request ends the run with 255 and no output written;
+  // from here one changes nothing, and the outputs are put in place.
   host::SetBreakTarget(nullptr);
+  const bool broken = pc.BreakRequested();
+  for (auto& observer : observers) observer->OnRunOver(broken);
+  // Whatever else went wrong, nothing was written (a recording says so).
+  if (broken) return 255;
 
   int result = exit_code;
   if (!pc.HostFault().empty()) result = Fail(pc.HostFault());
@@ -127,6 +150,7 @@ int RunProgram(int argc, char** argv) {
     const std::string failure = observer->Failure();
     if (!failure.empty()) result = Fail(failure);
   }
+  ReportLostOutput(pc.dos_output());
   return result;
 }
 

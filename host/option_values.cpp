@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/text/quote.h"
+
 namespace host {
 namespace {
 
@@ -17,10 +19,14 @@ std::string RangeText(const NumberRule& rule) {
   return text;
 }
 
-// Quoted and cut short, so a pasted screenful stays one line.
+// Quoted and cut short, so a pasted screenful stays one line; cut where a
+// UTF-8 character begins, and printable.
 std::string Shown(const std::string& text) {
   constexpr size_t kLongest = 40;
-  return "'" + (text.size() > kLongest ? text.substr(0, kLongest) + "..." : text) + "'";
+  if (text.size() <= kLongest) return "'" + text::Printable(text) + "'";
+  size_t cut = kLongest;
+  while (cut > kLongest - 3 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return "'" + text::Printable(text.substr(0, cut)) + "...'";
 }
 
 bool Refuse(const std::string& text, const NumberRule& rule, const char* why, std::string* error) {
@@ -54,7 +60,10 @@ bool ParseDecimal(const std::string& text, const NumberRule& rule, double* value
   errno = 0;
   const double parsed = std::strtod(text.c_str(), &end);
   if (end != text.c_str() + text.size()) return Refuse(text, rule, "is not a number", error);
-  if (!std::isfinite(parsed) || errno == ERANGE || parsed < rule.min || parsed > rule.max)
+  // ERANGE with a finite result is an underflow: a value too small for a
+  // double ("1e-320") is taken as the tiny value or 0 that strtod gives.
+  // An overflow gives infinity.
+  if (!std::isfinite(parsed) || parsed < rule.min || parsed > rule.max)
     return Refuse(text, rule, "is out of range", error);
   *value = parsed;
   return true;

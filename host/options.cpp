@@ -15,6 +15,8 @@
 #include "host/art/format.h"
 #include "host/files/write_fully.h"
 #include "host/option_values.h"
+#include "host/text/quote.h"
+#include "host/text/report.h"
 
 namespace host {
 
@@ -29,6 +31,7 @@ constexpr NumberRule kGifDelayRule{"--gif-delay", 1, kMaxGifDelay, "hundredths o
 constexpr NumberRule kRowsRule{"--rows", 1, kMaxArtLines, ""};
 constexpr NumberRule kColumnsRule{"--columns", 1, kMaxArtLines, ""};
 constexpr NumberRule kScrollSpeedRule{"--scroll-speed", 0, 1000, "rows a second"};
+constexpr NumberRule kWidthRule{"--width", 1, art::kMaxWidth, "columns"};
 
 // "SECONDS:FILE" with SECONDS in the range of kScreenshotRule.
 std::string ParseScreenshot(const std::string& text, ScreenshotRequest* out) {
@@ -108,16 +111,20 @@ std::string CheckCombinations(const CLI::App& app, const Options& options) {
   // A program that is only written is not shown, recorded or dumped.
   if (given("--make-exe")) {
     const std::set<std::string> program_options = {
-        "--make-exe", "FILE",    "--format", "--rows",  "--columns",
-        "--credit",   "--title", "--author", "--group", "--scroll-speed"};
+        "--make-exe", "FILE",     "--format", "--rows",  "--columns",  "--credit",
+        "--title",    "--author", "--group",  "--width", "--encoding", "--scroll-speed"};
     for (const CLI::Option* option : app.get_options()) {
       if (option->count() > 0 && program_options.count(option->get_name()) == 0)
         return "--make-exe writes a DOS program and shows nothing; it takes FILE, --format, "
-               "--rows, --columns, --scroll-speed, --credit, --title, --author and --group "
-               "only (" +
+               "--width, --encoding, --rows, --columns, --scroll-speed, --credit, --title, "
+               "--author and --group only (" +
                option->get_name() + " was given)";
     }
   }
+  // Two shapes of pixel at once: neither may silently win.
+  if (given("--square-pixels") && given("--aspect"))
+    return "--square-pixels and --aspect contradict each other (720x400 square pixels, or every "
+           "output resampled to 720x540); give one of them";
   const bool recording = !options.record.empty();
   if (recording &&
       (options.display == DisplayChoice::kWindow || options.display == DisplayChoice::kTerminal)) {
@@ -142,6 +149,7 @@ std::string CheckCombinations(const CLI::App& app, const Options& options) {
       {"--no-hold", window, "the window (--display=window or auto, without --record)"},
       {"--colors", terminal, "the terminal (--display=terminal or auto, without --record)"},
       {"--gif-delay", gif, "GIF recordings (--record=FILE.gif)"},
+      {"--hold", recording, "recordings (--record=FILE)"},
       {"--scale", window || recording || !options.screenshots.empty(),
        "the window, recordings and screenshots"},
   };
@@ -153,16 +161,18 @@ std::string CheckCombinations(const CLI::App& app, const Options& options) {
   return "";
 }
 
-// FILE and the options about it: --format, --rows, --columns and
-// --scroll-speed only with a FILE.
-std::string CheckArtValues(const CLI::App& app, const std::string& format,
-                           const std::string& first_row, const std::string& first_column,
-                           const std::string& scroll_speed, Options* options) {
+// FILE and the options about it: --format, --width, --encoding, --rows,
+// --columns and --scroll-speed only with a FILE.
+std::string CheckArtValues(const CLI::App& app, const std::string& format, const std::string& width,
+                           const std::string& encoding, const std::string& first_row,
+                           const std::string& first_column, const std::string& scroll_speed,
+                           Options* options) {
   show_art::ArtRequest& art = options->art;
   if (app.count("FILE") > 0) {
     if (const std::string error = CheckFileName("FILE", art.file); !error.empty()) return error;
   } else {
-    for (const char* option : {"--format", "--rows", "--columns", "--scroll-speed"})
+    for (const char* option :
+         {"--format", "--width", "--encoding", "--rows", "--columns", "--scroll-speed"})
       if (app.count(option) > 0) return std::string(option) + " needs an art FILE";
   }
   if (app.count("--format") > 0) {
@@ -176,6 +186,15 @@ std::string CheckArtValues(const CLI::App& app, const std::string& format,
   }
   std::string error;
   int64_t whole = 0;
+  if (app.count("--width") > 0) {
+    if (!ParseWhole(width, kWidthRule, &whole, &error)) return error;
+    art.width = static_cast<int>(whole);
+  }
+  if (app.count("--encoding") > 0) {
+    if (encoding != "cp437" && encoding != "utf-8")
+      return "--encoding: '" + text::Printable(encoding) + "' is none of cp437, utf-8";
+    art.encoding = encoding == "cp437" ? art::Encoding::kCp437 : art::Encoding::kUtf8;
+  }
   if (app.count("--rows") > 0) {
     if (!ParseWhole(first_row, kRowsRule, &whole, &error)) return error;
     art.fit.first_row = static_cast<int>(whole);
@@ -318,6 +337,17 @@ int ParseOptions(int argc, char** argv, Options* options) {
                  "Art: read FILE as this format: ans, bin, xb, adf, idf, pcb, tnd or "
                  "txt (default: found from its content, its SAUCE record, then its name)")
       ->type_name("FORMAT");
+  std::string width, encoding;
+  app.add_option("--width", width,
+                 "Art: the columns of BinaryText and the wrap column of ANSI, PCBoard, "
+                 "TundraDraw and plain text, over the SAUCE record's (default: the "
+                 "record's, else 160 for BinaryText, 80 for the others; 1 to 4096)")
+      ->type_name("COLUMNS");
+  app.add_option("--encoding", encoding,
+                 "Art: how text and ANSI files store their characters: cp437 or utf-8 "
+                 "(default: UTF-8 for a file without a SAUCE record, not an .nfo, that "
+                 "is valid UTF-8 with characters of more than one byte; else cp437)")
+      ->type_name("ENCODING");
   std::string first_row, first_column, scroll_speed;
   app.add_option("--rows", first_row,
                  "Art: the art row at the view's second screen row when the show waits "
@@ -341,8 +371,15 @@ int ParseOptions(int argc, char** argv, Options* options) {
                  "or its name)")
       ->type_name("TEXT");
 
+  // CLI11's messages quote the arguments: each is made printable, and its
+  // own advice after it kept.
+  app.failure_message([](const CLI::App* parser, const CLI::Error& e) {
+    const std::string what = e.what();
+    return text::Printable(what) + CLI::FailureMessage::simple(parser, e).substr(what.size());
+  });
+
   if (const std::string error = EmptyValueIn(argc, argv); !error.empty()) {
-    std::cerr << "ansiloader: " << error << "\n";
+    text::ReportError(error);
     return 2;
   }
   try {
@@ -352,9 +389,9 @@ int ParseOptions(int argc, char** argv, Options* options) {
     // reported (a closed pipe, a full disk), as coreutils programs do.
     std::ostringstream out;
     const int code = app.exit(e, out, std::cerr);
-    const std::string text = out.str();
-    if (!text.empty() && !files::WriteFully(STDOUT_FILENO, text.data(), text.size())) {
-      std::cerr << "ansiloader: write error: " << std::strerror(errno) << "\n";
+    const std::string printed = out.str();
+    if (!printed.empty() && !files::WriteFully(STDOUT_FILENO, printed.data(), printed.size())) {
+      text::ReportError(std::string("write error: ") + std::strerror(errno));
       return 2;
     }
     return code == 0 ? 0 : 2;
@@ -365,7 +402,8 @@ int ParseOptions(int argc, char** argv, Options* options) {
   options->hold_window = !no_hold;
   std::string error = CheckValues(app, key_at, heap_limit, scale, gif_delay, hold, options);
   if (error.empty())
-    error = CheckArtValues(app, format, first_row, first_column, scroll_speed, options);
+    error = CheckArtValues(app, format, width, encoding, first_row, first_column, scroll_speed,
+                           options);
   for (const std::string& text : screenshots) {
     if (!error.empty()) break;
     ScreenshotRequest request;
@@ -381,7 +419,7 @@ int ParseOptions(int argc, char** argv, Options* options) {
   }
   if (error.empty()) error = CheckCombinations(app, *options);
   if (!error.empty()) {
-    std::cerr << "ansiloader: " << error << "\n";
+    text::ReportError(error);
     return 2;
   }
   return -1;

@@ -7,6 +7,7 @@
 #include <csignal>
 
 #include "host/files/staged_output.h"
+#include "host/record/child_process.h"
 
 namespace host {
 namespace {
@@ -24,9 +25,17 @@ constexpr int kFatalSignals[] = {SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,  
                                  SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
 struct sigaction g_previous[sizeof kFatalSignals / sizeof kFatalSignals[0]];
 
+// What a signal that ends the program leaves behind: nothing. Helpers that
+// write outputs (the encoder) are killed and reaped first, so none writes
+// after its temporary is removed.
+void RemoveOutputs() {
+  record::KillChildrenForSignal();
+  files::RemoveAllStagedForSignal();
+}
+
 void OnBreak(int) {
   switch (g_phase) {
-    case kStarting: files::RemoveAllStagedForSignal(); _exit(255);
+    case kStarting: RemoveOutputs(); _exit(255);
     case kRunning:
       if (g_pc != nullptr) g_pc->RequestBreak();
       break;
@@ -34,11 +43,11 @@ void OnBreak(int) {
   }
 }
 
-// Removes the temporaries, then hands the signal to what was there before
+// Removes the outputs, then hands the signal to what was there before
 // (the default action, or a sanitizer's report) by raising it again.
 void OnFatal(int signal_number) {
   const int saved = errno;
-  files::RemoveAllStagedForSignal();
+  RemoveOutputs();
   for (size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i) {
     if (kFatalSignals[i] == signal_number) sigaction(signal_number, &g_previous[i], nullptr);
   }

@@ -16,12 +16,15 @@ void OpenClosedStandardDescriptors();
 // the program at once with 255, removing the temporaries of its outputs;
 // while it runs it goes to the machine. Signals that end the program (SIGQUIT,
 // SIGABRT, SIGSEGV, SIGUSR1, SIGALRM and the like) remove the temporaries
-// first and then end it as the signal would. A write past the file size
-// limit or into a closed pipe fails with an error instead of killing.
+// first and then end it as the signal would. Either way a helper program
+// still running (the encoder) is killed and reaped before the temporaries
+// go, so it cannot write one anew. A write past the file size limit or into
+// a closed pipe fails with an error instead of killing.
 void InstallSignalHandling();
 
-// The machine that takes break requests while the show runs; nullptr once
-// it has ended, after which a break request changes nothing.
+// The machine that takes break requests while the show runs, the holds of
+// its final screen included; nullptr once the outputs are to be put in
+// place, after which a break request changes nothing.
 void SetBreakTarget(emu::EmulatedPc* pc);
 
 }  // namespace host

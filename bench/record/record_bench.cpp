@@ -76,6 +76,7 @@ void RecordShow(benchmark::State& state, const std::string& target, int threads,
     }
     pc.AddObserver(recorder.get());
     pc.RunProgram(LoaderMain);
+    recorder->OnRunOver(false);  // puts the file in place
     if (!recorder->Completed()) {
       state.SkipWithError((pc.HostFault() + recorder->Failure()).c_str());
       break;

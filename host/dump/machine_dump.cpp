@@ -103,14 +103,20 @@ bool StateDumpWriter::Open(const std::string& path, std::string* error) {
 }
 
 void StateDumpWriter::OnProgramEnd(const emu::EmulatedPc& pc, int /*exit_code*/) {
-  if (!output_) return;
+  // A break leaves no dump: there is nothing to write.
+  if (!output_ || pc.BreakRequested()) return;
   const std::vector<uint8_t> state = EncodeState(pc);
   if (!files::WriteFully(output_->Descriptor(), state.data(), state.size())) {
     error_ = WriteError(path_, errno);
-  } else {
-    output_->Commit(&error_);
+    output_.reset();
+    return;
   }
-  output_.reset();
+  written_ = true;
+}
+
+void StateDumpWriter::OnRunOver(bool broken) {
+  if (output_ && written_ && !broken) output_->Commit(&error_);
+  output_.reset();  // removes the temporary unless it was committed
 }
 
 bool FrameDumpWriter::Open(const std::string& path, std::string* error) {
@@ -135,10 +141,9 @@ void FrameDumpWriter::OnRetrace(const emu::EmulatedPc& pc, const emu::RetraceEve
   }
 }
 
-void FrameDumpWriter::OnProgramEnd(const emu::EmulatedPc&, int) {
-  if (!output_) return;
-  output_->Commit(&error_);
-  output_.reset();
+void FrameDumpWriter::OnRunOver(bool broken) {
+  if (output_ && !broken) output_->Commit(&error_);
+  output_.reset();  // removes the temporary unless it was committed
 }
 
 }  // namespace host

@@ -51,29 +51,34 @@ std::vector<uint8_t> EncodeFrameRecord(const emu::EmulatedPc& pc, uint64_t time_
 
 // Writes the state at program end. The file is made under a temporary name
 // when the writer opens, so a target that cannot be written stops the
-// program before the show, and an old file stays until the new one is whole.
+// program before the show, and an old file stays until the new one is whole;
+// it is put in place once the run is over. After a break request (at any
+// moment until then) nothing is written and an old file stays as it was.
 class StateDumpWriter : public emu::MachineObserver {
  public:
   // False with an error message.
   bool Open(const std::string& path, std::string* error);
   void OnRetrace(const emu::EmulatedPc&, const emu::RetraceEvent&, emu::FrontPanel&) override {}
   void OnProgramEnd(const emu::EmulatedPc& pc, int exit_code) override;
+  void OnRunOver(bool broken) override;
   std::string Failure() const override { return error_; }
 
  private:
   std::unique_ptr<files::StagedOutput> output_;
   std::string path_;
   std::string error_;
+  bool written_ = false;
 };
 
-// Appends one record per retrace; the file is put in place at program end.
+// Appends one record per retrace; the file is put in place once the run is
+// over, and, as the state dump, not at all after a break request.
 class FrameDumpWriter : public emu::MachineObserver {
  public:
   // Makes the temporary file and writes the magic; false with an error.
   bool Open(const std::string& path, std::string* error);
   void OnRetrace(const emu::EmulatedPc& pc, const emu::RetraceEvent& event,
                  emu::FrontPanel& panel) override;
-  void OnProgramEnd(const emu::EmulatedPc& pc, int exit_code) override;
+  void OnRunOver(bool broken) override;
   std::string Failure() const override { return error_; }
 
  private:

@@ -20,7 +20,7 @@ struct ExportSettings {
 
 // art: the filled art block; cells: its Columns x Rows cells; art_record:
 // the art file's SAUCE record, or null. Everything is checked and made in memory before the file is
-// written; false with a message, the file then unchanged.
+// written; false with a message (Printable, host/text/quote.h), the file then unchanged.
 bool ExportProgram(const ExportSettings& settings, const ArtBlock& art,
                    std::span<const uint8_t> cells, const sauce::Record* art_record,
                    std::string* error);

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,71 @@ namespace record {
 namespace {
 
 constexpr int kPipeBytes = 1 << 20;  // room for about one frame in flight
+
+// The children running, by process id (0: a free entry), for the handlers
+// of signals that end the program: plain data, each entry set with the
+// signals held back.
+volatile std::sig_atomic_t g_children[8];
+
+void Remember(pid_t pid) {
+  for (volatile std::sig_atomic_t& child : g_children) {
+    if (child != 0) continue;
+    child = pid;
+    return;
+  }
+  // More children than entries: this one is not killed on a signal.
+}
+
+void Forget(pid_t pid) {
+  for (volatile std::sig_atomic_t& child : g_children)
+    if (child == pid) child = 0;
+}
+
+// Every signal that may come at any moment (not those a fault raises).
+sigset_t AsynchronousSignals() {
+  sigset_t set;
+  sigfillset(&set);
+  for (const int synchronous : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS})
+    sigdelset(&set, synchronous);
+  return set;
+}
+
+sigset_t BreakSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, signal_number);
+  return set;
+}
+
+// Waits until `fd` shows one of `events`: kDone; kFailed with errno set when
+// the wait cannot be made. kInterrupted once `flag` is set: the break
+// signals are held back from looking at it until the wait starts, so one
+// arriving in between still ends the wait; other signals wait on. Without a
+// flag any signal ends the wait with kInterrupted.
+ChildProcess::Result WaitFor(int fd, short events, const volatile std::sig_atomic_t* flag) {
+  const sigset_t breaks = BreakSignals();
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &breaks, &before);
+  ChildProcess::Result result = ChildProcess::Result::kInterrupted;
+  while (flag == nullptr || *flag == 0) {
+    pollfd ready{fd, events, 0};
+    const int polled = ppoll(&ready, 1, nullptr, &before);
+    const int poll_error = errno;
+    if (polled >= 0) {
+      result = ChildProcess::Result::kDone;
+      break;
+    }
+    if (poll_error != EINTR) {
+      result = ChildProcess::Result::kFailed;
+      sigprocmask(SIG_SETMASK, &before, nullptr);
+      errno = poll_error;
+      return result;
+    }
+    if (flag == nullptr) break;
+  }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  return result;
+}
 
 std::string ErrnoText(int number) { return std::strerror(number); }
 
@@ -58,6 +124,19 @@ std::string FindOnPath(const std::string& name) {
   return "";
 }
 
+void KillChildrenForSignal() {
+  const int saved = errno;
+  for (volatile std::sig_atomic_t& child : g_children) {
+    const pid_t pid = child;
+    if (pid <= 0) continue;
+    kill(-pid, SIGKILL);  // its group: programs it started too
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    child = 0;
+  }
+  errno = saved;
+}
+
 ChildProcess::~ChildProcess() { Kill(); }
 
 bool ChildProcess::Start(const std::string& program, const std::vector<std::string>& arguments,
@@ -92,13 +171,24 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
   sigset_t none;
   sigemptyset(&none);
   posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  // A group of its own: the terminal's Ctrl-C is this program's break, not
+  // the child's (this program ends it then).
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
+  // Signals are held back until the child is in the table, so no handler
+  // that ends the program misses it.
+  const sigset_t held = AsynchronousSignals();
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &held, &before);
   const int result =
       posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(), environ);
+  if (result == 0) Remember(pid_);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   close(pipe_ends[0]);
@@ -113,13 +203,13 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
   return true;
 }
 
-ChildProcess::WriteResult ChildProcess::Write(const void* data, size_t size, std::string* error) {
+ChildProcess::Result ChildProcess::Write(const void* data, size_t size, std::string* error) {
   if (input_ < 0) {
     *error = name_ + " is not running";
-    return WriteResult::kFailed;
+    return Result::kFailed;
   }
-  // The pipe does not block: waiting happens in poll, which a signal always
-  // interrupts, so a break request is seen even when the program is stuck.
+  // The pipe does not block: waiting happens in ppoll, which a break
+  // request always ends, so one is seen even when the program is stuck.
   const auto* bytes = static_cast<const char*>(data);
   int number = 0;
   while (size > 0) {
@@ -129,59 +219,59 @@ ChildProcess::WriteResult ChildProcess::Write(const void* data, size_t size, std
       size -= static_cast<size_t>(n);
       continue;
     }
-    if (n < 0 && errno == EINTR) return WriteResult::kInterrupted;
-    if (n < 0 && errno == EAGAIN) {
-      // The break signals are held back from checking the flag until the
-      // wait starts, so one arriving in between still ends the wait.
-      sigset_t breaks, before;
-      sigemptyset(&breaks);
-      for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&breaks, signal_number);
-      sigprocmask(SIG_BLOCK, &breaks, &before);
-      if (break_flag_ != nullptr && *break_flag_ != 0) {
-        sigprocmask(SIG_SETMASK, &before, nullptr);
-        return WriteResult::kInterrupted;
-      }
-      pollfd ready{input_, POLLOUT, 0};
-      const int polled = ppoll(&ready, 1, nullptr, &before);
-      const int poll_error = errno;
-      sigprocmask(SIG_SETMASK, &before, nullptr);
-      if (polled < 0) {
-        if (poll_error == EINTR) return WriteResult::kInterrupted;
-        number = poll_error;
-        break;
-      }
-      continue;
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+      const Result waited = WaitFor(input_, POLLOUT, break_flag_);
+      if (waited == Result::kDone) continue;
+      if (waited == Result::kInterrupted) return Result::kInterrupted;
+      number = errno;
+      break;
     }
     number = n < 0 ? errno : EIO;
     break;
   }
-  if (number == 0) return WriteResult::kDone;
+  if (number == 0) return Result::kDone;
   close(input_);
   input_ = -1;
   if (number != EPIPE) {
     Kill();
     *error = "cannot feed " + name_ + ": " + ErrnoText(number);
-    return WriteResult::kFailed;
+    return Result::kFailed;
   }
   const std::string ending = Reap();
   *error = name_ + " stopped before the recording ended (" +
            (ending.empty() ? "it exited with status 0" : ending) + ")";
-  return WriteResult::kFailed;
+  return Result::kFailed;
 }
 
-bool ChildProcess::Finish(std::string* error) {
+ChildProcess::Result ChildProcess::Finish(std::string* error) {
   if (input_ >= 0) {
     close(input_);
     input_ = -1;
   }
   if (pid_ < 0) {
     *error = name_ + " is not running";
-    return false;
+    return Result::kFailed;
+  }
+  if (!WaitForEnd()) {
+    Kill();
+    return Result::kInterrupted;
   }
   const std::string ending = Reap();
-  if (ending.empty()) return true;
+  if (ending.empty()) return Result::kDone;
   *error = name_ + " failed (" + ending + ")";
-  return false;
+  return Result::kFailed;
+}
+
+bool ChildProcess::WaitForEnd() {
+  // Without a break to watch for, Reap waits.
+  if (break_flag_ == nullptr) return true;
+  // A process descriptor turns readable when the child ends; a kernel
+  // without them (before Linux 5.3) leaves the wait to Reap.
+  const int handle = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+  if (handle < 0) return true;
+  const Result waited = WaitFor(handle, POLLIN, break_flag_);
+  close(handle);
+  return waited != Result::kInterrupted;
 }
 
 void ChildProcess::Kill() {
@@ -190,10 +280,11 @@ void ChildProcess::Kill() {
     input_ = -1;
   }
   if (pid_ > 0) {
-    kill(pid_, SIGKILL);
+    kill(-pid_, SIGKILL);  // its group: programs it started too
     int status = 0;
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
+    Forget(pid_);
     pid_ = -1;
   }
   if (error_output_ >= 0) {
@@ -207,8 +298,10 @@ std::string ChildProcess::Reap() {
   pid_t got;
   while ((got = waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {
   }
+  const int wait_error = errno;
+  Forget(pid_);
   pid_ = -1;
-  if (got < 0) return "cannot wait for it: " + ErrnoText(errno);
+  if (got < 0) return "cannot wait for it: " + ErrnoText(wait_error);
   std::string ending;
   if (WIFEXITED(status)) {
     if (WEXITSTATUS(status) == 0) return "";

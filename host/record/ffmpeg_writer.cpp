@@ -76,12 +76,12 @@ bool FfmpegWriter::Write(const render::Image& frame, bool changed,
   have_frame_ = true;
   std::string cause;
   switch (ffmpeg_.Write(yuv_.Planes().data(), yuv_.Planes().size(), &cause)) {
-    case ChildProcess::WriteResult::kDone: return true;
-    case ChildProcess::WriteResult::kInterrupted:
+    case ChildProcess::Result::kDone: return true;
+    case ChildProcess::Result::kInterrupted:
       interrupted_ = true;
       *error = "recording " + name_ + " was interrupted by a signal";
       return false;
-    case ChildProcess::WriteResult::kFailed: break;
+    case ChildProcess::Result::kFailed: break;
   }
   *error = "recording " + name_ + " failed: " + cause;
   return false;
@@ -94,13 +94,20 @@ bool FfmpegWriter::Finish(std::string* error) {
     return false;
   }
   std::string cause;
-  if (ffmpeg_.Finish(&cause)) {
-    // ffmpeg runs at its error log level, so anything it says is an error,
-    // even when it exits with success (a failed trailer does).
-    const std::string said = ffmpeg_.LastErrorLine();
-    if (said.empty()) return true;
-    *error = "recording " + name_ + " failed: ffmpeg reported an error: " + said;
-    return false;
+  switch (ffmpeg_.Finish(&cause)) {
+    case ChildProcess::Result::kDone: {
+      // ffmpeg runs at its error log level, so anything it says is an
+      // error, even when it exits with success (a failed trailer does).
+      const std::string said = ffmpeg_.LastErrorLine();
+      if (said.empty()) return true;
+      *error = "recording " + name_ + " failed: ffmpeg reported an error: " + said;
+      return false;
+    }
+    case ChildProcess::Result::kInterrupted:
+      interrupted_ = true;
+      *error = "recording " + name_ + " was interrupted by a signal";
+      return false;
+    case ChildProcess::Result::kFailed: break;
   }
   *error = "recording " + name_ + " failed: " + cause;
   return false;

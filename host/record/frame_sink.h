@@ -37,8 +37,8 @@ class FrameSink {
   // Stops at once after a failure or an interrupted show; the output is
   // then thrown away.
   virtual void Abandon() = 0;
-  // True when the last failed Write was cut short by a signal (a break
-  // request) rather than failing by itself.
+  // True when the last failed Write or Finish was cut short by a break
+  // request rather than failing by itself.
   virtual bool Interrupted() const { return false; }
   // The flag a break request sets; a sink that can wait on its output
   // stops waiting once it is set.

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "host/text/quote.h"
 #include "machine/emulated/wall_clock_pacer.h"
 
 namespace record {
@@ -29,8 +30,9 @@ std::string ProgressText(const std::string& name, uint64_t frames, double show_s
   return "recording " + name + ": " + text;
 }
 
+// The name as the user gave it, made printable: the line goes to a terminal.
 ProgressLine::ProgressLine(bool enabled, std::string name)
-    : enabled_(enabled), name_(std::move(name)), start_ns_(WallNs()) {}
+    : enabled_(enabled), name_(text::Printable(name)), start_ns_(WallNs()) {}
 
 double ProgressLine::WallSeconds() const { return static_cast<double>(WallNs() - start_ns_) / 1e9; }
 

@@ -7,6 +7,7 @@
 
 #include "host/record/container_check.h"
 #include "host/render/image_scale.h"
+#include "host/text/quote.h"
 
 namespace record {
 
@@ -30,10 +31,10 @@ void RecordingObserver::OnRetrace(const emu::EmulatedPc& pc, const emu::RetraceE
   if (!RecordFrame(pc, event.frame, true)) {
     Abandon();
     progress_.Finish(frames_, RecordedNs(), false);
-    // A break request ends the show right after this retrace; any other
-    // signal leaves it running, and the lost recording is reported at the
-    // end.
-    if (interrupted_) return;
+    // A break request ends the show right after this retrace (the encoder
+    // may have failed of it too); a write interrupted otherwise leaves it
+    // running, and the lost recording is reported at the end.
+    if (interrupted_ || pc.BreakRequested()) return;
     // Fail leaves this frame at once; nothing here needs destroying.
     panel.Fail(fault_);
   }
@@ -78,39 +79,61 @@ bool RecordingObserver::RecordFrame(const emu::EmulatedPc& pc, uint64_t frame_nu
   return false;
 }
 
-void RecordingObserver::OnProgramEnd(const emu::EmulatedPc& pc, int exit_code) {
-  const bool broken_off = exit_code == 255 && pc.HostFault().empty();
-  if (stopped_) {
-    if (broken_off) {
-      ReportBreak();
-    } else if (interrupted_) {
-      failure_ = fault_ + "; " + settings_.path + " was not written";
-    }
+void RecordingObserver::OnProgramEnd(const emu::EmulatedPc& pc, int /*exit_code*/) {
+  if (!stopped_ && !pc.BreakRequested() && pc.HostFault().empty()) {
+    Complete(pc);
     return;
   }
-  // A host fault or a break cut the show short: no recording of half a show.
-  if (broken_off || !pc.HostFault().empty()) {
+  // A failure of its own, a host fault or a break cut the show short: no
+  // recording of half a show.
+  const bool was_stopped = stopped_;
+  if (!was_stopped) {
     Abandon();
     progress_.Finish(frames_, RecordedNs(), false);
-    if (broken_off) {
-      ReportBreak();
-    } else {
-      failure_ = "the recording was stopped; " + settings_.path + " was not written";
-    }
+  }
+  if (pc.BreakRequested()) {
+    ReportBreak();
+  } else if (!was_stopped) {
+    failure_ = "the recording was stopped; " + settings_.path + " was not written";
+  } else if (interrupted_) {
+    failure_ = fault_ + "; " + settings_.path + " was not written";
+  }
+}
+
+void RecordingObserver::Complete(const emu::EmulatedPc& pc) {
+  std::string error;
+  bool ok = HoldFinalScreen(pc);
+  if (ok) {
+    ok = sink_->Finish(&error) && IsWhole(&error);
+  } else {
+    error = fault_;
+  }
+  if (ok) {
+    stopped_ = true;
+    finished_ = true;
+    sink_.reset();
     return;
   }
-  if (!HoldFinalScreen(pc)) {
+  Abandon();
+  progress_.Finish(frames_, RecordedNs(), false);
+  if (pc.BreakRequested()) {
+    ReportBreak();
+  } else {
+    failure_ = error;
+  }
+}
+
+void RecordingObserver::OnRunOver(bool broken) {
+  if (!finished_) return;  // nothing to put in place; OnProgramEnd said why
+  finished_ = false;
+  if (broken) {
     Abandon();
     progress_.Finish(frames_, RecordedNs(), false);
-    failure_ = fault_;
+    ReportBreak();
     return;
   }
-  stopped_ = true;
-  const bool ok = sink_->Finish(&failure_) && IsWhole() && output_->Commit(&failure_);
-  sink_.reset();
-  if (!ok) output_->Discard();
-  completed_ = ok;
-  progress_.Finish(frames_, RecordedNs(), ok);
+  completed_ = output_->Commit(&failure_);
+  progress_.Finish(frames_, RecordedNs(), completed_);
 }
 
 // The screen as the program left it (the credit line, the cursor below it),
@@ -121,6 +144,8 @@ bool RecordingObserver::HoldFinalScreen(const emu::EmulatedPc& pc) {
   uint64_t frame = pc.RetracesStarted();
   while (!render::CursorBlinkShows(frame) || !render::CharacterBlinkShows(frame)) ++frame;
   for (uint64_t i = 0; i < settings_.hold_frames; ++i) {
+    // A break ends the hold as it ends the show, however long the hold.
+    if (pc.BreakRequested()) return false;
     if (!RecordFrame(pc, frame, i == 0)) return false;
     progress_.Update(frames_, RecordedNs());
   }
@@ -129,7 +154,7 @@ bool RecordingObserver::HoldFinalScreen(const emu::EmulatedPc& pc) {
 
 // A video that its encoder said it finished is looked at before it takes
 // the place of a file the user had.
-bool RecordingObserver::IsWhole() {
+bool RecordingObserver::IsWhole(std::string* error) {
   std::string ignored;
   const std::optional<RecordFormat> format = FormatOf(settings_.path, &ignored);
   if (!format || (*format != RecordFormat::kMp4 && *format != RecordFormat::kWebm &&
@@ -140,24 +165,26 @@ bool RecordingObserver::IsWhole() {
   const bool whole = fd >= 0 && IsCompleteVideo(*format, fd, &why);
   if (fd >= 0) close(fd);
   if (!whole)
-    failure_ = "recording " + settings_.path + " failed: the encoder ended without error but " +
-               "the file it wrote is not complete (" + why + ")";
+    *error = "recording " + settings_.path + " failed: the encoder ended without error but " +
+             "the file it wrote is not complete (" + why + ")";
   return whole;
 }
 
 // A break keeps its own exit code, so it is reported here rather than as
 // a failure.
-void RecordingObserver::ReportBreak() const {
+void RecordingObserver::ReportBreak() {
+  if (break_reported_) return;
+  break_reported_ = true;
   std::fprintf(stderr, "ansiloader: recording stopped by a break; %s was not written\n",
-               settings_.path.c_str());
+               text::Printable(settings_.path).c_str());
 }
 
 void RecordingObserver::Abandon() {
-  if (stopped_) return;
   stopped_ = true;
+  finished_ = false;
   if (sink_) sink_->Abandon();
   sink_.reset();
-  if (output_) output_->Discard();
+  if (output_ && !completed_) output_->Discard();
 }
 
 }  // namespace record

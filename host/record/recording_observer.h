@@ -1,6 +1,9 @@
 // The recorder as the machine sees it: at every vertical retrace it renders
 // the frame, scales it and hands it to the format's encoder; at the end of
-// the show it completes the file and puts it in place.
+// the show it holds the final screen and completes the file under its
+// temporary name; once the run is over it puts the file in place. A break
+// request at any moment before that (the hold and the encoder's finishing
+// included) leaves nothing.
 #ifndef ANSILOADER_HOST_RECORD_RECORDING_OBSERVER_H
 #define ANSILOADER_HOST_RECORD_RECORDING_OBSERVER_H
 
@@ -26,23 +29,29 @@ class RecordingObserver : public emu::MachineObserver {
   void OnRetrace(const emu::EmulatedPc& pc, const emu::RetraceEvent& event,
                  emu::FrontPanel& panel) override;
   void OnProgramEnd(const emu::EmulatedPc& pc, int exit_code) override;
+  void OnRunOver(bool broken) override;
   // A failure while completing the recording (one in the middle of the show
   // stops the machine with it as the host fault instead).
   std::string Failure() const override { return failure_; }
 
   uint64_t Frames() const { return frames_; }
-  // True once the recording is in place under its final name.
+  // True once the recording is in place under its final name (OnRunOver).
   bool Completed() const { return completed_; }
 
  private:
   // Renders frame `frame_number` of `pc` (or, with render false, repeats
   // the last frame unchanged) and hands it to the sink.
   bool RecordFrame(const emu::EmulatedPc& pc, uint64_t frame_number, bool render);
+  // The end of the show: the hold, then the file completed under its
+  // temporary name (finished_), or thrown away with the cause said.
+  void Complete(const emu::EmulatedPc& pc);
+  // False on a failure (fault_ says which) or a break request.
   bool HoldFinalScreen(const emu::EmulatedPc& pc);
   void Abandon();
-  // False with failure_ set when a video file is not complete.
-  bool IsWhole();
-  void ReportBreak() const;
+  // False with an error when a video file is not complete.
+  bool IsWhole(std::string* error);
+  // Says once that a break left the recording unwritten.
+  void ReportBreak();
   uint64_t RecordedNs() const;
 
   RecordingSettings settings_;
@@ -55,7 +64,9 @@ class RecordingObserver : public emu::MachineObserver {
   ProgressLine progress_;
   uint64_t frames_ = 0;
   bool stopped_ = false;
+  bool finished_ = false;  // complete under the temporary name
   bool completed_ = false;
+  bool break_reported_ = false;
   bool interrupted_ = false;  // a write was cut short by a signal
   std::string fault_;         // the cause of a stop in the middle of the show
   std::string failure_;

@@ -22,14 +22,17 @@ namespace {
 struct Shot {
   uint64_t time_ns = 0;
   std::string path;
-  // Written under a temporary name and put in place once complete.
+  // Written under a temporary name and put in place once the run is over.
   std::unique_ptr<files::StagedOutput> output;
+  bool written = false;  // the PNG is whole under the temporary name
 };
 
 // Writes each screenshot at the retrace after which its frame is on screen:
 // the frame drawn at retrace k stays until retrace k + 1. Times before the
 // first retrace take the first frame; times after the program's end take the
-// screen as the program left it.
+// screen as the program left it. Each is put in place once the run is over;
+// a break request before that leaves none, and a screenshot whose time had
+// not come is not made.
 class ScreenshotWriter : public emu::MachineObserver {
  public:
   ScreenshotWriter(std::vector<Shot> shots, bool aspect, int scale)
@@ -43,7 +46,18 @@ class ScreenshotWriter : public emu::MachineObserver {
   }
 
   void OnProgramEnd(const emu::EmulatedPc& pc, int /*exit_code*/) override {
+    if (pc.BreakRequested()) return;
     while (next_ < shots_.size()) Write(pc, pc.RetracesStarted(), shots_[next_++]);
+  }
+
+  void OnRunOver(bool broken) override {
+    for (Shot& shot : shots_) {
+      if (!shot.output) continue;
+      std::string error;
+      if (!broken && shot.written && !shot.output->Commit(&error) && failure_.empty())
+        failure_ = "--screenshot: " + error;
+      shot.output.reset();  // removes the temporary unless it was committed
+    }
   }
 
   std::string Failure() const override { return failure_; }
@@ -60,10 +74,11 @@ class ScreenshotWriter : public emu::MachineObserver {
     } else if (!files::WriteFully(shot.output->Descriptor(), png.data(), png.size())) {
       error = "cannot write '" + shot.path + "': " + std::strerror(errno);
     } else {
-      shot.output->Commit(&error);
+      shot.written = true;
+      return;
     }
-    shot.output.reset();  // removes the temporary unless it was committed
-    if (!error.empty() && failure_.empty()) failure_ = "--screenshot: " + error;
+    shot.output.reset();  // removes the temporary
+    if (failure_.empty()) failure_ = "--screenshot: " + error;
   }
 
   std::vector<Shot> shots_;

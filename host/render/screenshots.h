@@ -12,8 +12,9 @@
 namespace render {
 
 // An observer that writes each requested frame, resampled to 4:3 when
-// `aspect`, then enlarged `scale` times; null with an error message when a
-// request cannot be met (checked before the show starts).
+// `aspect`, then enlarged `scale` times, and puts the files in place when
+// the run is over (OnRunOver), none after a break; null with an error
+// message when a request cannot be met (checked before the show starts).
 std::unique_ptr<emu::MachineObserver> MakeScreenshots(
     const std::vector<ScreenshotRequest>& requests, bool aspect, int scale, std::string* error);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "host/text/quote.h"
 #include "presentation/art_show.h"
 #include "presentation/art_view.h"
 #include "presentation/data/art_block.h"
@@ -87,7 +88,7 @@ ViewTimeline TimelineOf(const show_art::PreparedArt& art, const RunSetup& setup)
 std::string ViewNote(const show_art::PreparedArt& art, const RunSetup& setup,
                      const ViewTimeline& timeline) {
   if (art.name.empty()) return "";
-  std::string note = art.name + ": " + std::to_string(art.width) + " \u00d7 " +
+  std::string note = text::Printable(art.name) + ": " + std::to_string(art.width) + " \u00d7 " +
                      std::to_string(art.height) + " cells";
   if (timeline.viewer) {
     std::string moves;

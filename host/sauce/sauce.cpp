@@ -5,41 +5,22 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <sstream>
 
-#include "host/display/cp437.h"
 #include "host/files/regular_file.h"
 #include "host/files/write_fully.h"
 #include "host/sauce/fields.h"
+#include "host/text/quote.h"
+#include "host/text/report.h"
 
 namespace sauce {
 
 namespace {
 
-std::string Utf8(const std::string& cp437) {
-  std::string out;
-  for (const char c : cp437)
-    display::AppendUtf8(&out, display::Cp437ToUnicode(static_cast<uint8_t>(c)));
-  return out;
-}
+// The record's text fields are code page 437.
+std::string Utf8(const std::string& cp437) { return text::FromCp437(cp437); }
 
-std::string Json(const std::string& utf8) {
-  std::string out = "\"";
-  for (const char c : utf8) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
+std::string Json(const std::string& utf8) { return text::JsonString(utf8); }
 
 std::string Hex(const uint8_t* bytes, size_t count) {
   std::string out;
@@ -130,8 +111,13 @@ std::string DescribeJson(const std::string& path, const Record& r,
   std::ostringstream out;
   const std::string date = IsoDate(r.date);
   out << "{\n"
-      << "  \"file\": " << Json(path) << ",\n"
-      << "  \"version\": " << Json(Utf8(r.version)) << ",\n"
+      << "  \"file\": " << Json(path) << ",\n";
+  // A name that is not UTF-8 has U+FFFD for its stray bytes in "file"; its
+  // bytes as they are follow in hex.
+  if (!text::IsUtf8(path))
+    out << "  \"file_bytes\": \"" << Hex(reinterpret_cast<const uint8_t*>(path.data()), path.size())
+        << "\",\n";
+  out << "  \"version\": " << Json(Utf8(r.version)) << ",\n"
       << "  \"title\": " << Json(Utf8(r.title)) << ",\n"
       << "  \"author\": " << Json(Utf8(r.author)) << ",\n"
       << "  \"group\": " << Json(Utf8(r.group)) << ",\n"
@@ -186,26 +172,25 @@ int PrintRecordOf(const std::string& path, Form form) {
   uint64_t size = 0;
   std::string error;
   if (!files::ReadRegularFileTail(path, kMaxTrailerSize, &tail, &size, &error)) {
-    std::cerr << "ansiloader: " << error << "\n";
+    text::ReportError(error);
     return 2;
   }
   Trailer trailer;
   if (!FindTrailer(std::span<const uint8_t>(tail), &trailer)) {
-    std::cerr << "ansiloader: " << path << " has no SAUCE record\n";
+    text::ReportError(path + " has no SAUCE record");
     return 2;
   }
   const std::vector<std::string> warnings = WarningsOf(trailer);
-  std::string text;
+  std::string printed;
   if (form == Form::kJson) {
-    text = DescribeJson(path, trailer.record, warnings);
+    printed = DescribeJson(path, trailer.record, warnings);
   } else {
-    for (const std::string& warning : warnings)
-      std::cerr << "ansiloader: " << path << ": " << warning << "\n";
-    text = Describe(trailer.record);
+    for (const std::string& warning : warnings) text::ReportError(path + ": " + warning);
+    printed = Describe(trailer.record);
   }
   // Written in full or reported (a closed pipe, a full disk).
-  if (!files::WriteFully(STDOUT_FILENO, text.data(), text.size())) {
-    std::cerr << "ansiloader: write error: " << std::strerror(errno) << "\n";
+  if (!files::WriteFully(STDOUT_FILENO, printed.data(), printed.size())) {
+    text::ReportError(std::string("write error: ") + std::strerror(errno));
     return 2;
   }
   return 0;

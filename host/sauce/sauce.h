@@ -10,10 +10,12 @@
 
 namespace sauce {
 
-// Every field decoded by data type, as "Field: value" lines, text in UTF-8.
+// Every field decoded by data type, as "Field: value" lines, text in UTF-8
+// (code page 437 fields as their glyphs, so no control character).
 std::string Describe(const Record& record);
-// The same as one JSON object (with a final newline); warnings go into its
-// "warnings" list.
+// The same as one JSON object (with a final newline), UTF-8; warnings go
+// into its "warnings" list. A path that is not UTF-8 has U+FFFD for its
+// stray bytes in "file" and all its bytes in hex in "file_bytes".
 std::string DescribeJson(const std::string& path, const Record& record,
                          const std::vector<std::string>& warnings);
 
@@ -25,8 +27,8 @@ enum class Form { kText, kJson };
 
 // Prints the record of the file at path to stdout, reading only the tail a
 // record and its comments can occupy; returns the exit code (2 with a
-// message on stderr when the file is not a regular file, cannot be read or
-// has no record).
+// message on stderr, made printable, when the file is not a regular file,
+// cannot be read or has no record).
 int PrintRecordOf(const std::string& path, Form form);
 
 }  // namespace sauce

@@ -5,6 +5,7 @@
 
 #include "host/sauce/loader_record.h"
 #include "host/sauce/record.h"
+#include "host/text/quote.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string error;
     if (!sauce::StampFile(argv[i], sauce::LoaderRecord(), &error)) {
-      std::cerr << "sauce_stamp: " << error << "\n";
+      std::cerr << "sauce_stamp: " << text::Printable(error) << "\n";
       return 2;
     }
   }

@@ -6,6 +6,7 @@
 #include "host/art/art_file.h"
 #include "host/show_art/art_block_fill.h"
 #include "host/show_art/credit_line.h"
+#include "host/text/quote.h"
 
 namespace show_art {
 
@@ -41,9 +42,7 @@ void SetCredit(const std::string& cp437, ArtBlock* block) {
   std::memcpy(block->CreditLine + 1, cp437.data(), length);
 }
 
-}  // namespace
-
-bool PrepareArt(const ArtRequest& request, PreparedArt* prepared, std::string* error) {
+bool Prepare(const ArtRequest& request, PreparedArt* prepared, std::string* error) {
   *prepared = PreparedArt{};
   std::string credit;
   if (request.credit && !CreditFromUtf8(*request.credit, &credit, error)) return false;
@@ -58,7 +57,11 @@ bool PrepareArt(const ArtRequest& request, PreparedArt* prepared, std::string* e
   }
 
   art::Canvas canvas;
-  if (!art::ReadArtFile(request.file, request.format, &canvas, error)) return false;
+  art::ReadOptions read;
+  read.format = request.format;
+  read.width = request.width;
+  read.encoding = request.encoding;
+  if (!art::ReadArtFile(request.file, read, &canvas, error)) return false;
   const CellGrid grid{canvas.width, canvas.height,
                       reinterpret_cast<const uint8_t*>(canvas.cells.data())};
   static_assert(sizeof(art::Cell) == 2);
@@ -79,8 +82,18 @@ bool PrepareArt(const ArtRequest& request, PreparedArt* prepared, std::string* e
   prepared->aspect = canvas.aspect;
   prepared->sauce = canvas.sauce;
   for (const std::string& warning : canvas.warnings)
-    prepared->notes.push_back(request.file + ": " + warning);
+    prepared->notes.push_back(text::Printable(request.file + ": " + warning));
   return true;
+}
+
+}  // namespace
+
+bool PrepareArt(const ArtRequest& request, PreparedArt* prepared, std::string* error) {
+  if (Prepare(request, prepared, error)) return true;
+  // The message names the file or quotes the credit; it goes to standard
+  // error or the page as it is.
+  *error = text::Printable(*error);
+  return false;
 }
 
 }  // namespace show_art

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/art/art_file.h"
 #include "host/art/canvas.h"
 #include "host/show_art/fit.h"
 #include "presentation/data/art_block.h"
@@ -20,11 +21,13 @@ namespace show_art {
 // The automatic scroll's speed unless --scroll-speed says otherwise.
 inline constexpr double kDefaultScrollSpeed = 8;
 
-// What the user asked for (FILE, --format, --rows, --columns, --credit,
-// --scroll-speed).
+// What the user asked for (FILE, --format, --width, --encoding, --rows,
+// --columns, --credit, --scroll-speed).
 struct ArtRequest {
-  std::string file;                   // empty: the built-in picture
-  std::optional<art::Format> format;  // unset: detected
+  std::string file;                       // empty: the built-in picture
+  std::optional<art::Format> format;      // unset: detected
+  std::optional<int> width;               // unset: the file's
+  std::optional<art::Encoding> encoding;  // unset: detected
   FitChoice fit;
   std::optional<std::string> credit;          // UTF-8; unset: from the file
   double scroll_speed = kDefaultScrollSpeed;  // rows a second; 0: no automatic scroll
@@ -39,7 +42,7 @@ struct PreparedArt {
   bool built_in = true;
   ArtBlock block{};
   std::vector<uint8_t> cells;  // block.Columns x block.Rows cells, row after row
-  // The file's name (as given) and its size in cells as read; for the
+  // The file's name (as given, raw bytes) and its size in cells as read; for the
   // built-in picture "" and 80 x 19.
   std::string name;
   int width = 80;
@@ -49,7 +52,7 @@ struct PreparedArt {
   // none).
   std::string padding;
   // Lines for standard error, each naming the file: what the file holds
-  // that cannot be shown as it was meant.
+  // that cannot be shown as it was meant. Printable (host/text/quote.h).
   std::vector<std::string> notes;
   // The pixel shape the art's SAUCE record asks for.
   art::Aspect aspect = art::Aspect::kUnspecified;
@@ -58,7 +61,8 @@ struct PreparedArt {
 
 // The built-in picture and credit line when nothing else is asked for.
 // False with a message (naming the file, and the byte offset where the file
-// is at fault) when the art cannot be shown as asked.
+// is at fault) when the art cannot be shown as asked; the message is
+// Printable (host/text/quote.h).
 bool PrepareArt(const ArtRequest& request, PreparedArt* prepared, std::string* error);
 
 }  // namespace show_art

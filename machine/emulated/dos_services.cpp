@@ -14,7 +14,11 @@ uint16_t EmulatedPc::OutputWrite(const void* data, uint16_t count) {
   const auto* bytes = static_cast<const uint8_t*>(data);
   Log(MachineEvent::kOutputWrite, count, count ? bytes[0] : 0);
   // On the console the BIOS teletype shows what DOS wrote.
-  return output_.Write(bytes, count, [this](uint8_t ch) { TeletypeOutput(ch); });
+  const uint16_t error =
+      output_.Write(bytes, count, &break_requested_, [this](uint8_t ch) { TeletypeOutput(ch); });
+  // A break that came while the write waited ends the program here.
+  CheckBreak();
+  return error;
 }
 
 void* EmulatedPc::HeapGet(uint16_t size) {

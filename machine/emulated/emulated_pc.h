@@ -64,6 +64,10 @@ class MachineObserver {
   virtual bool ProvidesKeys() const { return false; }
   // A failure to report after the run (a file that could not be written).
   virtual std::string Failure() const { return {}; }
+  // Called by the host once the run is over: after OnProgramEnd and any
+  // hold of the final screen. The observer puts the files it made in place,
+  // or throws them away when `broken` (a break request came before this).
+  virtual void OnRunOver(bool /*broken*/) {}
 };
 
 // One machine operation, for tests that check what the loader did and in
@@ -152,6 +156,8 @@ class EmulatedPc {
   // does not answer there).
   const std::array<uint8_t, kTextMemorySize>& mono_text() const { return mono_text_; }
   const BiosDataArea& bios() const { return bios_; }
+  // Standard output, and what of it the host could not write.
+  const DosOutput& dos_output() const { return output_; }
 
   // The colour text window B800:0000 as the CPU sees it.
   uint8_t ColourTextByte(size_t offset) const {

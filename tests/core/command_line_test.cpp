@@ -90,7 +90,7 @@ TEST(CommandLine, StdoutOnACharacterDevice) {
   unlink(state.c_str());
 
   const ProgramRun full_run = RunLoader({"--display=none"}, "/dev/full");
-  EXPECT_EQ(full_run.exit_code, 28) << "ENOSPC of the failed write";
+  EXPECT_EQ(full_run.exit_code, 160) << "a device's write fault, as DOS gives it";
   EXPECT_EQ(full_run.err, "");
 }
 
@@ -267,6 +267,9 @@ TEST(CommandLine, TheEdgesOfEachRangeAreAccepted) {
       {"--key-at=0"},
       {"--heap-limit=655360"},
       {"--key-at=1e1"},
+      // Too small for a double: the tiny value (or 0) strtod gives.
+      {"--key-at=1e-320"},
+      {"--key-at=1e-400"},
   };
   for (const std::vector<std::string>& args : runs) {
     std::vector<std::string> argv = {"--display=none"};
@@ -310,6 +313,55 @@ TEST(CommandLine, EmptyValuesAndDashAreNoFileNames) {
     EXPECT_NE(r.err.find("ansiloader: " + c.message), std::string::npos)
         << c.args[0] << ": " << r.err;
     EXPECT_TRUE(cwd.Names().empty()) << c.args[0] << ": no file written";
+  }
+}
+
+// Options that contradict each other, or that nothing in the run uses, are
+// refused before anything is written, the message naming both sides.
+TEST(CommandLine, OptionsThatContradictOrDoNothingAreRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::string both = "--square-pixels and --aspect contradict each other";
+  const std::string hold = "--hold applies to recordings (--record=FILE) only";
+  const Case cases[] = {
+      {{"--display=none", "--square-pixels", "--aspect"}, both},
+      {{"--display=none", "--aspect", "--square-pixels", "--screenshot=1:x.png"}, both},
+      {{"--aspect", "--square-pixels", "--record=x.gif"}, both},
+      {{"--display=none", "--hold=3"}, hold},
+      {{"--display=none", "--hold=0", "--screenshot=1:x.png"}, hold},
+      {{"--display=terminal", "--hold=2"}, hold},
+  };
+  for (const Case& c : cases) {
+    TempDir cwd;
+    std::vector<std::string> argv = {ANSILOADER_BINARY};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    ProgramSetup setup;
+    const std::string where = cwd.path();
+    setup.in_child = [where] { (void)!chdir(where.c_str()); };
+    const ProgramRun r = testing_support::RunProgram(argv, setup);
+    EXPECT_EQ(r.exit_code, 2) << c.args[1];
+    EXPECT_EQ(r.out, "") << c.args[1];
+    EXPECT_NE(r.err.find("ansiloader: " + c.message), std::string::npos)
+        << c.args[1] << ": " << r.err;
+    EXPECT_TRUE(cwd.Names().empty()) << c.args[1] << ": no file written";
+  }
+}
+
+// An output named by a link to standard output that is a pipe (the link in
+// /proc leads to no file): refused, the message saying it is a pipe.
+TEST(CommandLine, AnOutputOnAPipeIsCalledAPipe) {
+  for (const char* path : {"/proc/self/fd/1", "/dev/stdout"}) {
+    const ProgramRun r = testing_support::RunProgram(
+        {"/bin/sh", "-c",
+         "{ \"$0\" --display=none --dump-state=\"$1\"; echo \"exit $?\" >&2; } | cat",
+         ANSILOADER_BINARY, path});
+    EXPECT_EQ(r.out, "") << path;
+    EXPECT_NE(r.err.find(std::string("ansiloader: cannot write '") + path +
+                         "': it is a pipe, not a regular file\nexit 2\n"),
+              std::string::npos)
+        << path << ": " << r.err;
   }
 }
 

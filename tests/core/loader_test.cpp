@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "machine/emulated/emulated_pc.h"
@@ -104,17 +107,36 @@ TEST(LoaderEndState, OnTheConsoleTheLineEndMovesTheCursorBelowTheCredit) {
   EXPECT_EQ(cursor.col, 0);
 }
 
-TEST(LoaderOutput, AFailedWriteOnADeviceEndsWithItsErrorCode) {
-  const int full_fd = open("/dev/full", O_WRONLY);
-  ASSERT_GE(full_fd, 0);
-  EmulatedPc pc;
-  const ShowRun run = RunShow(full_fd, 0, &pc);
-  close(full_fd);
-  EXPECT_EQ(run.exit_code, 28);  // ENOSPC
-  // Nothing of the screen is set back: the credit line stays, the cursor is
-  // shown, the line end never reached the screen.
-  ExpectCreditPage(pc);
-  EXPECT_EQ(CursorOf(pc).row, 0);
+// A write that the host fails on a device comes back as the DOS error the
+// loader's DOS build gives for the same failure: a critical error "write
+// fault" (device error 0Ah) that its INT 24h handler fails, which it counts
+// as 150 + 0Ah; on a handle not open for writing, DOS error 5, access
+// denied. The program ends with it, and the host keeps what was lost.
+TEST(LoaderOutput, AFailedWriteOnADeviceEndsWithTheDosErrorCode) {
+  struct Case {
+    const char* name;
+    std::function<int()> open_output;  // the descriptor standard output is on
+    int exit_code;
+    int lost_error;  // the host's error kept for the host to report
+  };
+  const Case cases[] = {
+      {"a full device", [] { return open("/dev/full", O_WRONLY); }, 160, ENOSPC},
+      {"a device open to read", [] { return open("/dev/null", O_RDONLY); }, 5, EBADF},
+  };
+  for (const Case& c : cases) {
+    const int fd = c.open_output();
+    ASSERT_GE(fd, 0) << c.name;
+    EmulatedPc pc;
+    const ShowRun run = RunShow(fd, 0, &pc);
+    close(fd);
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.name;
+    EXPECT_EQ(pc.dos_output().LostError(), c.lost_error) << c.name;
+    EXPECT_GE(pc.dos_output().LostBytes(), 2u) << c.name << ": the line end at least";
+    // Nothing of the screen is set back: the credit line stays, the cursor
+    // is shown, the line end never reached the screen.
+    ExpectCreditPage(pc);
+    EXPECT_EQ(CursorOf(pc).row, 0) << c.name;
+  }
 }
 
 TEST(LoaderOutput, AFileThatCannotTakeTheLineEndStillGivesZero) {
@@ -122,9 +144,13 @@ TEST(LoaderOutput, AFileThatCannotTakeTheLineEndStillGivesZero) {
   ASSERT_EQ(pipe(fds), 0);
   close(fds[0]);  // a closed pipe: EPIPE (SIGPIPE is ignored by the host)
   std::signal(SIGPIPE, SIG_IGN);
-  const ShowRun run = RunShow(fds[1]);
+  EmulatedPc pc;
+  const ShowRun run = RunShow(fds[1], 0, &pc);
   close(fds[1]);
   EXPECT_EQ(run.exit_code, 0);
+  // What was lost is kept for the host to say.
+  EXPECT_EQ(pc.dos_output().LostBytes(), 2u);
+  EXPECT_EQ(pc.dos_output().LostError(), EPIPE);
 }
 
 TEST(LoaderOutput, ErrorLineFormat) {

@@ -72,6 +72,26 @@ TEST(FatalSignals, EndTheProgramAndRemoveTheTemporary) {
   }
 }
 
+// More outputs than the first table of temporaries holds (32): a signal
+// takes every one of their temporaries with it.
+TEST(FatalSignals, RemoveTheTemporariesOfEveryOutput) {
+  TempDir bin, dir;
+  ProgramSetup setup;
+  setup.environment = {StuckFfmpeg(bin)};
+  const std::string started = bin.File("started");
+  setup.while_running = [&](pid_t pid) {
+    WaitUntil([&] { return !ReadFile(started).empty(); }, 60);
+    kill(pid, SIGUSR1);
+  };
+  std::vector<std::string> args = {ANSILOADER_BINARY, "--record=" + dir.File("show.mkv")};
+  for (int i = 0; i < 40; ++i)
+    args.push_back("--screenshot=5:" + dir.File("shot" + std::to_string(i) + ".png"));
+  const ProgramRun r = testing_support::RunProgram(args, setup);
+  EndStandIn(bin);
+  EXPECT_EQ(r.exit_code, 128 + SIGUSR1) << r.err;
+  EXPECT_TRUE(dir.Names().empty()) << dir.Names().size() << " files left";
+}
+
 // The folder of the recording renamed while the encoder works: the stand-in
 // then cannot write its file and fails, and the temporary is removed from
 // the folder under its new name.

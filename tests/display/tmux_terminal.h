@@ -42,6 +42,9 @@ class TmuxTerminal {
   void SendKeys(const std::string& keys, bool literal);
   // Makes the pane columns x rows, as a user resizing the terminal does.
   bool Resize(int columns, int rows);
+  // Any tmux command on this terminal's server ("list-buffers"), and what
+  // it prints.
+  std::string Command(const std::string& arguments) const { return Tmux(arguments); }
 
  private:
   std::string Tmux(const std::string& arguments) const;

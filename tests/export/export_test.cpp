@@ -169,8 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"NamesWithoutMakeExe", {"--title=x", "--dump-state=OUT"}, "requires --make-exe"},
         Refusal{"MakeExeWithARecording",
                 {"--make-exe=OUT", "--record=OUT.gif"},
-                "shows nothing; it takes FILE, --format, --rows, --columns, --scroll-speed, "
-                "--credit, --title, --author and --group only (--record was given)"},
+                "shows nothing; it takes FILE, --format, --width, --encoding, --rows, --columns, "
+                "--scroll-speed, --credit, --title, --author and --group only (--record was "
+                "given)"},
         Refusal{"ArtFileMissing", {"--make-exe=OUT", "DIR/missing.ans"}, "missing.ans"},
         Refusal{"CreditOutsideCodePage437", {"--make-exe=OUT", "--credit=€"}, "--credit: U+20AC"},
         Refusal{"DirectoryMissing", {"--make-exe=DIR/missing/ART.EXE"}, "does not exist"},

@@ -126,7 +126,21 @@ TEST_P(GoldenOutputs, ByteIdentical) {
     argv.push_back(a.substr(0, name_at) + (dir_ / a.substr(name_at)).string() +
                    (a.back() == '/' ? "/" : ""));
   }
-  argv.insert(argv.begin() + 1, kPinnedDefaults.begin(), kPinnedDefaults.end());
+  // Each pinned flag where it applies: --hold only with a recording, and
+  // --square-pixels not with --aspect (both are refused otherwise; there
+  // they never changed an output).
+  const auto given = [&](const char* prefix) {
+    for (const std::string& a : c.args)
+      if (a.rfind(prefix, 0) == 0) return true;
+    return false;
+  };
+  std::vector<std::string> pinned;
+  for (const std::string& flag : kPinnedDefaults) {
+    if (flag == "--hold=0" && !given("--record=")) continue;
+    if (flag == "--square-pixels" && given("--aspect")) continue;
+    pinned.push_back(flag);
+  }
+  argv.insert(argv.begin() + 1, pinned.begin(), pinned.end());
   testing_support::ProgramSetup setup;
   setup.stdout_path = c.stdout_path;
   const ProgramRun run = RunProgram(argv, setup);

@@ -27,7 +27,8 @@ class ArtCommandLine : public testing::Test {
  protected:
   void SetUp() override {
     const art_fixture::Art art = art_fixture::Pattern(80, 30, false, false, false);
-    Write("tall.bin", art_fixture::Bin(art));
+    // 80 columns, as its record says (BinaryText without one is 160 wide).
+    Write("tall.bin", Joined(art_fixture::Bin(art), art_fixture::Sauce(5, 40, 0, 0, 0)));
     // 8-dot cells and square pixels, as the SAUCE record says.
     Write("square.bin", Joined(art_fixture::Bin(art_fixture::Pattern(80, 19, false, false, false)),
                                art_fixture::Sauce(5, 40, 0, 0, art_fixture::kEightDots | 0x10)));
@@ -36,6 +37,7 @@ class ArtCommandLine : public testing::Test {
     Write("short.xb", xbin);
     Write("empty.ans", {});
     Write("narrow.xb", {'X', 'B', 'I', 'N', 0x1A, 0, 0, 19, 0, 16, 0x00});  // 0 columns
+    Write("pack.zip", {'P', 'K', 3, 4, 20, 0, 0, 0, 8, 0});
   }
 
   void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -84,6 +86,17 @@ TEST_F(ArtCommandLine, RefusesBeforeTheShowStartsAndWritesNothing) {
        {"--scroll-speed=1000.5", "@tall.bin"},
        "--scroll-speed: '1000.5' is out of range"},
       {"scroll speed without art", {"--scroll-speed=4"}, "--scroll-speed needs an art FILE"},
+      {"width without art", {"--width=80"}, "--width needs an art FILE"},
+      {"width zero", {"--width=0", "@tall.bin"}, "--width: '0' is out of range"},
+      {"width past 4096", {"--width=4097", "@tall.bin"}, "--width: '4097' is out of range"},
+      {"width a word", {"--width=wide", "@tall.bin"}, "--width: 'wide'"},
+      {"encoding without art", {"--encoding=utf-8"}, "--encoding needs an art FILE"},
+      {"unknown encoding",
+       {"--encoding=latin1", "@tall.bin"},
+       "--encoding: 'latin1' is none of cp437, utf-8"},
+      {"a ZIP archive",
+       {"@pack.zip"},
+       "pack.zip: offset 0: not text art: the file is a ZIP archive"},
   };
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(r.name);

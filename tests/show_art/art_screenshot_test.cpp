@@ -76,12 +76,13 @@ const Case kCases[] = {
        f->cell_width = 8;
        f->note = ": 160 \u00d7 19 cells; panning 40 columns at 8 rows/s, key at 3 s (--key-at)";
      }},
+    // BinaryText without a record is 160 columns wide; --width says 80.
     {"BinNamedOtherwiseReadAsFormatBin",
      [](Fixture* f) {
        f->art = art_fixture::Pattern(80, 19, false, false, false);
        f->bytes = art_fixture::Bin(f->art);
        f->file_name = "screen.dump";
-       f->args = {"--format=bin"};
+       f->args = {"--format=bin", "--width=80"};
      }},
     {"XBinCompressedWithPaletteFontAndIceColours",
      [](Fixture* f) {
