@@ -1,5 +1,5 @@
 // A file rewritten into what ansilove reads as the file means, where
-// ansilove is known to misread it (docs/art-formats.md lists each case):
+// ansilove is known to misread it (docs/conformance.md lists each case):
 // the second reference of the conformance run. Every rewrite keeps the
 // meaning the format gives the bytes (ANSI.SYS's, the SAUCE record's) and
 // changes only how it is said, in sequences ansilove reads right:
