@@ -1,5 +1,7 @@
 #include "host/art/utf8_text.h"
 
+#include <string_view>
+
 #include "host/display/cp437.h"
 
 namespace art {
@@ -7,31 +9,10 @@ namespace art {
 namespace {
 
 // The character at bytes[at] and its length; -1 (length 1) for a byte that
-// starts no valid UTF-8 character (a stray continuation, an overlong form,
-// a surrogate, past U+10FFFF, cut off).
+// starts no valid UTF-8 character.
 int32_t CodePoint(std::span<const uint8_t> bytes, size_t at, size_t* length) {
-  const uint8_t lead = bytes[at];
-  *length = 1;
-  if (lead < 0x80) return lead;
-  size_t n = 0;
-  int32_t value = 0, least = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    n = 2, value = lead & 0x1F, least = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    n = 3, value = lead & 0x0F, least = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    n = 4, value = lead & 0x07, least = 0x10000;
-  } else {
-    return -1;
-  }
-  if (bytes.size() - at < n) return -1;
-  for (size_t i = 1; i < n; ++i) {
-    if ((bytes[at + i] & 0xC0) != 0x80) return -1;
-    value = value << 6 | (bytes[at + i] & 0x3F);
-  }
-  if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return -1;
-  *length = n;
-  return value;
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return display::DecodeUtf8(text, at, length);
 }
 
 }  // namespace

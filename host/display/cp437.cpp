@@ -36,47 +36,6 @@ struct ReverseTable {
   }
 };
 
-// One character of UTF-8 from text[*at]; -1 for a malformed sequence (an
-// overlong form, a surrogate, past U+10FFFF, a cut-off end), which skips
-// one byte.
-int32_t NextCodePoint(const std::string& text, size_t* at) {
-  const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
-  const uint8_t lead = byte(*at);
-  size_t length = 0;
-  int32_t value = 0;
-  int32_t least = 0;
-  if (lead < 0x80) {
-    ++*at;
-    return lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2, value = lead & 0x1F, least = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, value = lead & 0x0F, least = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, value = lead & 0x07, least = 0x10000;
-  } else {
-    ++*at;
-    return -1;
-  }
-  if (*at + length > text.size()) {
-    ++*at;
-    return -1;
-  }
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte(*at + i) & 0xC0) != 0x80) {
-      ++*at;
-      return -1;
-    }
-    value = value << 6 | (byte(*at + i) & 0x3F);
-  }
-  if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-    ++*at;
-    return -1;
-  }
-  *at += length;
-  return value;
-}
-
 }  // namespace
 
 char32_t Cp437ToUnicode(uint8_t byte) {
@@ -94,6 +53,32 @@ int UnicodeToCp437(char32_t character) {
                                    std::pair<char32_t, uint8_t>{character, 0});
   if (it == table.entries.end() || it->first != character) return -1;
   return it->second;
+}
+
+int32_t DecodeUtf8(std::string_view text, size_t at, size_t* length) {
+  const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
+  const uint8_t lead = byte(at);
+  *length = 1;
+  if (lead < 0x80) return lead;
+  size_t n = 0;
+  int32_t value = 0, least = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    n = 2, value = lead & 0x1F, least = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    n = 3, value = lead & 0x0F, least = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    n = 4, value = lead & 0x07, least = 0x10000;
+  } else {
+    return -1;
+  }
+  if (text.size() - at < n) return -1;
+  for (size_t i = 1; i < n; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return -1;
+    value = value << 6 | (byte(at + i) & 0x3F);
+  }
+  if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return -1;
+  *length = n;
+  return value;
 }
 
 void AppendUtf8(std::string* out, char32_t c) {
@@ -118,7 +103,9 @@ bool Utf8ToCp437(const std::string& text, std::string* cp437, std::string* probl
   std::string out;
   for (size_t at = 0; at < text.size();) {
     const size_t start = at;
-    const int32_t value = NextCodePoint(text, &at);
+    size_t length = 0;
+    const int32_t value = DecodeUtf8(text, at, &length);
+    at += length;
     if (value < 0) {
       *problem = "not UTF-8 at byte " + std::to_string(start);
       return false;
@@ -140,7 +127,9 @@ bool Utf8ToCp437(const std::string& text, std::string* cp437, std::string* probl
 std::string Utf8ToCp437OrQuestionMarks(const std::string& text) {
   std::string out;
   for (size_t at = 0; at < text.size();) {
-    const int32_t value = NextCodePoint(text, &at);
+    size_t length = 0;
+    const int32_t value = DecodeUtf8(text, at, &length);
+    at += length;
     const int byte = value < 0 ? -1 : UnicodeToCp437(static_cast<char32_t>(value));
     out.push_back(byte < 0 ? '?' : static_cast<char>(byte));
   }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace display {
 
@@ -16,6 +17,12 @@ char32_t Cp437ToUnicode(uint8_t byte);
 // The CP437 byte of a Unicode character from 0x20 up, or -1 when code page
 // 437 has none. Printable ASCII maps to itself.
 int UnicodeToCp437(char32_t character);
+
+// The UTF-8 character at text[at]: its value, with its length in *length;
+// or -1 with *length = 1 when the bytes there are none (a stray
+// continuation byte, an overlong form, a surrogate, past U+10FFFF, cut off
+// by the end).
+int32_t DecodeUtf8(std::string_view text, size_t at, size_t* length);
 
 // Appends the UTF-8 form of a character.
 void AppendUtf8(std::string* out, char32_t character);

@@ -10,33 +10,12 @@ namespace text {
 namespace {
 
 // The length of the valid UTF-8 character at text[at] and its value, or 0
-// when the bytes there are none (a stray continuation byte, an overlong
-// form, a surrogate, past U+10FFFF, cut off by the end).
+// when the bytes there are none.
 size_t CharacterAt(std::string_view text, size_t at, char32_t* value) {
-  const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
-  const uint8_t lead = byte(at);
   size_t length = 0;
-  char32_t c = 0;
-  char32_t least = 0;
-  if (lead < 0x80) {
-    *value = lead;
-    return 1;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2, c = lead & 0x1F, least = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, c = lead & 0x0F, least = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, c = lead & 0x07, least = 0x10000;
-  } else {
-    return 0;
-  }
-  if (text.size() - at < length) return 0;
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) return 0;
-    c = c << 6 | (byte(at + i) & 0x3F);
-  }
-  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-  *value = c;
+  const int32_t c = display::DecodeUtf8(text, at, &length);
+  if (c < 0) return 0;
+  *value = static_cast<char32_t>(c);
   return length;
 }
 
@@ -47,7 +26,7 @@ bool IsControl(char32_t c) {
 }
 
 void AppendHex(std::string* out, const char* form, unsigned value) {
-  char digits[8];
+  char digits[16];
   std::snprintf(digits, sizeof digits, form, value);
   *out += digits;
 }
