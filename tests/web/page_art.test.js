@@ -62,18 +62,8 @@ describe('art on the page', () => {
     const {page, problems} = await web.openPage(browser, '?still=2.5&key-at=3');
     try {
       await web.waitForState(page, ['still']);
-      const bytes = fs.readFileSync(kOtherArt).toString('base64');
-      await page.evaluate((name, base64) => {
-        window.ansiloaderPage.artState = 'waiting';
-        const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-        const transfer = new DataTransfer();
-        transfer.items.add(new File([data], name));
-        const target = document.getElementById('screen');
-        for (const type of ['dragenter', 'dragover', 'drop'])
-          target.dispatchEvent(new DragEvent(type, {bubbles: true, cancelable: true,
-                                                    dataTransfer: transfer}));
-      }, path.basename(kOtherArt), bytes);
-      await page.waitForFunction(() => window.ansiloaderPage.artState === 'shown', {polling: 20});
+      await web.dropFile(page, path.basename(kOtherArt), fs.readFileSync(kOtherArt));
+      assert.equal(await page.evaluate(() => window.ansiloaderPage.artState), 'shown');
       web.assertSameImage(await stillAfterArt(page),
                           web.nativeScreenshot(2.5, ['--key-at=3', kOtherArt]), 'dropped');
       assert.deepEqual(problems, []);
