@@ -9,7 +9,7 @@
 namespace emu {
 
 void EmulatedPc::WaitMicroseconds(uint32_t us) {
-  Log(MachineEvent::kWait, us);
+  Log({.kind = MachineEvent::kWait, .microseconds = us});
   Advance(static_cast<uint64_t>(us) * 1000);
 }
 
@@ -38,7 +38,7 @@ uint16_t EmulatedPc::ReadKey() {
     const uint64_t now = clock_.NowNs();
     Advance(until > now ? until - now : 0);
   }
-  Log(MachineEvent::kReadKey, code);
+  Log({.kind = MachineEvent::kReadKey, .value = code});
   return code;
 }
 

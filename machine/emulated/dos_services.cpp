@@ -12,7 +12,9 @@ namespace emu {
 uint16_t EmulatedPc::OutputWrite(const void* data, uint16_t count) {
   CheckBreak();
   const auto* bytes = static_cast<const uint8_t*>(data);
-  Log(MachineEvent::kOutputWrite, count, count ? bytes[0] : 0);
+  Log({.kind = MachineEvent::kOutputWrite,
+       .count = count,
+       .value = count ? static_cast<uint32_t>(bytes[0]) : 0u});
   // On the console the BIOS teletype shows what DOS wrote.
   const uint16_t error =
       output_.Write(bytes, count, &break_requested_, [this](uint8_t ch) { TeletypeOutput(ch); });
@@ -24,12 +26,12 @@ uint16_t EmulatedPc::OutputWrite(const void* data, uint16_t count) {
 void* EmulatedPc::HeapGet(uint16_t size) {
   CheckBreak();
   void* block = heap_.Get(size);
-  Log(MachineEvent::kHeapGet, size, block != nullptr);
+  Log({.kind = MachineEvent::kHeapGet, .count = size, .granted = block != nullptr});
   return block;
 }
 
 void EmulatedPc::HeapRelease(void* block, uint16_t size) {
-  Log(MachineEvent::kHeapRelease, size);
+  Log({.kind = MachineEvent::kHeapRelease, .count = size});
   if (!heap_.Release(block, size)) Fail("the loader released a heap block it does not own");
   CheckBreak();
 }

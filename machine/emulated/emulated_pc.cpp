@@ -157,7 +157,8 @@ uint8_t EmulatedPc::PortIn(uint16_t port) {
   Advance(kPortAccessNs);
   const uint8_t entry = vga_.dac.ReadIndex();
   const uint8_t value = vga_.PortIn(port, clock_.InRetrace());
-  if (port == PortDacData && vga_.dac.ReadIndex() != entry) Log(MachineEvent::kDacRead, entry);
+  if (port == PortDacData && vga_.dac.ReadIndex() != entry)
+    Log({.kind = MachineEvent::kDacRead, .index = entry});
   return value;
 }
 
@@ -167,21 +168,25 @@ void EmulatedPc::PortOut(uint16_t port, uint8_t value) {
   vga_.PortOut(port, value);
   if (port == PortDacData && vga_.dac.WriteIndex() != entry) {
     const DacEntry& e = vga_.dac.Entry(entry);
-    Log(MachineEvent::kDacWrite, entry, e.red, e.green, e.blue);
+    Log({.kind = MachineEvent::kDacWrite,
+         .index = entry,
+         .red = e.red,
+         .green = e.green,
+         .blue = e.blue});
   }
   if (port == PortCrtcData && vga_.misc.ColourIoAddress())
-    Log(MachineEvent::kCrtcWrite, vga_.crtc.ReadIndex(), value);
+    Log({.kind = MachineEvent::kCrtcWrite, .value = value, .index = vga_.crtc.ReadIndex()});
 }
 
 void EmulatedPc::SetCursorShape(uint8_t start, uint8_t end) {
   CheckBreak();
-  Log(MachineEvent::kCursorShape, start, end);
+  Log({.kind = MachineEvent::kCursorShape, .start = start, .end = end});
   video_bios_.SetCursorShape(start, end);
 }
 
 void EmulatedPc::SetCursorPosition(uint8_t page, uint8_t row, uint8_t col) {
   CheckBreak();
-  Log(MachineEvent::kCursorPosition, page, row, col);
+  Log({.kind = MachineEvent::kCursorPosition, .page = page, .row = row, .column = col});
   video_bios_.SetCursorPosition(page, row, col);
 }
 

@@ -74,24 +74,33 @@ class MachineObserver {
 // which order.
 struct MachineEvent {
   enum Kind : uint8_t {
-    kTextFill,        // a = offset, b = count, c = value, d = window
-    kTextCopyIn,      // a = offset, b = count, d = window
-    kTextCopyOut,     // a = offset, b = count, d = window
-    kTextStore,       // a = offset, b = value, d = window
-    kDacRead,         // a = entry (on its third component)
-    kDacWrite,        // a = entry, b = red, c = green, d = blue
-    kCrtcWrite,       // a = register, b = value
-    kCursorShape,     // a = start, b = end
-    kCursorPosition,  // a = page, b = row, c = column
-    kWait,            // a = microseconds
-    kReadKey,         // a = key code
-    kOutputWrite,     // a = count, b = first byte
-    kHeapGet,         // a = size, b = 1 when granted
-    kHeapRelease,     // a = size
+    kTextFill,        // window, offset, count, value (the byte)
+    kTextCopyIn,      // window, offset, count
+    kTextCopyOut,     // window, offset, count
+    kTextStore,       // window, offset, value (the word)
+    kDacRead,         // index (the entry, on its third component)
+    kDacWrite,        // index (the entry), red, green, blue
+    kCrtcWrite,       // index (the register), value
+    kCursorShape,     // start, end (scan lines)
+    kCursorPosition,  // page, row, column
+    kWait,            // microseconds
+    kReadKey,         // value (the key's code)
+    kOutputWrite,     // count, value (the first byte)
+    kHeapGet,         // count (the size), granted
+    kHeapRelease,     // count (the size)
   };
   Kind kind;
-  uint32_t a = 0, b = 0, c = 0, d = 0;
-  uint64_t time_ns = 0;
+  uint32_t window = 0;  // text memory: the machine's TextMemory
+  uint32_t offset = 0;
+  uint32_t count = 0;
+  uint32_t value = 0;
+  uint32_t index = 0;
+  uint32_t microseconds = 0;
+  uint8_t red = 0, green = 0, blue = 0;
+  uint8_t start = 0, end = 0;
+  uint8_t page = 0, row = 0, column = 0;
+  bool granted = false;
+  uint64_t time_ns = 0;  // set by the log
 };
 
 class EmulatedPc {
@@ -129,9 +138,10 @@ class EmulatedPc {
   }
   // Every operation is appended to this log while it is set.
   void SetEventLog(std::vector<MachineEvent>* log) { event_log_ = log; }
-  void Log(MachineEvent::Kind kind, uint32_t a = 0, uint32_t b = 0, uint32_t c = 0,
-           uint32_t d = 0) {
-    if (event_log_ != nullptr) event_log_->push_back({kind, a, b, c, d, clock_.NowNs()});
+  void Log(MachineEvent event) {
+    if (event_log_ == nullptr) return;
+    event.time_ns = clock_.NowNs();
+    event_log_->push_back(event);
   }
 
   // --- Running ---

@@ -13,22 +13,31 @@ emu::EmulatedPc& Pc() { return *emu::EmulatedPc::Current(); }
 }  // namespace
 
 void TextCopyIn(TextMemory memory, uint16_t offset, const void* source, uint16_t count) {
-  Pc().Log(emu::MachineEvent::kTextCopyIn, offset, count, 0, memory);
+  Pc().Log(
+      {.kind = emu::MachineEvent::kTextCopyIn, .window = memory, .offset = offset, .count = count});
   Pc().TextWrite(memory, offset, static_cast<const uint8_t*>(source), count);
 }
 
 void TextCopyOut(TextMemory memory, uint16_t offset, void* target, uint16_t count) {
-  Pc().Log(emu::MachineEvent::kTextCopyOut, offset, count, 0, memory);
+  Pc().Log({.kind = emu::MachineEvent::kTextCopyOut,
+            .window = memory,
+            .offset = offset,
+            .count = count});
   Pc().TextRead(memory, offset, static_cast<uint8_t*>(target), count);
 }
 
 void TextFill(TextMemory memory, uint16_t offset, uint8_t value, uint16_t count) {
-  Pc().Log(emu::MachineEvent::kTextFill, offset, count, value, memory);
+  Pc().Log({.kind = emu::MachineEvent::kTextFill,
+            .window = memory,
+            .offset = offset,
+            .count = count,
+            .value = value});
   Pc().TextFill(memory, offset, value, count);
 }
 
 void TextStoreWord(TextMemory memory, uint16_t offset, uint16_t value) {
-  Pc().Log(emu::MachineEvent::kTextStore, offset, value, 0, memory);
+  Pc().Log(
+      {.kind = emu::MachineEvent::kTextStore, .window = memory, .offset = offset, .value = value});
   // A word at the window's last byte wraps to its first.
   const size_t size = emu::EmulatedPc::kTextMemorySize;
   const uint8_t low = static_cast<uint8_t>(value), high = static_cast<uint8_t>(value >> 8);

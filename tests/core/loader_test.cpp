@@ -185,8 +185,8 @@ std::string StageSignature(const std::vector<MachineEvent>& events) {
   for (const MachineEvent& e : events) {
     std::string token;
     switch (e.kind) {
-      case MachineEvent::kTextFill: token = "fill" + std::to_string(e.b); break;
-      case MachineEvent::kTextCopyIn: token = e.b == 3040 ? "picture" : "present"; break;
+      case MachineEvent::kTextFill: token = "fill" + std::to_string(e.count); break;
+      case MachineEvent::kTextCopyIn: token = e.count == 3040 ? "picture" : "present"; break;
       case MachineEvent::kTextCopyOut: token = "copyout"; break;
       case MachineEvent::kTextStore: token = "store"; break;
       case MachineEvent::kDacRead: token = "dacread"; break;
@@ -194,14 +194,14 @@ std::string StageSignature(const std::vector<MachineEvent>& events) {
       case MachineEvent::kCrtcWrite: token = "crtc"; break;
       case MachineEvent::kCursorShape: {
         char buf[16];
-        std::snprintf(buf, sizeof buf, "shape%02X%02X", e.a, e.b);
+        std::snprintf(buf, sizeof buf, "shape%02X%02X", e.start, e.end);
         token = buf;
         break;
       }
       case MachineEvent::kCursorPosition: token = "goto"; break;
       case MachineEvent::kWait: token = "wait"; break;
       case MachineEvent::kReadKey: token = "key"; break;
-      case MachineEvent::kOutputWrite: token = "out" + std::to_string(e.a); break;
+      case MachineEvent::kOutputWrite: token = "out" + std::to_string(e.count); break;
       case MachineEvent::kHeapGet: token = "get"; break;
       case MachineEvent::kHeapRelease: token = "release"; break;
     }
@@ -256,7 +256,7 @@ TEST(LoaderStages, AKeyTypedAheadIsTakenAtOnceAndLaterKeysStayQueued) {
     ++key_reads;
     const MachineEvent& last_wait = run.events[i - 1];
     ASSERT_EQ(last_wait.kind, MachineEvent::kWait);
-    EXPECT_EQ(run.events[i].time_ns, last_wait.time_ns + last_wait.a * 1000ull);
+    EXPECT_EQ(run.events[i].time_ns, last_wait.time_ns + last_wait.microseconds * 1000ull);
   }
   EXPECT_EQ(key_reads, 1);
 }

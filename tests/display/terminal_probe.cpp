@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
   std::fprintf(report, "exit %d\n", exit_code);
   for (const emu::MachineEvent& e : events)
     if (e.kind == emu::MachineEvent::kReadKey)
-      std::fprintf(report, "read %04x at %llu\n", e.a, static_cast<unsigned long long>(e.time_ns));
+      std::fprintf(report, "read %04x at %llu\n", e.value,
+                   static_cast<unsigned long long>(e.time_ns));
   std::fprintf(report, "waiting");
   // The keys left in the BIOS buffer, taken from a copy of it.
   emu::BiosDataArea left = pc.bios();

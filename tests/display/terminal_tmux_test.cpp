@@ -490,15 +490,23 @@ TEST(TerminalKeys, TypedAheadKeysWaitInTheBiosBufferAndLaterOnesStayUnread) {
   setup.program = TERMINAL_PROBE;
   setup.arguments = {"report"};
   PaneRun run(setup);
+  // Keys typed while the program is stopped wait in the terminal and arrive
+  // together at its next look, however slowly tmux passes them on: the
+  // moment they come is the program's, not the machine's load. (A stop
+  // holds the virtual clock.)
+  const auto type_while_stopped = [&run](const char* keys) {
+    kill(run.Pid(), SIGSTOP);
+    run.terminal().SendKeys(keys, true);
+    kill(run.Pid(), SIGCONT);
+  };
   ASSERT_TRUE(run.WaitForDrawing(15));
   // During the opening fade: twenty keys, of which the BIOS buffer holds
   // fifteen; the loader takes the first without waiting.
-  run.terminal().SendKeys("abcdefghijklmnopqrst", true);
+  type_while_stopped("abcdefghijklmnopqrst");
   // After the key wait, while the credit line fades in: one key fits in the
   // buffer, the next is dropped.
   ASSERT_TRUE(WaitUntil([&] { return run.terminal().RowText(0).rfind("Code by", 0) == 0; }, 15));
-  run.terminal().SendKeys("Z", true);
-  run.terminal().SendKeys("Y", true);
+  type_while_stopped("ZY");
   ASSERT_TRUE(run.WaitDone(20));
   EXPECT_EQ(run.ExitCode(), 0);
   EXPECT_EQ(run.File("report"), "exit 0\nread 1e61 at " + std::to_string(read_at) +

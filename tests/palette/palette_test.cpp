@@ -61,8 +61,9 @@ TEST(SetPaletteLevel, FullLevelWritesWhatRestorePaletteWrites) {
   ASSERT_EQ(a.size(), 64u);
   ASSERT_EQ(b.size(), 64u);
   for (size_t i = 0; i < 64; ++i) {
-    EXPECT_EQ(a[i].a, i);
-    EXPECT_EQ(std::tie(a[i].a, a[i].b, a[i].c, a[i].d), std::tie(b[i].a, b[i].b, b[i].c, b[i].d));
+    EXPECT_EQ(a[i].index, i);
+    EXPECT_EQ(std::tie(a[i].index, a[i].red, a[i].green, a[i].blue),
+              std::tie(b[i].index, b[i].red, b[i].green, b[i].blue));
   }
 }
 
@@ -84,12 +85,12 @@ TEST(Fades, SixtyFourStepsEachFollowedByOneWait) {
     pc.Run(c.fade);
     const auto waits = Only(log, MachineEvent::kWait);
     ASSERT_EQ(waits.size(), 64u);
-    for (const MachineEvent& w : waits) EXPECT_EQ(w.a, c.delay_us);
+    for (const MachineEvent& w : waits) EXPECT_EQ(w.microseconds, c.delay_us);
     // Each step writes entries 0-63 and then waits.
     ASSERT_EQ(Only(log, MachineEvent::kDacWrite).size(), 64u * 64u);
     EXPECT_EQ(log[64].kind, MachineEvent::kWait);
-    EXPECT_EQ(log[0].b, 0u);
-    EXPECT_EQ(log[7].b, c.first_level_entry7);
+    EXPECT_EQ(log[0].red, 0u);
+    EXPECT_EQ(log[7].red, c.first_level_entry7);
     // Virtual time: the waits plus one microsecond per port access.
     EXPECT_EQ(pc.NowNs() - start, 64ull * c.delay_us * 1000 + 64ull * 64 * 4 * 1000);
   }
@@ -105,7 +106,7 @@ TEST(Fades, DacEntriesAbove63AreNeverTouched) {
   close(null_fd);
   for (const MachineEvent& e : run.events)
     if (e.kind == MachineEvent::kDacWrite || e.kind == MachineEvent::kDacRead) {
-      ASSERT_LT(e.a, 64u);
+      ASSERT_LT(e.index, 64u);
     }
   for (int i = 64; i < 256; ++i) EXPECT_EQ(pc.vga().dac.Entry(i), before[i]) << i;
 }
@@ -171,7 +172,7 @@ TEST(DelayMs, AsksTheBiosForThatManyThousandMicroseconds) {
     pc.SetEventLog(&log);
     pc.Run([&c] { DelayMs(c.ms); });
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].a, c.us);
+    EXPECT_EQ(log[0].microseconds, c.us);
     EXPECT_EQ(pc.NowNs(), c.us * 1000ull);
   }
 }

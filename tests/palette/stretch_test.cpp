@@ -41,10 +41,10 @@ TEST(Stretch, FifteenWritesEachFollowedByAFifteenMillisecondWait) {
   ASSERT_EQ(stretch.size(), 30u);
   for (size_t i = 0; i < 15; ++i) {
     EXPECT_EQ(stretch[2 * i]->kind, MachineEvent::kCrtcWrite);
-    EXPECT_EQ(stretch[2 * i]->a, 9u);
-    EXPECT_EQ(stretch[2 * i]->b, 0x41u + i);
+    EXPECT_EQ(stretch[2 * i]->index, 9u);
+    EXPECT_EQ(stretch[2 * i]->value, 0x41u + i);
     EXPECT_EQ(stretch[2 * i + 1]->kind, MachineEvent::kWait);
-    EXPECT_EQ(stretch[2 * i + 1]->a, 15000u);
+    EXPECT_EQ(stretch[2 * i + 1]->microseconds, 15000u);
   }
 }
 
