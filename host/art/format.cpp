@@ -18,6 +18,14 @@ struct Named {
 constexpr Named kNames[] = {{Format::kAnsi, "ans"}, {Format::kBin, "bin"}, {Format::kXBin, "xb"},
                             {Format::kAdf, "adf"},  {Format::kIdf, "idf"}, {Format::kPcb, "pcb"},
                             {Format::kTnd, "tnd"},  {Format::kText, "txt"}};
+// Names beyond the --format names. .asc, .nfo and .diz are text that often
+// carries ANSI colours; the ANSI reader shows plain text the same. .ice is
+// ANSI drawn for iCE colours.
+constexpr Named kOtherExtensions[] = {{Format::kAnsi, "asc"},
+                                      {Format::kAnsi, "nfo"},
+                                      {Format::kAnsi, "diz"},
+                                      {Format::kAnsi, "ice"},
+                                      {Format::kXBin, "xbin"}};
 
 bool StartsWith(std::span<const uint8_t> data, const char* magic, size_t size) {
   return data.size() >= size && std::memcmp(data.data(), magic, size) == 0;
@@ -59,11 +67,8 @@ std::optional<Format> FromSauce(const sauce::Record& record) {
 
 std::optional<Format> FromExtension(const std::string& file_name) {
   const std::string extension = Extension(file_name);
-  // .asc, .nfo and .diz are text that often carries ANSI colours; the ANSI
-  // reader shows plain text the same. .ice is ANSI drawn for iCE colours.
-  for (const char* ansi : {"ans", "asc", "nfo", "diz", "ice"})
-    if (extension == ansi) return Format::kAnsi;
-  if (extension == "xb" || extension == "xbin") return Format::kXBin;
+  for (const Named& n : kOtherExtensions)
+    if (extension == n.name) return n.format;
   return FormatFromName(extension);
 }
 
@@ -107,6 +112,19 @@ std::vector<std::string> FormatNames() {
   std::vector<std::string> names;
   for (const Named& n : kNames) names.push_back(n.name);
   return names;
+}
+
+std::vector<Format> Formats() {
+  std::vector<Format> formats;
+  for (const Named& n : kNames) formats.push_back(n.format);
+  return formats;
+}
+
+std::vector<std::string> Extensions(Format format) {
+  std::vector<std::string> extensions = {FormatName(format)};
+  for (const Named& n : kOtherExtensions)
+    if (n.format == format) extensions.push_back(n.name);
+  return extensions;
 }
 
 const char* FormatTitle(Format format) {

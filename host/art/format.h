@@ -18,6 +18,11 @@ namespace art {
 const char* FormatName(Format format);
 std::optional<Format> FormatFromName(const std::string& name);
 std::vector<std::string> FormatNames();
+// Every format a reader reads, in the order of the --format names.
+std::vector<Format> Formats();
+// The file name extensions (lower case, no dot) that say `format`: its
+// --format name and the other names such files go by (.asc, .nfo, ...).
+std::vector<std::string> Extensions(Format format);
 
 // "ANSI", "BinaryText", ... for messages.
 const char* FormatTitle(Format format);
