@@ -62,6 +62,25 @@ std::string CheckFileName(const char* option, const std::string& name) {
   return "";
 }
 
+// Stores for each kind of value: the option's number, checked against its
+// range; a file name, checked; a flag. kSet puts the value into Options.
+template <auto kSet>
+std::string StoreNumber(const OptionSpec& self, const std::string& value, Options* options) {
+  std::string error;
+  if (const std::optional<double> number = Number(self, value, &error)) kSet(options, *number);
+  return error;
+}
+template <auto kField>
+std::string StoreFileName(const OptionSpec& self, const std::string& value, Options* options) {
+  kField(options) = value;
+  return CheckFileName(self.name, value);
+}
+template <auto kSet>
+std::string StoreFlag(const OptionSpec&, const std::string&, Options* options) {
+  kSet(options);
+  return "";
+}
+
 // "SECONDS:FILE" with SECONDS in the option's range.
 std::string StoreScreenshot(const OptionSpec& spec, const std::string& text, Options* options) {
   const size_t colon = text.find(':');
@@ -90,9 +109,10 @@ using V = Value;
 //   .range for numbers, .choices for words (refused by the parser; options
 //   that need FILE refuse them in .store, with the list),
 //   .repeatable, .needs, .alone as the option is,
-//   .store: checks the value and puts it into Options (a field there too).
-// --help and the README's synopsis follow
-// (tests/options compares the README's with the table's).
+//   .store: checks the value and puts it into Options (a field there too);
+//   StoreNumber, StoreFileName and StoreFlag do it for most.
+// --help, the man page, the shell completions and the README's synopsis
+// follow (tests/options holds the README's to the table's).
 const OptionSpec kOptions[] = {
     {.name = "--display",
      .value_name = "MODE",
@@ -116,12 +136,7 @@ const OptionSpec kOptions[] = {
              "screen has reached its end), so screenshots, dumps and recordings show the same "
              "moments; 0 types it ahead",
      .range = kSeconds,
-     .store =
-         [](const OptionSpec& self, const std::string& value, Options* options) {
-           std::string error;
-           if (const auto seconds = Number(self, value, &error)) options->key_at = *seconds;
-           return error;
-         }},
+     .store = StoreNumber<[](Options* options, double seconds) { options->key_at = seconds; }>},
     {.name = "--start-screen",
      .value_name = "SCREEN",
      .value = V::kChoice,
@@ -139,34 +154,22 @@ const OptionSpec kOptions[] = {
      .value = V::kOutput,
      .section = S::kEveryRun,
      .help = "At program end write the machine state (ALSTATE1) to FILE",
-     .store =
-         [](const OptionSpec& self, const std::string& value, Options* options) {
-           options->dump_state = value;
-           return CheckFileName(self.name, value);
-         }},
+     .store = StoreFileName<[](Options* options) -> std::string& { return options->dump_state; }>},
     {.name = "--dump-frames",
      .value_name = "FILE",
      .value = V::kOutput,
      .section = S::kEveryRun,
      .help = "Write one record per vertical retrace (ALFRAME1) to FILE",
-     .store =
-         [](const OptionSpec& self, const std::string& value, Options* options) {
-           options->dump_frames = value;
-           return CheckFileName(self.name, value);
-         }},
+     .store = StoreFileName<[](Options* options) -> std::string& { return options->dump_frames; }>},
     {.name = "--heap-limit",
      .value_name = "BYTES",
      .value = V::kNumber,
      .section = S::kEveryRun,
      .help = "Bytes of heap the emulated DOS grants the program",
      .range = {0, kMaxHeapBytes, "bytes", true},
-     .store =
-         [](const OptionSpec& self, const std::string& value, Options* options) {
-           std::string error;
-           if (const auto bytes = Number(self, value, &error))
-             options->heap_limit = static_cast<size_t>(*bytes);
-           return error;
-         }},
+     .store = StoreNumber<[](Options* options, double bytes) {
+       options->heap_limit = static_cast<size_t>(bytes);
+     }>},
     {.name = "--screenshot",
      .value_name = "SECONDS:FILE.png",
      .value = V::kTimedFile,
@@ -181,32 +184,20 @@ const OptionSpec kOptions[] = {
      .section = S::kPictures,
      .help = "The VGA's 720x400 pixels, square, with no aspect tag (default: GIF and PNG "
              "resampled to 720x540, videos 720x400 tagged to play at 4:3)",
-     .store =
-         [](const OptionSpec&, const std::string&, Options* options) {
-           options->square_pixels = true;
-           return std::string();
-         }},
+     .store = StoreFlag<[](Options* options) { options->square_pixels = true; }>},
     {.name = "--aspect",
      .value_name = nullptr,
      .value = V::kNone,
      .section = S::kPictures,
      .help = "Every output resampled to 720x540 square pixels, videos too",
-     .store =
-         [](const OptionSpec&, const std::string&, Options* options) {
-           options->aspect = true;
-           return std::string();
-         }},
+     .store = StoreFlag<[](Options* options) { options->aspect = true; }>},
     {.name = "--record",
      .value_name = "FILE",
      .value = V::kOutput,
      .section = S::kRecordings,
      .help = "Record the show to FILE (.gif .mp4 .webm .mkv .y4m, or DIR/ for numbered PNGs), "
              "faster than real time",
-     .store =
-         [](const OptionSpec& self, const std::string& value, Options* options) {
-           options->record = value;
-           return CheckFileName(self.name, value);
-         }},
+     .store = StoreFileName<[](Options* options) -> std::string& { return options->record; }>},
     {.name = "--hold",
      .value_name = "SECONDS",
      .value = V::kNumber,
@@ -215,11 +206,7 @@ const OptionSpec kOptions[] = {
              "length)",
      .range = kSeconds,
      .store =
-         [](const OptionSpec& self, const std::string& value, Options* options) {
-           std::string error;
-           if (const auto seconds = Number(self, value, &error)) options->hold_seconds = *seconds;
-           return error;
-         }},
+         StoreNumber<[](Options* options, double seconds) { options->hold_seconds = seconds; }>},
     {.name = "--gif-delay",
      .value_name = "CS",
      .value = V::kNumber,
@@ -227,47 +214,31 @@ const OptionSpec kOptions[] = {
      .help = "Shortest image in 1/100 s: 2 (default) samples the show 50 times a second and "
              "plays right in browsers; 1 keeps every changed frame at its own time",
      .range = {1, kMaxGifDelay, "hundredths of a second", true},
-     .store =
-         [](const OptionSpec& self, const std::string& value, Options* options) {
-           std::string error;
-           if (const auto delay = Number(self, value, &error))
-             options->gif_delay_cs = static_cast<int>(*delay);
-           return error;
-         }},
+     .store = StoreNumber<[](Options* options, double delay) {
+       options->gif_delay_cs = static_cast<int>(delay);
+     }>},
     {.name = "--scale",
      .value_name = "N",
      .value = V::kNumber,
      .section = S::kScaled,
      .help = "Integer scale factor (window default: the largest that fits the screen; files: 1)",
      .range = {1, kMaxScale, "", true},
-     .store =
-         [](const OptionSpec& self, const std::string& value, Options* options) {
-           std::string error;
-           if (const auto scale = Number(self, value, &error))
-             options->scale = static_cast<int>(*scale);
-           return error;
-         }},
+     .store = StoreNumber<[](Options* options, double scale) {
+       options->scale = static_cast<int>(scale);
+     }>},
     {.name = "--fullscreen",
      .value_name = nullptr,
      .value = V::kNone,
      .section = S::kWindow,
      .help = "Start full screen",
-     .store =
-         [](const OptionSpec&, const std::string&, Options* options) {
-           options->fullscreen = true;
-           return std::string();
-         }},
+     .store = StoreFlag<[](Options* options) { options->fullscreen = true; }>},
     {.name = "--no-hold",
      .value_name = nullptr,
      .value = V::kNone,
      .section = S::kWindow,
      .help = "Close as soon as the show ends (default: stay on the final screen until a key, a "
              "click or closing it)",
-     .store =
-         [](const OptionSpec&, const std::string&, Options* options) {
-           options->hold_window = false;
-           return std::string();
-         }},
+     .store = StoreFlag<[](Options* options) { options->hold_window = false; }>},
     {.name = "--colors",
      .value_name = "DEPTH",
      .value = V::kChoice,
@@ -287,11 +258,7 @@ const OptionSpec kOptions[] = {
      .help = "Print the SAUCE record of FILE and exit",
      .alone = Alone::kEntirely,
      .does = "prints a SAUCE record and exits",
-     .store =
-         [](const OptionSpec& self, const std::string& value, Options* options) {
-           options->sauce = value;
-           return CheckFileName(self.name, value);
-         }},
+     .store = StoreFileName<[](Options* options) -> std::string& { return options->sauce; }>},
     {.name = "--sauce-json",
      .value_name = "FILE",
      .value = V::kArtFile,
@@ -299,21 +266,13 @@ const OptionSpec kOptions[] = {
      .help = "Print the SAUCE record of FILE as JSON and exit",
      .alone = Alone::kEntirely,
      .does = "prints a SAUCE record and exits",
-     .store =
-         [](const OptionSpec& self, const std::string& value, Options* options) {
-           options->sauce_json = value;
-           return CheckFileName(self.name, value);
-         }},
+     .store = StoreFileName<[](Options* options) -> std::string& { return options->sauce_json; }>},
     {.name = "FILE",
      .value_name = "FILE",
      .value = V::kArtFile,
      .section = S::kArt,
      .help = "Art to present instead of the built-in picture: {formats}, with its SAUCE record",
-     .store =
-         [](const OptionSpec& self, const std::string& value, Options* options) {
-           options->art.file = value;
-           return CheckFileName(self.name, value);
-         }},
+     .store = StoreFileName<[](Options* options) -> std::string& { return options->art.file; }>},
     {.name = "--format",
      .value_name = "FORMAT",
      .value = V::kChoice,
@@ -338,13 +297,9 @@ const OptionSpec kOptions[] = {
              "BinaryText, 80 for the others)",
      .range = {1, art::kMaxWidth, "columns", true},
      .needs = "FILE",
-     .store =
-         [](const OptionSpec& self, const std::string& value, Options* options) {
-           std::string error;
-           if (const auto width = Number(self, value, &error))
-             options->art.width = static_cast<int>(*width);
-           return error;
-         }},
+     .store = StoreNumber<[](Options* options, double width) {
+       options->art.width = static_cast<int>(width);
+     }>},
     {.name = "--encoding",
      .value_name = "ENCODING",
      .value = V::kChoice,
@@ -372,13 +327,9 @@ const OptionSpec kOptions[] = {
              "(default 1; art taller than 24 rows)",
      .range = {1, kMaxArtLines, "", true},
      .needs = "FILE",
-     .store =
-         [](const OptionSpec& self, const std::string& value, Options* options) {
-           std::string error;
-           if (const auto row = Number(self, value, &error))
-             options->art.fit.first_row = static_cast<int>(*row);
-           return error;
-         }},
+     .store = StoreNumber<[](Options* options, double row) {
+       options->art.fit.first_row = static_cast<int>(row);
+     }>},
     {.name = "--columns",
      .value_name = "FIRST",
      .value = V::kNumber,
@@ -386,13 +337,9 @@ const OptionSpec kOptions[] = {
      .help = "The art column at the view's left then (default 1; art wider than 80 columns)",
      .range = {1, kMaxArtLines, "", true},
      .needs = "FILE",
-     .store =
-         [](const OptionSpec& self, const std::string& value, Options* options) {
-           std::string error;
-           if (const auto column = Number(self, value, &error))
-             options->art.fit.first_column = static_cast<int>(*column);
-           return error;
-         }},
+     .store = StoreNumber<[](Options* options, double column) {
+       options->art.fit.first_column = static_cast<int>(column);
+     }>},
     {.name = "--scroll-speed",
      .value_name = "ROWS_PER_SECOND",
      .value = V::kNumber,
@@ -405,11 +352,7 @@ const OptionSpec kOptions[] = {
      .range = {0, 1000, "rows a second"},
      .needs = "FILE",
      .store =
-         [](const OptionSpec& self, const std::string& value, Options* options) {
-           std::string error;
-           if (const auto speed = Number(self, value, &error)) options->art.scroll_speed = *speed;
-           return error;
-         }},
+         StoreNumber<[](Options* options, double speed) { options->art.scroll_speed = speed; }>},
     {.name = "--credit",
      .value_name = "TEXT",
      .value = V::kText,

@@ -1,5 +1,5 @@
-// Texts made from the options table: --help and the synopsis the README
-// shows.
+// Texts made from the options table: --help, the synopsis the README shows,
+// the man page and the shell completions.
 #ifndef ANSILOADER_HOST_OPTION_TEXT_H
 #define ANSILOADER_HOST_OPTION_TEXT_H
 
@@ -35,6 +35,20 @@ std::vector<std::string> Wrapped(const std::string& text, size_t width);
 
 // The text --help prints.
 std::string HelpText();
+
+// ansiloader.1, in the man macros.
+std::string ManPage(const std::string& version);
+
+// The file name extensions (lower case) of art FILE names, from the readers.
+std::vector<std::string> ArtExtensions();
+
+// Completion scripts: bash (share/bash-completion/completions/ansiloader),
+// zsh (_ansiloader) and fish (ansiloader.fish). Each completes the options,
+// the choices of their values, files for file values and art files (and
+// folders) for FILE.
+std::string BashCompletion();
+std::string ZshCompletion();
+std::string FishCompletion();
 
 }  // namespace host
 

@@ -31,18 +31,15 @@ bool StartsWith(std::span<const uint8_t> data, const char* magic, size_t size) {
   return data.size() >= size && std::memcmp(data.data(), magic, size) == 0;
 }
 
+// A format's signature, with the bytes it begins with.
+constexpr Signature kSignatures[] = {{Format::kXBin, {"XBIN\x1A", 5}},
+                                     {Format::kIdf, {"\0041.4", 4}},
+                                     {Format::kIdf, {"\0041.3", 4}},
+                                     {Format::kTnd, {"\x18TUNDRA24", 9}}};
+
 std::optional<Format> FromContent(std::span<const uint8_t> data) {
-  if (StartsWith(data, "XBIN\x1A", 5)) return Format::kXBin;
-  if (StartsWith(data,
-                 "\x04"
-                 "1.4",
-                 4) ||
-      StartsWith(data,
-                 "\x04"
-                 "1.3",
-                 4))
-    return Format::kIdf;
-  if (StartsWith(data, "\x18TUNDRA24", 9)) return Format::kTnd;
+  for (const Signature& signature : kSignatures)
+    if (StartsWith(data, signature.bytes.data(), signature.bytes.size())) return signature.format;
   return std::nullopt;
 }
 
@@ -113,6 +110,8 @@ std::vector<std::string> FormatNames() {
   for (const Named& n : kNames) names.push_back(n.name);
   return names;
 }
+
+std::span<const Signature> Signatures() { return kSignatures; }
 
 std::vector<Format> Formats() {
   std::vector<Format> formats;
