@@ -4,6 +4,10 @@
 # CMakeLists.txt: ansiloader_texts); add an installed file with one line
 # here.
 include(GNUInstallDirs)
+# Installing and packaging take what the build made (build first, as the
+# README says): cpack does not build the whole tree again, so a test can
+# make the package while other tests run.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 install(TARGETS ansiloader RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${ANSILOADER_TEXTS_DIR}/man/man1/ansiloader.1

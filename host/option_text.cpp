@@ -309,7 +309,9 @@ std::string ZshCompletion() {
     }
     return out;
   };
-  const std::string art_glob = "'*.(#i)(" + Words(ArtExtensions(), "|") + ")'";
+  // Inside the spec's single quotes; _arguments takes the action's words
+  // apart itself.
+  const std::string art_glob = "\"*.(#i)(" + Words(ArtExtensions(), "|") + ")\"";
   std::string text =
       "#compdef ansiloader\n"
       "# zsh completion for ansiloader, made from its options table\n"

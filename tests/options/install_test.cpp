@@ -183,16 +183,26 @@ TEST_F(Installed, ShellsCompleteOptionsValuesAndArtFiles) {
                              }))
       << fish.err;
 
-  // zsh: the script parses, and compinit takes it from the prefix's folder
-  // as the completion of ansiloader.
-  const ProgramRun zsh =
-      Shell("/usr/bin/zsh",
-            "fpath=($XDG_DATA_HOME/zsh/vendor-completions $fpath)\n"
-            "zsh -n $XDG_DATA_HOME/zsh/vendor-completions/_ansiloader || exit 1\n"
-            "autoload -Uz compinit && compinit -u -D && print -r -- ${_comps[ansiloader]}",
-            dir.path());
+  // zsh: its completion system in a pseudo-terminal (zsh_complete.zsh),
+  // the matches sorted and made unique (the empty line the terminal echoes
+  // left out).
+  std::string zsh_lines;
+  for (const char* line : {"ansiloader --disp", "ansiloader --display=t", "ansiloader --format=x",
+                           "ansiloader ", "ansiloader --sauce="}) {
+    zsh_lines += std::string("timeout 60 zsh -f ") + ZSH_COMPLETE +
+                 " \"$XDG_DATA_HOME/zsh/vendor-completions\" '" + line +
+                 "' | grep -v '^$' | sort -u | tr '\\n' ' '; echo\n";
+  }
+  const ProgramRun zsh = Shell("/bin/bash", zsh_lines, dir.path());
   EXPECT_EQ(zsh.exit_code, 0) << zsh.err;
-  EXPECT_EQ(zsh.out, "_ansiloader\n") << zsh.err;
+  EXPECT_EQ(Lines(zsh.out), (std::vector<std::string>{
+                                "--display ",
+                                "terminal ",
+                                "xb ",
+                                "LOGO.XB notes.nfo pack piece.ans ",
+                                "LOGO.XB notes.nfo pack piece.ans ",
+                            }))
+      << zsh.err;
 }
 
 // Files by name and, where the format has a signature, by content, as the
