@@ -1,6 +1,6 @@
 // The texts a user reads about the options: --help as the program prints
-// it, and the README's synopsis, which must not drift from the options the
-// program has.
+// it, and the README's synopsis and table of ranges, which must not drift
+// from the options the program has.
 #include "host/option_text.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +79,54 @@ TEST(OptionTexts, HelpExplainsEachOptionOnce) {
   std::map<std::string, int> wanted;
   for (const std::string& name : expected) wanted[name] = 1;
   EXPECT_EQ(entries, wanted);
+}
+
+// "0 to 3600" at `at` in `text`: the two numbers with " to " between.
+std::string RangeAt(const std::string& text, size_t at) {
+  const size_t to = text.find(" to ", at);
+  if (to == std::string::npos) return "";
+  std::string last = text.substr(to + 4, text.find_first_not_of("0123456789.", to + 4) - to - 4);
+  if (!last.empty() && last.back() == '.') last.pop_back();  // the sentence's end
+  return text.substr(at, to - at) + " to " + last;
+}
+
+// The README's table of numeric ranges and the ranges --help states agree,
+// option for option: every number the program takes is in the README.
+TEST(OptionTexts, TheReadmeStatesTheRangesHelpStates) {
+  const ProgramRun help = testing_support::RunProgram({ANSILOADER_BINARY, "--help"});
+  std::map<std::string, std::string> helps;
+  std::string option, entry;
+  const auto take = [&] {
+    const size_t range = entry.find("Range");
+    if (!option.empty() && range != std::string::npos)
+      helps[option] = RangeAt(entry, entry.find(": ", range) + 2);
+  };
+  for (const std::string& line : Lines(help.out)) {
+    if (const std::string name = EntryName(line); !name.empty()) {
+      take();
+      option = name;
+      entry.clear();
+    }
+    entry += " " + line.substr(std::min(line.size(), line.find_first_not_of(' ')));
+  }
+  take();
+  ASSERT_GT(helps.size(), 5u);
+
+  std::map<std::string, std::string> readme;
+  const std::string text = testing_support::ReadFile(README_MD);
+  const size_t table = text.find("| option | range |");
+  ASSERT_NE(table, std::string::npos);
+  std::istringstream rows(text.substr(table));
+  std::string row;
+  std::getline(rows, row);
+  std::getline(rows, row);
+  while (std::getline(rows, row) && row.find('|') != std::string::npos) {
+    const size_t cell = row.rfind("| ", row.size() - 3);
+    const std::string range = RangeAt(row, cell + 2);
+    for (size_t at = row.find("`--"); at < cell; at = row.find("`--", at + 1))
+      readme[row.substr(at + 1, row.find_first_of("=`", at + 1) - at - 1)] = range;
+  }
+  EXPECT_EQ(readme, helps);
 }
 
 }  // namespace
