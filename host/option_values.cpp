@@ -9,15 +9,15 @@
 #include "host/text/quote.h"
 
 namespace host {
-namespace {
 
-// "0 to 3600 seconds", with whole numbers written as such.
 std::string RangeText(const NumberRule& rule) {
   char text[96];
   std::snprintf(text, sizeof text, "%.15g to %.15g%s%s", rule.min, rule.max,
                 *rule.unit != '\0' ? " " : "", rule.unit);
   return text;
 }
+
+namespace {
 
 // Quoted and cut short, so a pasted screenful stays one line; cut where a
 // UTF-8 character begins, and printable.

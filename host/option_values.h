@@ -8,7 +8,8 @@
 
 namespace host {
 
-// The ranges the command line accepts (the README lists them).
+// The ranges the command line accepts (the options table and the README
+// list them).
 inline constexpr double kMaxSeconds = 3600;       // --key-at, --screenshot times
 inline constexpr int64_t kMaxHeapBytes = 655360;  // what DOS can grant: 640 KiB
 inline constexpr int64_t kMaxScale = 4;           // 2880 x 2160 at the most
@@ -20,6 +21,9 @@ struct NumberRule {
   double min, max;
   const char* unit;  // "seconds", or "" for a plain count
 };
+
+// "0 to 3600 seconds", with whole numbers written as such.
+std::string RangeText(const NumberRule& rule);
 
 // A decimal number ("2", "1.5", "1e3") from min to max. False with a message
 // for anything else (words, NaN, infinity, values out of range).

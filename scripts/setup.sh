@@ -12,7 +12,8 @@ RUN_PACKAGES=(cmake g++ make libcli11-dev libpng-dev libgif-dev libsdl2-dev
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev tmux xvfb xauth
                x11-apps imagemagick ansilove ffmpeg dosbox g++-multilib
                binutils libvterm-dev pkgconf openbox clang libclang-rt-14-dev
-               clang-format libxtst-dev python3)
+               clang-format libxtst-dev python3 dpkg-dev man-db groff-base zsh fish
+               shared-mime-info desktop-file-utils libglib2.0-bin)
 DOS_PACKAGES=(dosbox g++-multilib binutils)
 # Debian's emscripten finds its acorn module in node-acorn.
 WEB_PACKAGES=(emscripten node-acorn)

@@ -18,23 +18,28 @@ struct Named {
 constexpr Named kNames[] = {{Format::kAnsi, "ans"}, {Format::kBin, "bin"}, {Format::kXBin, "xb"},
                             {Format::kAdf, "adf"},  {Format::kIdf, "idf"}, {Format::kPcb, "pcb"},
                             {Format::kTnd, "tnd"},  {Format::kText, "txt"}};
+// Names beyond the --format names. .asc, .nfo and .diz are text that often
+// carries ANSI colours; the ANSI reader shows plain text the same. .ice is
+// ANSI drawn for iCE colours.
+constexpr Named kOtherExtensions[] = {{Format::kAnsi, "asc"},
+                                      {Format::kAnsi, "nfo"},
+                                      {Format::kAnsi, "diz"},
+                                      {Format::kAnsi, "ice"},
+                                      {Format::kXBin, "xbin"}};
 
 bool StartsWith(std::span<const uint8_t> data, const char* magic, size_t size) {
   return data.size() >= size && std::memcmp(data.data(), magic, size) == 0;
 }
 
+// A format's signature, with the bytes it begins with.
+constexpr Signature kSignatures[] = {{Format::kXBin, {"XBIN\x1A", 5}},
+                                     {Format::kIdf, {"\0041.4", 4}},
+                                     {Format::kIdf, {"\0041.3", 4}},
+                                     {Format::kTnd, {"\x18TUNDRA24", 9}}};
+
 std::optional<Format> FromContent(std::span<const uint8_t> data) {
-  if (StartsWith(data, "XBIN\x1A", 5)) return Format::kXBin;
-  if (StartsWith(data,
-                 "\x04"
-                 "1.4",
-                 4) ||
-      StartsWith(data,
-                 "\x04"
-                 "1.3",
-                 4))
-    return Format::kIdf;
-  if (StartsWith(data, "\x18TUNDRA24", 9)) return Format::kTnd;
+  for (const Signature& signature : kSignatures)
+    if (StartsWith(data, signature.bytes.data(), signature.bytes.size())) return signature.format;
   return std::nullopt;
 }
 
@@ -59,11 +64,8 @@ std::optional<Format> FromSauce(const sauce::Record& record) {
 
 std::optional<Format> FromExtension(const std::string& file_name) {
   const std::string extension = Extension(file_name);
-  // .asc, .nfo and .diz are text that often carries ANSI colours; the ANSI
-  // reader shows plain text the same. .ice is ANSI drawn for iCE colours.
-  for (const char* ansi : {"ans", "asc", "nfo", "diz", "ice"})
-    if (extension == ansi) return Format::kAnsi;
-  if (extension == "xb" || extension == "xbin") return Format::kXBin;
+  for (const Named& n : kOtherExtensions)
+    if (extension == n.name) return n.format;
   return FormatFromName(extension);
 }
 
@@ -107,6 +109,21 @@ std::vector<std::string> FormatNames() {
   std::vector<std::string> names;
   for (const Named& n : kNames) names.push_back(n.name);
   return names;
+}
+
+std::span<const Signature> Signatures() { return kSignatures; }
+
+std::vector<Format> Formats() {
+  std::vector<Format> formats;
+  for (const Named& n : kNames) formats.push_back(n.format);
+  return formats;
+}
+
+std::vector<std::string> Extensions(Format format) {
+  std::vector<std::string> extensions = {FormatName(format)};
+  for (const Named& n : kOtherExtensions)
+    if (n.format == format) extensions.push_back(n.name);
+  return extensions;
 }
 
 const char* FormatTitle(Format format) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/art/canvas.h"
@@ -18,6 +19,20 @@ namespace art {
 const char* FormatName(Format format);
 std::optional<Format> FormatFromName(const std::string& name);
 std::vector<std::string> FormatNames();
+// Every format a reader reads, in the order of the --format names.
+std::vector<Format> Formats();
+// The file name extensions (lower case, no dot) that say `format`: its
+// --format name and the other names such files go by (.asc, .nfo, ...).
+std::vector<std::string> Extensions(Format format);
+
+// The bytes a file of a format begins with, for the formats that have them
+// (XBin's "XBIN" 1Ah, IceDraw's 04h "1.4" or "1.3", TundraDraw's 18h
+// "TUNDRA24"); Detect goes by them first.
+struct Signature {
+  Format format;
+  std::string_view bytes;
+};
+std::span<const Signature> Signatures();
 
 // "ANSI", "BinaryText", ... for messages.
 const char* FormatTitle(Format format);
