@@ -5,8 +5,8 @@
 // Palette: one global table of 255 colours (index 255 is transparent),
 // filled in the order colours appear and written into the header when the
 // recording ends. A frame whose new colours no longer fit brings its own
-// local table; one with more than 255 colours of its own (possible after
-// the 4:3 filter) is quantized.
+// local table; one with more than 255 colours of its own (possible in a
+// frame resampled from the other cell width) is quantized.
 //
 // Timing: frame n of the show starts at n / 70.087 s; each image's delay is
 // the difference of its start and end rounded to 1/100 s, so no rounding

@@ -62,7 +62,7 @@ bool RecordingObserver::RecordFrame(const emu::EmulatedPc& pc, uint64_t frame_nu
           other_width ? render::ScaleToWidth(shown, settings_.frame_width) : render::Image{};
       const render::Image& source = other_width ? widened : shown;
       if (settings_.aspect) {
-        render::ScaleToAspect(source, &scaled_);
+        render::ScaleSharp(source, source.width, source.width * 3 / 4, &scaled_);
       } else {
         scaled_ = source;
       }

@@ -26,7 +26,8 @@ struct RecordingSettings {
   // cells. A frame the VGA shows at the other width (the DOS prompt, the
   // credit line) is resampled to it, as a monitor shows both at one size.
   int frame_width = 720;
-  bool aspect = false;  // frames resampled to 4:3 (720x540, 640x480)
+  // Frames resampled to 4:3 (720x540, 640x480) by render::ScaleSharp.
+  bool aspect = false;
   // What the video formats declare, so players show the frames at 4:3
   // without their pixels being resampled; GIF and PNG have no such field.
   PixelAspect pixel_aspect;

@@ -124,7 +124,7 @@ void FrameStream::Send(const render::Image& image, bool changed, bool moved) {
     }
     render::DirtyLines lines = renderer_.ChangedLines();
     if (aspect_) {
-      render::ScaleToAspect(*frame, &scaled_);
+      render::ScaleSharp(*frame, frame->width, frame->width * 3 / 4, &scaled_);
       lines = lines.ScaledTo(scaled_.height);
       frame = &scaled_;
     }

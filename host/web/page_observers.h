@@ -72,7 +72,7 @@ class StillFrame : public emu::MachineObserver {
 // `width` dots wide (640 for art of 8-dot cells), as in the native
 // recording: frames of the other width are resampled. With `aspect` the
 // frames are resampled to 4:3 by the native recording's own filter
-// (render::ScaleToAspect), as --record does by default.
+// (render::ScaleSharp), as --record does by default.
 class FrameStream : public emu::MachineObserver {
  public:
   FrameStream(int width, bool aspect, uint64_t hold_frames)

@@ -42,8 +42,9 @@ describe('the GIF download', () => {
 
   // How the art reaches the page, the pixels the page is set to (square:
   // the box ticked; null: as the art asks), and the native run that makes
-  // the same GIF; the file is named after the art. The built-in show in
-  // 4:3 has frames of more than 255 colours, which both quantize.
+  // the same GIF; the file is named after the art. The ADF's prompt and
+  // credit line are resampled to 8-dot width, mixing dots into many
+  // colours: a frame of more than 255 both would quantize alike.
   const cases = [
     {name: 'the built-in show, square pixels', art: null, keyAt: 2, square: true,
      nativeArgs: ['--square-pixels'], file: 'ansiloader.gif', size: '720x400'},
