@@ -72,7 +72,7 @@ uint64_t FrameStartCentiseconds(uint64_t frame) {
 }
 
 std::unique_ptr<GifWriter> GifWriter::Open(int fd, std::string name, int width, int height,
-                                           int min_delay_cs, std::string* error) {
+                                           int min_delay_cs, int plays, std::string* error) {
   std::unique_ptr<GifWriter> writer(new GifWriter);
   writer->fd_ = fd;
   writer->name_ = std::move(name);
@@ -96,13 +96,17 @@ std::unique_ptr<GifWriter> GifWriter::Open(int fd, std::string name, int width, 
   bool ok =
       table != nullptr && EGifPutScreenDesc(writer->gif_, width, height, 8, 0, table) != GIF_ERROR;
   GifFreeMapObject(table);
-  // Played in a loop, as GIFs are shared.
+  // Played in a loop, as GIFs are shared: the block counts the plays after
+  // the first (0: forever); a GIF played once has none.
   static const GifByteType kLoopName[] = "NETSCAPE2.0";
-  static const GifByteType kLoopForever[] = {1, 0, 0};
-  ok = ok && EGifPutExtensionLeader(writer->gif_, APPLICATION_EXT_FUNC_CODE) != GIF_ERROR &&
-       EGifPutExtensionBlock(writer->gif_, 11, kLoopName) != GIF_ERROR &&
-       EGifPutExtensionBlock(writer->gif_, 3, kLoopForever) != GIF_ERROR &&
-       EGifPutExtensionTrailer(writer->gif_) != GIF_ERROR;
+  const int repeats = plays > 0 ? std::min(plays - 1, 65535) : 0;
+  const GifByteType loop[] = {1, static_cast<GifByteType>(repeats),
+                              static_cast<GifByteType>(repeats >> 8)};
+  ok = ok && (plays == 1 ||
+              (EGifPutExtensionLeader(writer->gif_, APPLICATION_EXT_FUNC_CODE) != GIF_ERROR &&
+               EGifPutExtensionBlock(writer->gif_, 11, kLoopName) != GIF_ERROR &&
+               EGifPutExtensionBlock(writer->gif_, 3, loop) != GIF_ERROR &&
+               EGifPutExtensionTrailer(writer->gif_) != GIF_ERROR));
   if (!ok) {
     writer->Failed(error, "");
     return nullptr;

@@ -50,9 +50,10 @@ class GifWriter : public FrameSink {
   // Starts the GIF on `fd` (left open), a regular file open for writing:
   // delays and the global table are written into it later. `name` is the
   // file the user asked for. With `min_delay_cs` above 1, images start only
-  // every `min_delay_cs` hundredths of a second.
+  // every `min_delay_cs` hundredths of a second. The GIF plays `plays`
+  // times in all, or with 0 in a loop forever.
   static std::unique_ptr<GifWriter> Open(int fd, std::string name, int width, int height,
-                                         int min_delay_cs, std::string* error);
+                                         int min_delay_cs, int plays, std::string* error);
   ~GifWriter() override;
   bool Write(const render::Image& frame, bool changed, const render::DirtyLines& changed_lines,
              bool moved, std::string* error) override;

@@ -24,7 +24,7 @@ std::unique_ptr<FrameSink> MakeSink(RecordFormat format, const RecordingSettings
   switch (format) {
     case RecordFormat::kGif:
       return GifWriter::Open(output.Descriptor(), settings.path, width, height,
-                             settings.gif_min_delay_cs, error);
+                             settings.gif_min_delay_cs, settings.gif_plays, error);
     case RecordFormat::kY4m:
       return std::make_unique<Y4mWriter>(output.Descriptor(), settings.path, width, height,
                                          settings.pixel_aspect);

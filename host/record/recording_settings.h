@@ -40,6 +40,9 @@ struct RecordingSettings {
   // time; web browsers show images of 1/100 s or less for 1/10 s, so a GIF
   // meant for them needs 2: the show sampled every 2/100 s (50 a second).
   int gif_min_delay_cs = 1;
+  // Times the GIF plays; 0: in a loop forever. Each play ends on the final
+  // screen for the hold, then the next starts at the first frame.
+  int gif_plays = 0;
 };
 
 // The format a target names (".gif", ".mp4", ..., "DIR/"), or none with an
