@@ -28,6 +28,7 @@ constexpr NumberRule kScreenshotRule{"--screenshot", 0, kMaxSeconds, "seconds"};
 constexpr NumberRule kHeapRule{"--heap-limit", 0, kMaxHeapBytes, "bytes"};
 constexpr NumberRule kScaleRule{"--scale", 1, kMaxScale, ""};
 constexpr NumberRule kGifDelayRule{"--gif-delay", 1, kMaxGifDelay, "hundredths of a second"};
+constexpr NumberRule kGifLoopRule{"--gif-loop", 0, kMaxGifLoop, "plays"};
 constexpr NumberRule kRowsRule{"--rows", 1, kMaxArtLines, ""};
 constexpr NumberRule kColumnsRule{"--columns", 1, kMaxArtLines, ""};
 constexpr NumberRule kScrollSpeedRule{"--scroll-speed", 0, 1000, "rows a second"};
@@ -69,7 +70,8 @@ std::string CheckFileName(const char* option, const std::string& name) {
 // bad one.
 std::string CheckValues(const CLI::App& app, const std::string& key_at,
                         const std::string& heap_limit, const std::string& scale,
-                        const std::string& gif_delay, const std::string& hold, Options* options) {
+                        const std::string& gif_delay, const std::string& gif_loop,
+                        const std::string& hold, Options* options) {
   std::string error;
   double seconds = 0;
   int64_t whole = 0;
@@ -92,6 +94,10 @@ std::string CheckValues(const CLI::App& app, const std::string& key_at,
   if (app.count("--gif-delay") > 0) {
     if (!ParseWhole(gif_delay, kGifDelayRule, &whole, &error)) return error;
     options->gif_delay_cs = static_cast<int>(whole);
+  }
+  if (app.count("--gif-loop") > 0) {
+    if (!ParseWhole(gif_loop, kGifLoopRule, &whole, &error)) return error;
+    options->gif_plays = static_cast<int>(whole);
   }
   return "";
 }
@@ -149,6 +155,7 @@ std::string CheckCombinations(const CLI::App& app, const Options& options) {
       {"--no-hold", window, "the window (--display=window or auto, without --record)"},
       {"--colors", terminal, "the terminal (--display=terminal or auto, without --record)"},
       {"--gif-delay", gif, "GIF recordings (--record=FILE.gif)"},
+      {"--gif-loop", gif, "GIF recordings (--record=FILE.gif)"},
       {"--hold", recording, "recordings (--record=FILE)"},
       {"--scale", window || recording || !options.screenshots.empty(),
        "the window, recordings and screenshots"},
@@ -233,7 +240,7 @@ int ParseOptions(int argc, char** argv, Options* options) {
                  "as fast as possible)")
       ->check(CLI::IsMember({"auto", "window", "terminal", "none"}))
       ->type_name("MODE");
-  std::string key_at, heap_limit, scale, gif_delay, hold;
+  std::string key_at, heap_limit, scale, gif_delay, gif_loop, hold;
   app.add_option("--key-at", key_at,
                  "Every run: the virtual time in seconds at which the one key press "
                  "arrives. Without it, runs without a window or terminal (--display=none, "
@@ -291,6 +298,11 @@ int ParseOptions(int argc, char** argv, Options* options) {
                  "show 50 times a second and plays right in browsers; 1 keeps every "
                  "changed frame at its own time (1 to 100)")
       ->type_name("CS");
+  app.add_option("--gif-loop", gif_loop,
+                 "GIF recordings: times the GIF plays, each ending on the final screen "
+                 "for --hold's time before the next starts at the first frame; 0 "
+                 "(default) loops forever (0 to 65535)")
+      ->type_name("COUNT");
   app.add_flag("--fullscreen", options->fullscreen, "Window: start full screen");
   bool no_hold = false;
   app.add_flag("--no-hold", no_hold,
@@ -400,7 +412,8 @@ int ParseOptions(int argc, char** argv, Options* options) {
   options->start_screen = start_screens.at(start_screen);
   if (!colours.empty()) options->colours = colour_choices.at(colours);
   options->hold_window = !no_hold;
-  std::string error = CheckValues(app, key_at, heap_limit, scale, gif_delay, hold, options);
+  std::string error =
+      CheckValues(app, key_at, heap_limit, scale, gif_delay, gif_loop, hold, options);
   if (error.empty())
     error = CheckArtValues(app, format, width, encoding, first_row, first_column, scroll_speed,
                            options);

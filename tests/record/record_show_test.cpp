@@ -200,6 +200,37 @@ TEST(RecordShow, GifByDefaultIsFourToThree) {
   EXPECT_EQ(gif.TotalCs(), FrameStartCs(timing.frames + kDefaultHoldFrames));
 }
 
+// --gif-loop counts the plays: forever by default, else that many; every
+// play ends on the final screen for --hold's time, then starts again at the
+// first image, the whole first frame.
+TEST(RecordShow, GifPlaysAsOftenAsGifLoopSays) {
+  struct Case {
+    std::vector<std::string> args;
+    bool loops;
+    int repeats;
+  };
+  const Case cases[] = {{{}, true, 0},
+                        {{"--gif-loop=0"}, true, 0},
+                        {{"--gif-loop=1"}, false, -1},
+                        {{"--gif-loop=3"}, true, 2}};
+  const ReferenceShow timing = RunReferenceShow([](uint64_t, const render::Image&, bool) {});
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::vector<std::string> args = {"--record=" + dir.File("show.gif"), "--hold=1.5",
+                                     "--square-pixels", "--start-screen=blank"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProgramRun run = RunAnsiloader(args);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    GifPlayback gif(dir.File("show.gif"));
+    EXPECT_EQ(gif.Loops(), c.loops);
+    EXPECT_EQ(gif.Repeats(), c.repeats);
+    EXPECT_TRUE(gif.FirstImageIsWhole());
+    ASSERT_FALSE(gif.images().empty());
+    EXPECT_NEAR(static_cast<double>(gif.images().back().delay_cs), 150, 1);
+    EXPECT_TRUE(gif.ShownAt(gif.images().back().start_cs).rgb == timing.final_screen.rgb);
+  }
+}
+
 TEST(RecordShow, GifInFourToThreeAndScaledShowsTheScaledFrame) {
   TempDir dir;
   const std::string path = dir.File("show.gif");
