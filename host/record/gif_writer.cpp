@@ -1,6 +1,5 @@
 #include "host/record/gif_writer.h"
 
-#include <gif_lib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,15 +7,14 @@
 #include <cstring>
 
 #include "host/files/write_fully.h"
+#include "host/record/median_cut.h"
 
 namespace record {
 namespace {
 
-constexpr int kTransparent = 255;         // the global table's transparent index
-constexpr uint64_t kMaxDelay = 65535;     // the delay field's limit (1/100 s)
-constexpr off_t kGlobalTableOffset = 13;  // after "GIF89a" and the screen descriptor
+constexpr int kTransparent = 255;      // the global table's transparent index
+constexpr uint64_t kMaxDelay = 65535;  // the delay field's limit (1/100 s)
 constexpr size_t kFlushBytes = 1 << 18;
-constexpr uint64_t kDelayInExtension = 4;  // the delay's place in a control extension
 
 bool SamePixel(const uint8_t* a, const uint8_t* b) {
   return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
@@ -60,11 +58,6 @@ int TableSizeFor(int entries) {
   return size;
 }
 
-GifColorType ToGifColour(uint32_t colour) {
-  return {static_cast<GifByteType>(colour >> 16), static_cast<GifByteType>(colour >> 8),
-          static_cast<GifByteType>(colour)};
-}
-
 }  // namespace
 
 uint64_t FrameStartCentiseconds(uint64_t frame) {
@@ -84,30 +77,9 @@ std::unique_ptr<GifWriter> GifWriter::Open(int fd, std::string name, int width, 
   writer->approximate_.Reset(height, false);
   writer->approximate_hash_.resize(static_cast<size_t>(height));
 
-  int code = 0;
-  writer->gif_ = EGifOpen(writer.get(), &GifWriter::WriteBytes, &code);
-  if (writer->gif_ == nullptr) {
-    *error = "cannot write " + writer->name_ + ": " + GifErrorString(code);
-    return nullptr;
-  }
-  EGifSetGifVersion(writer->gif_, true);
   // The global table's colours are filled in at the end; it starts black.
-  ColorMapObject* table = GifMakeMapObject(256, nullptr);
-  bool ok =
-      table != nullptr && EGifPutScreenDesc(writer->gif_, width, height, 8, 0, table) != GIF_ERROR;
-  GifFreeMapObject(table);
-  // Played in a loop, as GIFs are shared: the block counts the plays after
-  // the first (0: forever); a GIF played once has none.
-  static const GifByteType kLoopName[] = "NETSCAPE2.0";
-  const int repeats = plays > 0 ? std::min(plays - 1, 65535) : 0;
-  const GifByteType loop[] = {1, static_cast<GifByteType>(repeats),
-                              static_cast<GifByteType>(repeats >> 8)};
-  ok = ok && (plays == 1 ||
-              (EGifPutExtensionLeader(writer->gif_, APPLICATION_EXT_FUNC_CODE) != GIF_ERROR &&
-               EGifPutExtensionBlock(writer->gif_, 11, kLoopName) != GIF_ERROR &&
-               EGifPutExtensionBlock(writer->gif_, 3, loop) != GIF_ERROR &&
-               EGifPutExtensionTrailer(writer->gif_) != GIF_ERROR));
-  if (!ok) {
+  writer->encoder_.Start(width, height, plays);
+  if (!writer->Written()) {
     writer->Failed(error, "");
     return nullptr;
   }
@@ -116,14 +88,7 @@ std::unique_ptr<GifWriter> GifWriter::Open(int fd, std::string name, int width, 
 
 GifWriter::~GifWriter() { Abandon(); }
 
-int GifWriter::WriteBytes(GifFileType* gif, const uint8_t* data, int size) {
-  auto* self = static_cast<GifWriter*>(gif->UserData);
-  if (self->discard_output_) return size;
-  if (self->write_errno_ != 0) return 0;
-  self->out_.insert(self->out_.end(), data, data + size);
-  if (self->out_.size() >= kFlushBytes && !self->Flush()) return 0;
-  return size;
-}
+bool GifWriter::Written() { return write_errno_ == 0 && (out_.size() < kFlushBytes || Flush()); }
 
 bool GifWriter::Flush() {
   if (write_errno_ != 0) return false;
@@ -141,8 +106,6 @@ bool GifWriter::Failed(std::string* error, const std::string& what) {
   std::string cause;
   if (write_errno_ != 0) {
     cause = std::strerror(write_errno_);
-  } else if (gif_ != nullptr) {
-    cause = GifErrorString(gif_->Error);
   } else if (!what.empty()) {
     cause = what;
   } else {
@@ -233,7 +196,7 @@ bool GifWriter::WriteImage(const uint8_t* frame) {
   if (rect.width == 0) {
     delay_at_ = -1;  // nothing new to show: written with its delay
   } else if (MapToGlobal(frame, rect)) {
-    ok = PutImage(rect, false, have_canvas_ ? kTransparent : NO_TRANSPARENT_COLOR);
+    ok = PutImage(rect, false, have_canvas_ ? kTransparent : GifEncoder::kOpaque);
   } else {
     MapToLocal(frame, rect);
     ok = PutImage(rect, true, static_cast<int>(local_colours_.size()));
@@ -357,29 +320,20 @@ void GifWriter::MapToLocal(const uint8_t* frame, const Rect& rect) {
 // pixels; the canvas then holds the colours actually shown.
 void GifWriter::Quantize(const uint8_t* frame, const Rect& rect) {
   const size_t line = static_cast<size_t>(width_) * 3;
-  std::vector<GifByteType> red, green, blue;
+  std::vector<uint8_t> changed;
   for (int y = rect.top; y < rect.top + rect.height; ++y) {
     const uint8_t* now = frame + line * y + 3 * rect.left;
     const uint8_t* shown = canvas_.data() + line * y + 3 * rect.left;
-    for (int x = 0; x < rect.width; ++x, now += 3, shown += 3) {
-      if (Unchanged(now, shown)) continue;
-      red.push_back(now[0]);
-      green.push_back(now[1]);
-      blue.push_back(now[2]);
-    }
+    for (int x = 0; x < rect.width; ++x, now += 3, shown += 3)
+      if (!Unchanged(now, shown)) changed.insert(changed.end(), now, now + 3);
   }
-  int size = 255;
-  std::vector<GifColorType> table(256);
-  std::vector<GifByteType> mapped(red.size());
-  GifQuantizeBuffer(static_cast<unsigned>(red.size()), 1, &size, red.data(), green.data(),
-                    blue.data(), mapped.data(), table.data());
-  size = std::clamp(size, 1, 255);
+  std::vector<uint8_t> mapped(changed.size() / 3);
+  uint8_t table[256 * 3] = {};
+  const int size =
+      std::clamp(MedianCut(changed.data(), mapped.size(), 3, 255, mapped.data(), table), 1, 255);
   local_colours_.resize(static_cast<size_t>(size));
-  for (int i = 0; i < size; ++i) {
-    const GifColorType& c = table[static_cast<size_t>(i)];
-    local_colours_[static_cast<size_t>(i)] =
-        static_cast<uint32_t>(c.Red) << 16 | static_cast<uint32_t>(c.Green) << 8 | c.Blue;
-  }
+  for (int i = 0; i < size; ++i)
+    local_colours_[static_cast<size_t>(i)] = render::PackRgb(table + 3 * i);
   const auto transparent = static_cast<uint8_t>(size);
   uint8_t* index = indices_.data();
   size_t next = 0;
@@ -393,10 +347,7 @@ void GifWriter::Quantize(const uint8_t* frame, const Rect& rect) {
         continue;
       }
       const uint8_t i = std::min<uint8_t>(mapped[next++], static_cast<uint8_t>(size - 1));
-      const GifColorType& c = table[i];
-      shown[0] = c.Red;
-      shown[1] = c.Green;
-      shown[2] = c.Blue;
+      std::memcpy(shown, table + 3 * i, 3);
       approximate = approximate || !SamePixel(now, shown);
       *index++ = i;
     }
@@ -408,35 +359,17 @@ void GifWriter::Quantize(const uint8_t* frame, const Rect& rect) {
 }
 
 bool GifWriter::PutImage(const Rect& rect, bool local, int transparent) {
-  GraphicsControlBlock control{};
-  control.DisposalMode = DISPOSE_DO_NOT;
-  control.UserInputFlag = false;
-  control.DelayTime = 0;  // filled in when the next image starts
-  control.TransparentColor = transparent;
-  GifByteType extension[4];
-  EGifGCBToExtension(&control, extension);
-  // "!", the label, the block size, the packed fields, then the delay.
-  delay_at_ = static_cast<int64_t>(flushed_ + out_.size() + kDelayInExtension);
-  if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_ERROR) return false;
-
-  ColorMapObject* table = nullptr;
+  // Its delay is filled in when the next image starts.
+  delay_at_ = static_cast<int64_t>(flushed_ + out_.size() + GifEncoder::kDelayInControl);
+  encoder_.Control(0, transparent);
+  std::vector<uint32_t> table;
   if (local) {
-    const int entries = static_cast<int>(local_colours_.size());
-    table = GifMakeMapObject(TableSizeFor(entries + 1), nullptr);
-    if (table == nullptr) return false;
-    for (int i = 0; i < entries; ++i)
-      table->Colors[i] = ToGifColour(local_colours_[static_cast<size_t>(i)]);
+    table = local_colours_;
+    table.resize(static_cast<size_t>(TableSizeFor(static_cast<int>(local_colours_.size()) + 1)));
   }
-  ForgetLocalTable();
-  const bool described = EGifPutImageDesc(gif_, rect.left, rect.top, rect.width, rect.height, false,
-                                          table) != GIF_ERROR;
-  GifFreeMapObject(table);
-  if (!described) return false;
-  for (int y = 0; y < rect.height; ++y)
-    if (EGifPutLine(gif_, indices_.data() + static_cast<size_t>(y) * rect.width, rect.width) ==
-        GIF_ERROR)
-      return false;
-  return true;
+  encoder_.Image(rect.left, rect.top, rect.width, rect.height, local ? &table : nullptr,
+                 indices_.data());
+  return Written();
 }
 
 // The delay of the last image, little-endian, wherever its bytes are now.
@@ -459,30 +392,14 @@ bool GifWriter::PatchDelay(uint64_t delay_cs) {
   return true;
 }
 
-// giflib keeps a copy of the last image's local table and, when the next
-// image has none, drops the copy without freeing it; free it first.
-void GifWriter::ForgetLocalTable() {
-  if (gif_->Image.ColorMap == nullptr) return;
-  GifFreeMapObject(gif_->Image.ColorMap);
-  gif_->Image.ColorMap = nullptr;
-}
-
 // Time with nothing new to show: a single transparent pixel carries it.
 bool GifWriter::PutDelay(uint64_t delay_cs) {
   while (delay_cs > 0) {
     const uint64_t part = std::min(delay_cs, kMaxDelay);
-    GraphicsControlBlock control{};
-    control.DisposalMode = DISPOSE_DO_NOT;
-    control.DelayTime = static_cast<int>(part);
-    control.TransparentColor = kTransparent;
-    GifByteType extension[4];
-    EGifGCBToExtension(&control, extension);
-    GifPixelType pixel = kTransparent;
-    ForgetLocalTable();
-    if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_ERROR ||
-        EGifPutImageDesc(gif_, 0, 0, 1, 1, false, nullptr) == GIF_ERROR ||
-        EGifPutLine(gif_, &pixel, 1) == GIF_ERROR)
-      return false;
+    const uint8_t pixel = kTransparent;
+    encoder_.Control(static_cast<int>(part), kTransparent);
+    encoder_.Image(0, 0, 1, 1, nullptr, &pixel);
+    if (!Written()) return false;
     delay_cs -= part;
   }
   return true;
@@ -494,10 +411,8 @@ bool GifWriter::Finish(std::string* error) {
     return false;
   }
   if (!EndImage(FrameStartCentiseconds(frames_))) return Failed(error, "");
-  int code = 0;
-  const bool closed = EGifCloseFile(gif_, &code) != GIF_ERROR;
-  gif_ = nullptr;
-  if (!closed || !Flush()) return Failed(error, GifErrorString(code));
+  encoder_.End();
+  if (!Flush()) return Failed(error, "");
   uint8_t table[256 * 3] = {};
   for (int i = 0; i < global_.Size(); ++i) {
     const uint32_t colour = global_.Colour(i);
@@ -505,19 +420,14 @@ bool GifWriter::Finish(std::string* error) {
     table[3 * i + 1] = static_cast<uint8_t>(colour >> 8);
     table[3 * i + 2] = static_cast<uint8_t>(colour);
   }
-  if (pwrite(fd_, table, sizeof table, kGlobalTableOffset) != static_cast<ssize_t>(sizeof table)) {
+  if (pwrite(fd_, table, sizeof table, static_cast<off_t>(GifEncoder::kGlobalTableOffset)) !=
+      static_cast<ssize_t>(sizeof table)) {
     *error = "cannot write " + name_ + ": " + std::strerror(errno);
     return false;
   }
   return true;
 }
 
-void GifWriter::Abandon() {
-  if (gif_ == nullptr) return;
-  discard_output_ = true;
-  int code = 0;
-  EGifCloseFile(gif_, &code);
-  gif_ = nullptr;
-}
+void GifWriter::Abandon() { out_.clear(); }
 
 }  // namespace record

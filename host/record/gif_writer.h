@@ -33,9 +33,8 @@
 #include <vector>
 
 #include "host/record/frame_sink.h"
+#include "host/record/gif_encoder.h"
 #include "host/render/colour_table.h"
-
-struct GifFileType;
 
 namespace record {
 
@@ -66,7 +65,8 @@ class GifWriter : public FrameSink {
     int left = 0, top = 0, width = 0, height = 0;
   };
   GifWriter() = default;
-  static int WriteBytes(GifFileType* gif, const uint8_t* data, int size);
+  // The encoder's bytes so far on their way: false after a failed write.
+  bool Written();
   bool Flush();
   bool Failed(std::string* error, const std::string& what);
   // Sampling every min_delay_cs_: true when sample `slot` starts before
@@ -95,18 +95,16 @@ class GifWriter : public FrameSink {
   bool PutImage(const Rect& rect, bool local, int transparent);
   bool PatchDelay(uint64_t delay_cs);
   bool PutDelay(uint64_t delay_cs);
-  void ForgetLocalTable();
 
-  GifFileType* gif_ = nullptr;
   int fd_ = -1;
   std::string name_;
   int width_ = 0;
   int height_ = 0;
   uint64_t min_delay_cs_ = 1;
   std::vector<uint8_t> out_;
+  GifEncoder encoder_{&out_};
   uint64_t flushed_ = 0;  // bytes on the file before out_
   int write_errno_ = 0;
-  bool discard_output_ = false;
 
   uint64_t frames_ = 0;             // emulated frames seen
   uint64_t written_cs_ = 0;         // delays written so far

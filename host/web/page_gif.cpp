@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "host/web/median_cut.h"
+#include "host/record/median_cut.h"
 
 extern "C" {
 
@@ -14,7 +14,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int al_gif_quantize(const uint8_t* rgba, int count, uint8_t* indices,
                                          uint8_t* palette) {
   if (count <= 0) return 0;
-  return web::MedianCut(rgba, static_cast<size_t>(count), 4, 255, indices, palette);
+  return record::MedianCut(rgba, static_cast<size_t>(count), 4, 255, indices, palette);
 }
 
 }  // extern "C"
