@@ -217,6 +217,16 @@ const OptionSpec kOptions[] = {
      .store = StoreNumber<[](Options* options, double delay) {
        options->gif_delay_cs = static_cast<int>(delay);
      }>},
+    {.name = "--gif-loop",
+     .value_name = "COUNT",
+     .value = V::kNumber,
+     .section = S::kGif,
+     .help = "Times the GIF plays, each ending on the final screen for --hold's time before "
+             "the next starts at the first frame; 0 (default) loops forever",
+     .range = {0, kMaxGifLoop, "plays", true},
+     .store = StoreNumber<[](Options* options, double plays) {
+       options->gif_plays = static_cast<int>(plays);
+     }>},
     {.name = "--scale",
      .value_name = "N",
      .value = V::kNumber,

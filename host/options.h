@@ -42,6 +42,8 @@ struct Options {
   // Shortest GIF image in 1/100 s: 2 plays right in web browsers (they show
   // shorter delays as 1/10 s); 1 keeps every changed frame at its own time.
   int gif_delay_cs = 2;
+  // Times a GIF plays; 0: in a loop forever.
+  int gif_plays = 0;
   std::string sauce;       // --sauce=FILE: print its SAUCE record
   std::string sauce_json;  // --sauce-json=FILE: the same as JSON
   // --make-exe=OUT.EXE: write the DOS program presenting the art and exit;

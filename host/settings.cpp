@@ -48,6 +48,7 @@ std::optional<record::RecordingSettings> RecordingSettingsOf(const Options& opti
   settings.scale = options.scale > 0 ? options.scale : 1;
   settings.progress = isatty(STDERR_FILENO) != 0;
   settings.gif_min_delay_cs = options.gif_delay_cs;
+  settings.gif_plays = options.gif_plays;
   return settings;
 }
 

@@ -18,7 +18,6 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 # Debian's emscripten runs its tools on the machine's node, which finds
 # Debian's acorn module only in /usr/share/nodejs.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-gif_encoder=$source_dir/node_modules/omggif/omggif.js
 missing=()
 for tool in cmake emcmake emcc node; do
   command -v "$tool" >/dev/null || missing+=("$tool")
@@ -31,11 +30,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   printf -v list '%s, ' "${missing[@]}"
   echo "build_web.sh: missing: ${list%, }" >&2
   echo "build_web.sh: run: scripts/setup.sh web   (as root; otherwise it prints the apt-get line)" >&2
-  exit 1
-fi
-if [ ! -f "$gif_encoder" ]; then
-  echo "build_web.sh: the npm packages are not installed ($gif_encoder is missing)" >&2
-  echo "build_web.sh: run: (cd $source_dir && npm ci)   or: scripts/setup.sh web" >&2
   exit 1
 fi
 
@@ -79,7 +73,7 @@ fi
 cmake --build "$work/wasm" -j"$jobs" --target ansiloader_web
 
 # The page: its own files, the embedding script and its example, the
-# example art with its licences, the module and the GIF encoder from npm.
+# example art with its licences and the module.
 staging=$(mktemp -d "$out/.staging.XXXXXX")
 trap 'rm -rf "$staging"' EXIT
 for file in index.html page.css page.js page_params.js page_input.js picture.js show_player.js \
@@ -88,11 +82,6 @@ for file in index.html page.css page.js page_params.js page_input.js picture.js 
 done
 cp -r "$source_dir/web/examples" "$staging/"
 cp "$work/wasm/host/web/ansiloader.js" "$staging/"
-# omggif is CommonJS; as a plain script it becomes a function that returns
-# its exports (the recording worker is made from its source text).
-{ echo "function omggifModule() { var exports = {};"
-  cat "$gif_encoder"
-  echo "return exports; }"; } >"$staging/omggif.js"
 for file in "$staging"/*; do
   [ -d "$file" ] && rm -rf "$out/$(basename "$file")"
   mv -f "$file" "$out/"

@@ -24,10 +24,8 @@ mergeInto(LibraryManager.library, {
     Module['pagePresent'](HEAPU8.subarray(rgba, rgba + width * height * 4), width, height,
                           border, firstLine, lineCount);
   },
-  al_page_record_frame: function(rgba, width, height, frame, changed, moved) {
-    Module['pageRecordFrame'](
-        changed ? HEAPU8.subarray(rgba, rgba + width * height * 4) : null, width, height,
-        frame, changed, moved);
+  al_page_record_progress: function(seconds) {
+    Module['pageRecordProgress'](seconds);
   },
   // The C library here has no getrandom (temporary file names use it): the
   // browser's random numbers.

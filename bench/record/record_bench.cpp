@@ -59,6 +59,7 @@ void RecordShow(benchmark::State& state, const std::string& target, int threads,
   OneCpu pin(one_core);
   double show_seconds = 0;
   uint64_t frames = 0;
+  double bytes = 0;  // of the file, when it is one
   for (auto _ : state) {
     emu::EmulatedPc pc;
     pc.SetOutputDescriptor(null_fd);
@@ -85,11 +86,15 @@ void RecordShow(benchmark::State& state, const std::string& target, int threads,
     show_seconds += static_cast<double>(frames) * 1000.0 / 70087.0;
     state.PauseTiming();
     recorder.reset();
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(settings.path, ignored))
+      bytes = static_cast<double>(std::filesystem::file_size(settings.path, ignored));
     std::filesystem::remove_all(settings.path);
     state.ResumeTiming();
   }
   state.counters["x_real_time"] = benchmark::Counter(show_seconds, benchmark::Counter::kIsRate);
   state.counters["frames"] = static_cast<double>(frames);
+  if (bytes > 0) state.counters["bytes"] = bytes;
   close(null_fd);
   std::filesystem::remove_all(directory);
 }
@@ -168,8 +173,10 @@ int main(int argc, char** argv) {
   Register("gif", "show.gif", 0, false);
   Register("gif/one_core", "show.gif", 0, true);
   Register("gif/aspect", "show.gif", 0, false, true);
-  // As --record=show.gif makes it: 4:3, sampled every 2/100 s.
+  // As --record=show.gif makes it: 4:3, sampled every 2/100 s; beside it
+  // the same with square pixels (bench/record/gif_aspect.sh compares them).
   Register("gif/aspect/delay:2", "show.gif", 0, false, true, 2);
+  Register("gif/delay:2", "show.gif", 0, false, false, 2);
   Register("png", "frames/", 0, false);
   for (const char* format : {"mp4", "webm", "mkv"}) {
     const std::string target = std::string("show.") + format;

@@ -123,8 +123,7 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(const WindowSettings& setting
   if (display->window_ != nullptr) display->renderer_ = CreateRenderer(display->window_);
   if (display->renderer_ != nullptr) {
     const PictureRect picture = display->PictureNow();
-    display->MakeTexture(kFrameWidth, kFrameHeight,
-                         PrescaleFor(kFrameWidth, kFrameHeight, picture.width, picture.height));
+    display->MakeTexture(kFrameWidth, kFrameHeight, picture.width, picture.height);
   }
   if (display->texture_ == nullptr) {
     *error = std::string("cannot open a window: ") + SDL_GetError();
@@ -204,18 +203,30 @@ void WindowDisplay::TypeWheel(const SDL_MouseWheelEvent& wheel, emu::FrontPanel&
   for (const WheelTurn turn : turns) TypeWheelTurn(turn, panel);
 }
 
-bool WindowDisplay::MakeTexture(int frame_width, int frame_height, Prescale prescale) {
+bool WindowDisplay::MakeTexture(int frame_width, int frame_height, int picture_width,
+                                int picture_height) {
+  // A window too small for a picture still gets a texture.
+  picture_width = std::max(picture_width, 1);
+  picture_height = std::max(picture_height, 1);
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                               frame_width * prescale.x, frame_height * prescale.y);
+                               picture_width, picture_height);
   if (texture_ == nullptr) return false;
-  // The rest of the way to the picture's size: linear, between whole
-  // multiples only across the seams of repeated pixels.
-  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
-  prescale_ = prescale;
+  // Drawn at its own size: nothing for SDL to filter.
+  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+  scaler_ = std::make_unique<render::SharpScaler>(frame_width, frame_height, picture_width,
+                                                  picture_height);
   texture_frame_width_ = frame_width;
   texture_frame_height_ = frame_height;
   return true;
+}
+
+bool WindowDisplay::TextureFits(int frame_width, int frame_height,
+                                const PictureRect& picture) const {
+  return scaler_ != nullptr && frame_width == texture_frame_width_ &&
+         frame_height == texture_frame_height_ &&
+         scaler_->OutWidth() == std::max(picture.width, 1) &&
+         scaler_->OutHeight() == std::max(picture.height, 1);
 }
 
 PictureRect WindowDisplay::PictureNow() const {
@@ -227,31 +238,31 @@ PictureRect WindowDisplay::PictureNow() const {
 void WindowDisplay::Upload(const render::Image& frame, const render::DirtyLines& changed) {
   shown_ = &frame;
   const PictureRect picture = PictureNow();
-  const Prescale prescale = PrescaleFor(frame.width, frame.height, picture.width, picture.height);
   // A new size of frame or of picture makes a new texture, filled whole;
-  // otherwise only the rows of the frame that changed are made again.
-  int first = 0, last = frame.height - 1;
-  if (prescale != prescale_ || frame.width != texture_frame_width_ ||
-      frame.height != texture_frame_height_) {
-    if (!MakeTexture(frame.width, frame.height, prescale)) return;
+  // otherwise only the picture rows that read a changed frame row are made
+  // again.
+  int first = 0, last = 0;
+  if (!TextureFits(frame.width, frame.height, picture)) {
+    if (!MakeTexture(frame.width, frame.height, picture.width, picture.height)) return;
+    last = scaler_->OutHeight() - 1;
   } else {
     if (!changed.Any()) return;
-    first = changed.First();
-    last = changed.Last();
+    const render::DirtyLines rows = changed.ScaledTo(scaler_->OutHeight());
+    first = rows.First();
+    last = rows.Last();
   }
-  const int width = frame.width * prescale.x;
-  const int rows = (last - first + 1) * prescale.y;
+  const int width = scaler_->OutWidth();
+  const int rows = last - first + 1;
   band_.resize(static_cast<size_t>(width) * rows);
-  PrescaleRows(frame.rgb.data(), frame.width, first, last, prescale, band_.data());
-  const SDL_Rect target{0, first * prescale.y, width, rows};
+  PictureRows(*scaler_, frame, first, last, &line_, band_.data());
+  const SDL_Rect target{0, first, width, rows};
   SDL_UpdateTexture(texture_, &target, band_.data(), width * 4);
 }
 
 void WindowDisplay::Present() {
   const PictureRect fit = PictureNow();
-  // The window changed size: the texture may want another prescale.
-  if (shown_ != nullptr &&
-      PrescaleFor(shown_->width, shown_->height, fit.width, fit.height) != prescale_)
+  // The window changed size: the picture is made anew at its new size.
+  if (shown_ != nullptr && !TextureFits(shown_->width, shown_->height, fit))
     Upload(*shown_, render::DirtyLines());
   const SDL_Rect target{fit.x, fit.y, fit.width, fit.height};
   SDL_SetRenderDrawColor(renderer_, border_.red, border_.green, border_.blue, 255);

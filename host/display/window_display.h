@@ -1,11 +1,12 @@
 // The show in a window (SDL2): the renderer's frame shown at 4:3, as large
-// as the window allows (prescaled by whole factors into the texture, then
-// scaled linearly by SDL: sharp at any size) and letterboxed in the border
+// as the window allows (scaled sharply into a texture of the picture's
+// size: host/display/window_scaling.h) and letterboxed in the border
 // colour, keys (and, where the key wait views art, the mouse wheel) read at
 // every retrace.
 #ifndef ANSILOADER_HOST_DISPLAY_WINDOW_DISPLAY_H
 #define ANSILOADER_HOST_DISPLAY_WINDOW_DISPLAY_H
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,8 +53,11 @@ class WindowDisplay : public Display {
   // Shows frame `frame` of the machine's state if it changed, or when the
   // window needs drawing again.
   void Show(const emu::EmulatedPc& pc, uint64_t frame);
-  // Makes the texture for frames of this size at this prescale.
-  bool MakeTexture(int frame_width, int frame_height, Prescale prescale);
+  // Makes the texture for frames of this size shown as a picture of that
+  // size.
+  bool MakeTexture(int frame_width, int frame_height, int picture_width, int picture_height);
+  // True when the texture is made for these sizes.
+  bool TextureFits(int frame_width, int frame_height, const PictureRect& picture) const;
   // Where the picture goes in the window now.
   PictureRect PictureNow() const;
   void Upload(const render::Image& frame, const render::DirtyLines& changed);
@@ -70,9 +74,11 @@ class WindowDisplay : public Display {
   SDL_Texture* texture_ = nullptr;
   render::VgaRenderer vga_;
   render::Rgb border_{};
-  Prescale prescale_;            // of the texture
-  int texture_frame_width_ = 0;  // the frame size the texture is made for
+  // The texture's frame size and the scaling to its picture size.
+  int texture_frame_width_ = 0;
   int texture_frame_height_ = 0;
+  std::unique_ptr<render::SharpScaler> scaler_;
+  std::vector<uint8_t> line_;             // a picture row on its way
   const render::Image* shown_ = nullptr;  // the renderer's frame in the texture
   std::vector<uint32_t> band_;            // rows on their way to the texture
   bool have_frame_ = false;

@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <optional>
 
 #include "host/record/container_check.h"
+#include "host/record/gif_writer.h"
 #include "host/render/image_scale.h"
 #include "host/text/quote.h"
 
@@ -62,7 +64,7 @@ bool RecordingObserver::RecordFrame(const emu::EmulatedPc& pc, uint64_t frame_nu
           other_width ? render::ScaleToWidth(shown, settings_.frame_width) : render::Image{};
       const render::Image& source = other_width ? widened : shown;
       if (settings_.aspect) {
-        render::ScaleToAspect(source, &scaled_);
+        render::ScaleSharp(source, source.width, source.width * 3 / 4, &scaled_);
       } else {
         scaled_ = source;
       }
@@ -185,6 +187,33 @@ void RecordingObserver::Abandon() {
   if (sink_) sink_->Abandon();
   sink_.reset();
   if (output_ && !completed_) output_->Discard();
+}
+
+std::unique_ptr<RecordingObserver> OpenRecordingWith(const RecordingSettings& settings,
+                                                     SinkMaker make, std::string* error) {
+  const std::optional<RecordFormat> format = FormatOf(settings.path, error);
+  if (!format) return nullptr;
+  int width = 0, height = 0;
+  FrameSize(settings, &width, &height);
+  std::unique_ptr<files::StagedOutput> output =
+      *format == RecordFormat::kPngDirectory
+          ? files::StagedOutput::CreateDirectory(settings.path, "write", error)
+          : files::StagedOutput::CreateFile(settings.path, "write", error);
+  if (!output) return nullptr;
+  std::unique_ptr<FrameSink> sink = make(*format, settings, *output, width, height, error);
+  if (!sink) return nullptr;
+  // A write past a file size limit must fail with an error the recorder
+  // reports, not kill the program. (The program ignores SIGPIPE: a write
+  // into an encoder that has gone fails as well.)
+  std::signal(SIGXFSZ, SIG_IGN);
+  return std::make_unique<RecordingObserver>(settings, std::move(output), std::move(sink));
+}
+
+std::unique_ptr<FrameSink> MakeGifSink(const RecordingSettings& settings,
+                                       files::StagedOutput& output, int width, int height,
+                                       std::string* error) {
+  return GifWriter::Open(output.Descriptor(), settings.path, width, height,
+                         settings.gif_min_delay_cs, settings.gif_plays, error);
 }
 
 }  // namespace record

@@ -72,6 +72,23 @@ class RecordingObserver : public emu::MachineObserver {
   std::string failure_;
 };
 
+// Makes the encoder of `format` for `output` (frames of width x height),
+// or null with an error.
+using SinkMaker = std::unique_ptr<FrameSink> (*)(RecordFormat format,
+                                                 const RecordingSettings& settings,
+                                                 files::StagedOutput& output, int width, int height,
+                                                 std::string* error);
+
+// Checks the target, stages its output and opens the recording with the
+// encoder `make` makes; null with an error message before the show starts.
+std::unique_ptr<RecordingObserver> OpenRecordingWith(const RecordingSettings& settings,
+                                                     SinkMaker make, std::string* error);
+
+// The GIF encoder of a recording.
+std::unique_ptr<FrameSink> MakeGifSink(const RecordingSettings& settings,
+                                       files::StagedOutput& output, int width, int height,
+                                       std::string* error);
+
 }  // namespace record
 
 #endif

@@ -26,7 +26,8 @@ struct RecordingSettings {
   // cells. A frame the VGA shows at the other width (the DOS prompt, the
   // credit line) is resampled to it, as a monitor shows both at one size.
   int frame_width = 720;
-  bool aspect = false;  // frames resampled to 4:3 (720x540, 640x480)
+  // Frames resampled to 4:3 (720x540, 640x480) by render::ScaleSharp.
+  bool aspect = false;
   // What the video formats declare, so players show the frames at 4:3
   // without their pixels being resampled; GIF and PNG have no such field.
   PixelAspect pixel_aspect;
@@ -39,6 +40,9 @@ struct RecordingSettings {
   // time; web browsers show images of 1/100 s or less for 1/10 s, so a GIF
   // meant for them needs 2: the show sampled every 2/100 s (50 a second).
   int gif_min_delay_cs = 1;
+  // Times the GIF plays; 0: in a loop forever. Each play ends on the final
+  // screen for the hold, then the next starts at the first frame.
+  int gif_plays = 0;
 };
 
 // The format a target names (".gif", ".mp4", ..., "DIR/"), or none with an

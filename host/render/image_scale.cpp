@@ -122,7 +122,114 @@ void MixLine(const Image& image, const RowMix& mix, size_t line, uint32_t* sum, 
   }
 }
 
+// HalfMix for every pair of codes, computed in double precision.
+const std::vector<uint8_t>& HalfMixes() {
+  static const std::vector<uint8_t> mixes = [] {
+    std::array<double, 256> light{};
+    for (int i = 0; i < 256; ++i) light[i] = Decode(i / 255.0);
+    std::vector<uint8_t> table(256 * 256);
+    for (int a = 0; a < 256; ++a)
+      for (int b = 0; b < 256; ++b)
+        table[a * 256 + b] =
+            static_cast<uint8_t>(std::lround(Encode((light[a] + light[b]) / 2) * 255));
+    return table;
+  }();
+  return mixes;
+}
+
+// `size` bytes of the half mixes of `a` and `b`; runs of eight equal bytes
+// (most of a text screen) are copied.
+void MixHalves(const uint8_t* a, const uint8_t* b, size_t size, uint8_t* out) {
+  const uint8_t* mixes = HalfMixes().data();
+  size_t x = 0;
+  for (; x + 8 <= size; x += 8) {
+    uint64_t wa, wb;
+    std::memcpy(&wa, a + x, 8);
+    std::memcpy(&wb, b + x, 8);
+    if (wa == wb) {
+      std::memcpy(out + x, a + x, 8);
+      continue;
+    }
+    for (size_t i = x; i < x + 8; ++i) out[i] = mixes[a[i] * 256 + b[i]];
+  }
+  for (; x < size; ++x) out[x] = mixes[a[x] * 256 + b[x]];
+}
+
 }  // namespace
+
+std::vector<SharpStep> SharpSteps(int in_size, int out_size) {
+  std::vector<SharpStep> steps(static_cast<size_t>(std::max(out_size, 0)));
+  if (in_size <= 0) return steps;
+  // In source rows, output row j's centre is at (2j + 1) * in / (2 * out):
+  // numerator `centre` over `unit`.
+  const int64_t unit = 2 * static_cast<int64_t>(out_size);
+  const int64_t reach = std::min(in_size, out_size);  // twice the quarter, over unit
+  for (int j = 0; j < out_size; ++j) {
+    const int64_t centre = (2 * static_cast<int64_t>(j) + 1) * in_size;
+    const int64_t seam = (centre + out_size) / unit;  // the nearest seam
+    const int64_t off = centre - seam * unit;
+    SharpStep& step = steps[static_cast<size_t>(j)];
+    if (seam >= 1 && seam < in_size && 2 * std::abs(off) < reach) {
+      step = {static_cast<int>(seam - 1), true};
+    } else {
+      step = {static_cast<int>(std::min<int64_t>(centre / unit, in_size - 1)), false};
+    }
+  }
+  return steps;
+}
+
+uint8_t HalfMix(uint8_t a, uint8_t b) { return HalfMixes()[a * 256 + b]; }
+
+SharpScaler::SharpScaler(int in_width, int in_height, int out_width, int out_height)
+    : in_width_(in_width),
+      columns_(SharpSteps(in_width, out_width)),
+      rows_(SharpSteps(in_height, out_height)),
+      same_width_(in_width == out_width) {
+  const size_t line = columns_.size() * 3;
+  upper_.resize(line);
+  lower_.resize(line);
+}
+
+const uint8_t* SharpScaler::Columns(const Image& image, int y, std::vector<uint8_t>* buffer) const {
+  const uint8_t* row = image.rgb.data() + static_cast<size_t>(in_width_) * 3 * y;
+  if (same_width_) return row;
+  const uint8_t* mixes = HalfMixes().data();
+  uint8_t* out = buffer->data();
+  for (const SharpStep& step : columns_) {
+    const uint8_t* p = row + 3 * static_cast<size_t>(step.from);
+    if (step.half) {
+      for (int c = 0; c < 3; ++c) out[c] = mixes[p[c] * 256 + p[c + 3]];
+    } else {
+      std::memcpy(out, p, 3);
+    }
+    out += 3;
+  }
+  return buffer->data();
+}
+
+void SharpScaler::Row(const Image& image, int y, uint8_t* out) {
+  const SharpStep& step = rows_[static_cast<size_t>(y)];
+  const size_t line = columns_.size() * 3;
+  const uint8_t* upper = Columns(image, step.from, &upper_);
+  if (!step.half) {
+    std::memcpy(out, upper, line);
+    return;
+  }
+  MixHalves(upper, Columns(image, step.from + 1, &lower_), line, out);
+}
+
+void ScaleSharp(const Image& image, int width, int height, Image* out) {
+  out->width = std::max(width, 0);
+  out->height = std::max(height, 0);
+  const size_t line = static_cast<size_t>(out->width) * 3;
+  if (image.width <= 0 || image.height <= 0) {
+    out->rgb.assign(line * out->height, 0);
+    return;
+  }
+  out->rgb.resize(line * out->height);
+  SharpScaler scaler(image.width, image.height, out->width, out->height);
+  for (int y = 0; y < out->height; ++y) scaler.Row(image, y, out->rgb.data() + line * y);
+}
 
 void ScaleToAspect(const Image& image, Image* out) {
   out->width = image.width;

@@ -1,10 +1,60 @@
-// Scaling of rendered frames: to 4:3 and by whole factors.
+// Scaling of rendered frames: to 4:3, to any size with sharp seams, and by
+// whole factors.
 #ifndef ANSILOADER_HOST_RENDER_IMAGE_SCALE_H
 #define ANSILOADER_HOST_RENDER_IMAGE_SCALE_H
+
+#include <cstdint>
+#include <vector>
 
 #include "host/render/image.h"
 
 namespace render {
+
+// Where one output row (or column) of a sharp scale takes its pixels: the
+// source row `from`, or with `half` the even mix of rows `from` and
+// `from + 1`.
+struct SharpStep {
+  int from = 0;
+  bool half = false;
+};
+
+// The steps from `in_size` rows to `out_size`. The source row under an
+// output row's centre, unless that centre lies within a quarter of an
+// output row (or of a source row, when shrinking) of a seam between two
+// rows: then both, half each. At whole multiples no row mixes; from 400
+// rows to 540 one in three does.
+std::vector<SharpStep> SharpSteps(int in_size, int out_size);
+
+// The even mix of two 8-bit sRGB codes in linear light, rounded to the
+// nearest code.
+uint8_t HalfMix(uint8_t a, uint8_t b);
+
+// Scales frames of one size to another, rows and columns by SharpSteps,
+// columns first. Mixes only halves of neighbours, so a frame of 16
+// colours keeps at most 16 + 120: the recordings' 4:3 step and the
+// window's picture.
+class SharpScaler {
+ public:
+  SharpScaler(int in_width, int in_height, int out_width, int out_height);
+  int OutWidth() const { return static_cast<int>(columns_.size()); }
+  int OutHeight() const { return static_cast<int>(rows_.size()); }
+  // Output row `y` of `image` (of the input size) as RGB into `out`.
+  void Row(const Image& image, int y, uint8_t* out);
+
+ private:
+  // Source row `y` at the output width: the row itself when the width
+  // stays.
+  const uint8_t* Columns(const Image& image, int y, std::vector<uint8_t>* buffer) const;
+
+  int in_width_;
+  std::vector<SharpStep> columns_;
+  std::vector<SharpStep> rows_;
+  bool same_width_;
+  std::vector<uint8_t> upper_, lower_;
+};
+
+// The whole frame scaled sharply to `width` x `height`, into *out.
+void ScaleSharp(const Image& image, int width, int height, Image* out);
 
 // 720x400 to 720x540 (4:3), filtered: each output row is the area-weighted
 // mix of the input rows it covers, in linear light. Any size works: the

@@ -21,11 +21,8 @@ int al_page_next_key();
 // first_line .. first_line + line_count - 1 differ from the frame before.
 void al_page_present(const uint8_t* rgba, int width, int height, uint32_t border_rgb,
                      int first_line, int line_count);
-// A recording receives every emulated frame (number `frame`, 70.087 a
-// second); `changed` is 0 when it has the pixels of the frame before,
-// `moved` 1 when the picture scrolled or panned since it.
-void al_page_record_frame(const uint8_t* rgba, int width, int height, double frame, int changed,
-                          int moved);
+// A recording has reached `seconds` of the show.
+void al_page_record_progress(double seconds);
 }
 
 inline constexpr int kPageLate = 1;

@@ -99,40 +99,12 @@ void StillFrame::Present(const emu::EmulatedPc& pc, uint64_t frame) {
                   0, image.height);
 }
 
-void FrameStream::OnRetrace(const emu::EmulatedPc& pc, const emu::RetraceEvent& event,
-                            emu::FrontPanel&) {
-  const render::Image& image = renderer_.Render(pc, event.frame);
-  Send(image, renderer_.Changed(), renderer_.Moved());
-}
-
-void FrameStream::OnProgramEnd(const emu::EmulatedPc& pc, int /*exit_code*/) {
-  if (!pc.HostFault().empty() || hold_frames_ == 0) return;
-  uint64_t frame = pc.RetracesStarted();
-  while (!render::CursorBlinkShows(frame) || !render::CharacterBlinkShows(frame)) ++frame;
-  const render::Image& image = renderer_.Render(pc, frame);
-  Send(image, renderer_.Changed(), false);
-  for (uint64_t i = 1; i < hold_frames_; ++i) Send(image, false, false);
-}
-
-void FrameStream::Send(const render::Image& image, bool changed, bool moved) {
-  changed = changed || frames_ == 0;
-  if (changed) {
-    const render::Image* frame = &image;
-    if (image.width != width_) {
-      widened_ = render::ScaleToWidth(image, width_);
-      frame = &widened_;
-    }
-    render::DirtyLines lines = renderer_.ChangedLines();
-    if (aspect_) {
-      render::ScaleToAspect(*frame, &scaled_);
-      lines = lines.ScaledTo(scaled_.height);
-      frame = &scaled_;
-    }
-    canvas_.Update(*frame, lines);
-    height_ = frame->height;
-  }
-  al_page_record_frame(changed ? canvas_.Pixels() : nullptr, width_, height_,
-                       static_cast<double>(frames_++), changed, moved);
+void RecordingProgress::OnRetrace(const emu::EmulatedPc&, const emu::RetraceEvent& event,
+                                  emu::FrontPanel&) {
+  constexpr uint64_t kEvery = 35;
+  if (event.frame - last_ < kEvery) return;
+  last_ = event.frame;
+  al_page_record_progress(static_cast<double>(emu::VgaTiming::RetraceStart(event.frame)) / 1e9);
 }
 
 }  // namespace web

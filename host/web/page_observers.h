@@ -1,5 +1,5 @@
 // The page's views of the show: played paced on a canvas, one still frame,
-// and every frame for a recording.
+// and a recording's progress.
 #ifndef ANSILOADER_HOST_WEB_PAGE_OBSERVERS_H
 #define ANSILOADER_HOST_WEB_PAGE_OBSERVERS_H
 
@@ -66,33 +66,15 @@ class StillFrame : public emu::MachineObserver {
   CanvasFrame canvas_;
 };
 
-// Hands every emulated frame to the page's recorder, then the final screen
-// for `hold_frames` more, as the native recorder holds it: rendered once in
-// a phase where the cursor and blinking characters show. Every frame is
-// `width` dots wide (640 for art of 8-dot cells), as in the native
-// recording: frames of the other width are resampled. With `aspect` the
-// frames are resampled to 4:3 by the native recording's own filter
-// (render::ScaleToAspect), as --record does by default.
-class FrameStream : public emu::MachineObserver {
+// Tells the page how far a recording has come: every half second of the
+// show (35 frames).
+class RecordingProgress : public emu::MachineObserver {
  public:
-  FrameStream(int width, bool aspect, uint64_t hold_frames)
-      : width_(width), aspect_(aspect), hold_frames_(hold_frames) {}
   void OnRetrace(const emu::EmulatedPc& pc, const emu::RetraceEvent& event,
                  emu::FrontPanel& panel) override;
-  void OnProgramEnd(const emu::EmulatedPc& pc, int exit_code) override;
 
  private:
-  // `moved`: the picture scrolled or panned since the frame before.
-  void Send(const render::Image& image, bool changed, bool moved);
-  int width_;
-  bool aspect_;
-  uint64_t hold_frames_;
-  int height_ = 0;  // of the frames handed over
-  render::Image widened_;
-  render::Image scaled_;
-  render::VgaRenderer renderer_;
-  CanvasFrame canvas_;
-  uint64_t frames_ = 0;
+  uint64_t last_ = 0;
 };
 
 }  // namespace web

@@ -250,6 +250,9 @@ TEST(CommandLine, NumericValuesOutsideTheirRangeAreRefused) {
       {"--scale=0", "--scale: '0' is out of range; give 1 to 4"},
       {"--scale=16", "--scale: '16' is out of range; give 1 to 4"},
       {"--gif-delay=101", "--gif-delay: '101' is out of range; give 1 to 100"},
+      {"--gif-loop=65536", "--gif-loop: '65536' is out of range; give 0 to 65535 plays"},
+      {"--gif-loop=-1", "--gif-loop: '-1' is out of range; give 0 to 65535 plays"},
+      {"--gif-loop=2.5", "--gif-loop: '2.5' is not a whole number; give 0 to 65535 plays"},
   };
   for (const Case& c : cases) {
     const ProgramRun r = RunLoader({"--display=none", c.argument});

@@ -101,6 +101,8 @@ TEST(OutputChecks, OptionsThatTheRunWouldIgnoreAreRefused) {
       {{"--display=window", "--colors=16"}, "--colors applies to the terminal"},
       {{"--record=x.y4m", "--gif-delay=1"}, "--gif-delay applies to GIF recordings"},
       {{"--display=none", "--gif-delay=1"}, "--gif-delay applies to GIF recordings"},
+      {{"--record=x.mp4", "--gif-loop=1"}, "--gif-loop applies to GIF recordings"},
+      {{"--display=none", "--gif-loop=0"}, "--gif-loop applies to GIF recordings"},
       {{"--display=terminal", "--scale=2"},
        "--scale applies to the window, recordings and screenshots only"},
       {{"--display=none", "--scale=2"}, "--scale applies to the window"},

@@ -1,5 +1,5 @@
-// The window's prescaled texture: whole factors that fit the picture, and
-// every frame pixel repeated exactly that often across and down.
+// The window's texture: the picture at its own size, as the sharp scaling
+// describes it, also when only some of its rows are made again.
 #include "host/display/window_scaling.h"
 
 #include <gtest/gtest.h>
@@ -8,47 +8,37 @@
 #include <random>
 #include <vector>
 
+#include "tests/support/sharp_reference.h"
+
 namespace display {
 namespace {
 
-TEST(Prescale, TheLargestWholeFactorsThatFitThePicture) {
-  struct Case {
-    int frame_width, frame_height, picture_width, picture_height;
-    Prescale expected;
-  };
-  const Case cases[] = {
-      {720, 400, 720, 540, {1, 1}},    // the 4:3 step alone
-      {720, 400, 1440, 1080, {2, 2}},  // scale 2: 800 lines, then to 1080
-      {720, 400, 2160, 1620, {3, 4}},  // scale 3
-      {720, 400, 1280, 960, {1, 2}},   // between whole sizes
-      {720, 400, 360, 270, {1, 1}},    // smaller than the frame
-      {640, 400, 1920, 1440, {3, 3}},  // 8-dot cells
-      {720, 400, 0, 0, {1, 1}},        // a window not shown yet
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(PrescaleFor(c.frame_width, c.frame_height, c.picture_width, c.picture_height),
-              c.expected)
-        << c.picture_width << "x" << c.picture_height;
-  }
-}
-
-TEST(Prescale, EveryPixelIsRepeatedExactly) {
-  constexpr int kWidth = 9, kHeight = 5;
+TEST(WindowPicture, RowsAreTheSharplyScaledFrameAsXrgb) {
   std::mt19937 random(5);
-  std::vector<uint8_t> rgb(kWidth * kHeight * 3);
-  for (uint8_t& byte : rgb) byte = static_cast<uint8_t>(random());
-  for (const Prescale p : {Prescale{1, 1}, Prescale{2, 3}, Prescale{3, 1}}) {
-    // Rows 1..3 only, as after a change to those rows.
-    const int first = 1, last = 3;
-    std::vector<uint32_t> out(static_cast<size_t>(kWidth * p.x) * (last - first + 1) * p.y, 0);
-    PrescaleRows(rgb.data(), kWidth, first, last, p, out.data());
-    for (int y = 0; y < (last - first + 1) * p.y; ++y)
-      for (int x = 0; x < kWidth * p.x; ++x) {
-        const uint8_t* source = &rgb[((first + y / p.y) * kWidth + x / p.x) * 3];
-        const uint32_t expected = static_cast<uint32_t>(source[0]) << 16 |
-                                  static_cast<uint32_t>(source[1]) << 8 | source[2];
-        ASSERT_EQ(out[static_cast<size_t>(y) * kWidth * p.x + x], expected)
-            << p.x << "x" << p.y << " at " << x << "," << y;
+  render::Image frame{720, 400, std::vector<uint8_t>(720 * 400 * 3)};
+  // Two colours a pixel at random, so that mixes and runs both occur.
+  for (size_t i = 0; i < frame.rgb.size(); i += 3) {
+    const bool on = random() % 3 == 0;
+    frame.rgb[i] = on ? 170 : 0;
+    frame.rgb[i + 1] = on ? 85 : 0;
+    frame.rgb[i + 2] = on ? 255 : 170;
+  }
+  struct Case {
+    int width, height, first, last;
+  };
+  for (const Case c : {Case{720, 540, 0, 539}, Case{1440, 1080, 100, 130}, Case{1000, 750, 3, 3}}) {
+    const render::Image want = testing_support::ReferenceSharp(frame, c.width, c.height);
+    render::SharpScaler scaler(720, 400, c.width, c.height);
+    std::vector<uint8_t> line;
+    std::vector<uint32_t> out(static_cast<size_t>(c.width) * (c.last - c.first + 1));
+    PictureRows(scaler, frame, c.first, c.last, &line, out.data());
+    for (int y = c.first; y <= c.last; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        const uint8_t* p = &want.rgb[(static_cast<size_t>(y) * c.width + x) * 3];
+        const uint32_t expected =
+            static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
+        ASSERT_EQ(out[static_cast<size_t>(y - c.first) * c.width + x], expected)
+            << c.width << "x" << c.height << " at " << x << "," << y;
       }
   }
 }

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "host/display/window_layout.h"
-#include "host/render/image_scale.h"
 #include "host/render/vga_renderer.h"
 #include "tests/display/key_wait_moment.h"
 #include "tests/display/process_support.h"
 #include "tests/display/view_art.h"
 #include "tests/display/x11_support.h"
+#include "tests/support/sharp_reference.h"
 
 namespace display_test {
 namespace {
@@ -100,13 +100,6 @@ int OutOfRange(const render::Image& shown, const display::PictureRect& rect,
     }
   }
   return bad;
-}
-
-double MeanDifference(const render::Image& a, const render::Image& b) {
-  if (a.rgb.size() != b.rgb.size()) return 1e9;
-  double sum = 0;
-  for (size_t i = 0; i < a.rgb.size(); ++i) sum += std::abs(a.rgb[i] - b.rgb[i]);
-  return sum / static_cast<double>(a.rgb.size());
 }
 
 // The mean of all channels of all pixels: what scaling by any filter keeps.
@@ -229,12 +222,17 @@ TEST_P(WindowScale, ShowsTheRenderersFrameAtTheKeyWaitAndGoesOnAtAKey) {
           }
     EXPECT_EQ(blended, 0) << "pairs of columns that differ";
   }
-  if (c.scale == 1) {
-    // Against the renderer's own 4:3 scaling: the two filters differ only
-    // at the edges between scan lines, and by at most the contrast there.
-    // (Measured: 1.4.)
-    EXPECT_LT(MeanDifference(shot, render::ScaleToAspect(FrameAtKeyWait())), 3.0);
-  }
+  // The picture a 4:3 recording holds, at the window's size: each pixel a
+  // frame pixel or the even mix of two neighbours, and nothing else.
+  const render::Image want =
+      testing_support::ReferenceSharp(FrameAtKeyWait(), window.width, window.height);
+  int differing = 0;
+  for (size_t i = 0; i < shot.rgb.size() && shot.rgb.size() == want.rgb.size(); i += 3)
+    if (shot.rgb[i] != want.rgb[i] || shot.rgb[i + 1] != want.rgb[i + 1] ||
+        shot.rgb[i + 2] != want.rgb[i + 2])
+      ++differing;
+  EXPECT_EQ(shot.rgb.size(), want.rgb.size());
+  EXPECT_EQ(differing, 0) << "pixels unlike the sharply scaled frame";
 
   EXPECT_TRUE(SendKeys(run.display(), window, {"space"}));
   EXPECT_EQ(run.process().Wait(15), 0) << run.Stderr();

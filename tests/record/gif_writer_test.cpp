@@ -57,10 +57,11 @@ render::Image Gradient(uint8_t blue) {
 // frame before (all of them for the first), and decodes the file.
 class GifFile {
  public:
-  explicit GifFile(int min_delay_cs = 1) {
+  explicit GifFile(int min_delay_cs = 1, int plays = 0) {
     fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
     std::string error;
-    writer_ = record::GifWriter::Open(fd_, "test.gif", kWidth, kHeight, min_delay_cs, &error);
+    writer_ =
+        record::GifWriter::Open(fd_, "test.gif", kWidth, kHeight, min_delay_cs, plays, &error);
     EXPECT_NE(writer_, nullptr) << error;
   }
   ~GifFile() { close(fd_); }
@@ -215,6 +216,27 @@ TEST(GifWriter, MinimumDelaySamplesTheFrameOnScreenEveryStep) {
   for (uint64_t t = 0; t < playback.TotalCs(); t += 2) {
     const uint64_t frame = t * 70087 / 100000;
     EXPECT_EQ(MaxDifference(playback.ShownAt(t), shown[frame_of[frame]]), 0) << "at " << t;
+  }
+}
+
+// Forever by default; N plays are the first and N - 1 repeats, as
+// decoders count them; one play has no loop block at all.
+TEST(GifWriter, PlaysAsOftenAsAsked) {
+  struct Case {
+    int plays;
+    bool loops;
+    int repeats;
+  };
+  for (const Case c : {Case{0, true, 0}, Case{1, false, -1}, Case{2, true, 1}, Case{3, true, 2},
+                       Case{65535, true, 65534}}) {
+    GifFile file(1, c.plays);
+    file.Show(Solid(0x102030), 3);
+    file.Show(Solid(0x405060), 2);
+    const GifPlayback& playback = file.Finish();
+    EXPECT_EQ(playback.Loops(), c.loops) << c.plays;
+    EXPECT_EQ(playback.Repeats(), c.repeats) << c.plays;
+    EXPECT_EQ(playback.images().size(), 2u) << c.plays;
+    EXPECT_TRUE(playback.FirstImageIsWhole()) << c.plays;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "host/render/image_scale.h"
 #include "machine/emulated/vga_timing.h"
 #include "tests/record/record_support.h"
+#include "tests/support/sharp_reference.h"
 
 namespace record_test {
 namespace {
@@ -199,6 +200,37 @@ TEST(RecordShow, GifByDefaultIsFourToThree) {
   EXPECT_EQ(gif.TotalCs(), FrameStartCs(timing.frames + kDefaultHoldFrames));
 }
 
+// --gif-loop counts the plays: forever by default, else that many; every
+// play ends on the final screen for --hold's time, then starts again at the
+// first image, the whole first frame.
+TEST(RecordShow, GifPlaysAsOftenAsGifLoopSays) {
+  struct Case {
+    std::vector<std::string> args;
+    bool loops;
+    int repeats;
+  };
+  const Case cases[] = {{{}, true, 0},
+                        {{"--gif-loop=0"}, true, 0},
+                        {{"--gif-loop=1"}, false, -1},
+                        {{"--gif-loop=3"}, true, 2}};
+  const ReferenceShow timing = RunReferenceShow([](uint64_t, const render::Image&, bool) {});
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::vector<std::string> args = {"--record=" + dir.File("show.gif"), "--hold=1.5",
+                                     "--square-pixels", "--start-screen=blank"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProgramRun run = RunAnsiloader(args);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    GifPlayback gif(dir.File("show.gif"));
+    EXPECT_EQ(gif.Loops(), c.loops);
+    EXPECT_EQ(gif.Repeats(), c.repeats);
+    EXPECT_TRUE(gif.FirstImageIsWhole());
+    ASSERT_FALSE(gif.images().empty());
+    EXPECT_NEAR(static_cast<double>(gif.images().back().delay_cs), 150, 1);
+    EXPECT_TRUE(gif.ShownAt(gif.images().back().start_cs).rgb == timing.final_screen.rgb);
+  }
+}
+
 TEST(RecordShow, GifInFourToThreeAndScaledShowsTheScaledFrame) {
   TempDir dir;
   const std::string path = dir.File("show.gif");
@@ -209,19 +241,53 @@ TEST(RecordShow, GifInFourToThreeAndScaledShowsTheScaledFrame) {
   const uint64_t key_frame = KeyWaitFrame(timing);
   render::Image want;
   RunReferenceShow([&](uint64_t frame, const render::Image& image, bool) {
-    if (frame == key_frame) want = render::ScaleNearest(render::ScaleToAspect(image), 2);
+    if (frame == key_frame) want = testing_support::ReferenceSharp(image, 720, 540);
   });
   GifPlayback gif(path);
   EXPECT_EQ(gif.width(), 1440);
   EXPECT_EQ(gif.height(), 1080);
   EXPECT_EQ(gif.TotalCs(), FrameStartCs(timing.frames));
-  // The 4:3 filter mixes rows into more than 255 colours, so such frames
-  // are quantized: close to the filtered frame, not equal.
-  EXPECT_LE(MaxDifference(gif.ShownAt(FrameStartCs(key_frame)), want), 12);
+  // The 4:3 frame, every pixel doubled across and down.
+  const render::Image& shown = gif.ShownAt(FrameStartCs(key_frame));
+  int differing = 0;
+  for (int y = 0; y < 1080; ++y)
+    for (int x = 0; x < 1440; ++x)
+      for (int c = 0; c < 3; ++c)
+        if (shown.rgb[(static_cast<size_t>(y) * 1440 + x) * 3 + c] !=
+            want.rgb[(static_cast<size_t>(y / 2) * 720 + x / 2) * 3 + c])
+          ++differing;
+  EXPECT_EQ(differing, 0);
 }
 
-// Art in 24-bit colours, half blocks and blinking cells: the 4:3 filter
-// mixes its rows into more than 255 colours, so images are quantized, and
+// The 4:3 GIF of the whole show, every frame: each row of 540 the frame's
+// row under it or the even mix of two rows, so no frame needs more than
+// 16 + 120 colours and none is quantized.
+TEST(RecordShow, GifInFourToThreeIsEveryFrameSharplyScaled) {
+  TempDir dir;
+  const std::string path = dir.File("show.gif");
+  const ProgramRun run =
+      RunAnsiloader({"--record=" + path, "--gif-delay=1", "--hold=0", "--start-screen=blank"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  GifPlayback gif(path);
+  ASSERT_EQ(gif.width(), 720);
+  ASSERT_EQ(gif.height(), 540);
+  uint64_t wrong = 0, changes = 0;
+  render::Image previous, want;
+  const ReferenceShow show =
+      RunReferenceShow([&](uint64_t frame, const render::Image& image, bool) {
+        if (frame == 0 || image.rgb != previous.rgb) {
+          ++changes;
+          want = testing_support::ReferenceSharp(image, 720, 540);
+        }
+        previous = image;
+        if (gif.ShownAt(FrameStartCs(frame)).rgb != want.rgb) ++wrong;
+      });
+  EXPECT_EQ(wrong, 0u);
+  EXPECT_EQ(gif.images().size(), changes);
+  EXPECT_EQ(gif.TotalCs(), FrameStartCs(show.frames));
+}
+
+// Art in 24-bit colours (fitted to 16), half blocks and blinking cells:
 // during the key wait blinking cells change and change back between samples
 // half a second apart. The GIF, decoded, is compared with the PNG frames of
 // the same show.
@@ -275,11 +341,12 @@ TEST(RecordShow, SampledGifOfManyColoursShowsTheFrameOnScreenAtEachStep) {
     previous = want;
     const int difference = MaxDifference(gif.ShownAt(t), want);
     worst = std::max(worst, difference);
-    // Quantized colours stay near; a blinking cell shown in its other
-    // phase would be off by more than 100.
+    // A blinking cell shown in its other phase would be off by more than
+    // 100.
     EXPECT_LE(difference, 64) << "at " << t;
   }
-  EXPECT_GT(worst, 0);  // some images were quantized
+  // Its 16 colours and their even mixes: every image exact.
+  EXPECT_EQ(worst, 0);
   // One image per sample that shows another picture than the one before.
   EXPECT_EQ(gif.images().size(), changes);
 }

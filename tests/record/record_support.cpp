@@ -188,11 +188,20 @@ GifPlayback::GifPlayback(const std::string& path) : gif_(new Decoded) {
     for (int e = 0; e < image.ExtensionBlockCount; ++e) {
       const ExtensionBlock& block = image.ExtensionBlocks[e];
       if (block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount == 11 &&
-          std::memcmp(block.Bytes, "NETSCAPE2.0", 11) == 0)
+          std::memcmp(block.Bytes, "NETSCAPE2.0", 11) == 0) {
         loops_ = true;
+        // The sub-block after the name: 1, then the repeats, little-endian.
+        const ExtensionBlock* data = e + 1 < image.ExtensionBlockCount ? &block + 1 : nullptr;
+        if (data != nullptr && data->ByteCount == 3 && data->Bytes[0] == 1)
+          repeats_ = data->Bytes[1] | data->Bytes[2] << 8;
+      }
     }
     GraphicsControlBlock control{};
     DGifSavedExtensionToGCB(gif_->file, i, &control);
+    const GifImageDesc& desc = image.ImageDesc;
+    if (i == 0)
+      first_whole_ = desc.Left == 0 && desc.Top == 0 && desc.Width == width_ &&
+                     desc.Height == height_ && control.TransparentColor == NO_TRANSPARENT_COLOR;
     images_.push_back({start, static_cast<uint64_t>(control.DelayTime)});
     start += static_cast<uint64_t>(control.DelayTime);
   }

@@ -96,6 +96,12 @@ class GifPlayback {
   const std::vector<GifImage>& images() const { return images_; }
   uint64_t TotalCs() const;
   bool Loops() const { return loops_; }
+  // The loop block's count of plays after the first (0: forever); -1
+  // without one.
+  int Repeats() const { return repeats_; }
+  // True when the first image is the whole picture with no transparent
+  // pixels, so that each play starts from it alone.
+  bool FirstImageIsWhole() const { return first_whole_; }
   // The picture shown at time `cs`; calls must not go back in time.
   const render::Image& ShownAt(uint64_t cs);
 
@@ -106,6 +112,8 @@ class GifPlayback {
   int width_ = 0;
   int height_ = 0;
   bool loops_ = false;
+  int repeats_ = -1;
+  bool first_whole_ = false;
   std::vector<GifImage> images_;
   size_t applied_ = 0;
   render::Image canvas_;

@@ -102,6 +102,16 @@ TEST(DirtyLines, ScalingMarksEveryOutputRowTheScalersChange) {
         DifferingRows(render::ScaleToAspect(a), render::ScaleToAspect(b));
     const DirtyLines aspect = changed.ScaledTo(540);
     for (const int row : aspect_rows) EXPECT_TRUE(aspect.IsDirty(row)) << "4:3 row " << row;
+    // The sharp scaling to 4:3, and to the sizes of a window larger and
+    // smaller than the frame.
+    for (const int height : {540, 1080, 777, 270}) {
+      Image sharp_a, sharp_b;
+      render::ScaleSharp(a, 720, height, &sharp_a);
+      render::ScaleSharp(b, 720, height, &sharp_b);
+      const DirtyLines sharp = changed.ScaledTo(height);
+      for (const int row : DifferingRows(sharp_a, sharp_b))
+        EXPECT_TRUE(sharp.IsDirty(row)) << "sharp row " << row << " of " << height;
+    }
     const std::vector<int> nearest_rows =
         DifferingRows(render::ScaleNearest(a, 3), render::ScaleNearest(b, 3));
     EXPECT_EQ(Marked(changed.Repeated(3)), nearest_rows);

@@ -1,7 +1,6 @@
-// scripts/build_web.sh checks its tools and the npm packages before it
-// builds anything: on a clean clone without `npm ci`, or on a machine
-// without emscripten, it stops at once, names what is missing and the
-// command that brings it, and leaves no build behind.
+// scripts/build_web.sh checks its tools before it builds anything: on a
+// machine without emscripten it stops at once, names what is missing and
+// the command that brings it, and leaves no build behind.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -39,16 +38,13 @@ describe('build_web.sh before it builds', () => {
   after(() => fs.rmSync(dir, {recursive: true, force: true}));
 
   const cases = [
-    {name: 'a clean clone without npm ci', path: process.env.PATH,
-     says: [/the npm packages are not installed/, /run: \(cd .*clone && npm ci\)/]},
     {name: 'a machine without emscripten', tools: ['dirname', 'cmake', 'node', 'c++'],
      says: [/missing: emcmake, emcc$/m, /run: scripts\/setup\.sh web/]},
   ];
   for (const c of cases) {
     it('stops on ' + c.name + ' with the command to run', () => {
       const out = path.join(dir, 'out-' + cases.indexOf(c));
-      const searchPath = c.tools ? toolDir(path.join(dir, 'bin-' + cases.indexOf(c)), c.tools)
-                                 : c.path;
+      const searchPath = toolDir(path.join(dir, 'bin-' + cases.indexOf(c)), c.tools);
       const run = childProcess.spawnSync('/bin/bash', [path.join(clone, 'scripts', 'build_web.sh'),
                                                        out],
                                          {env: {PATH: searchPath, HOME: dir}, encoding: 'utf8'});

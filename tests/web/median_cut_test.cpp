@@ -1,7 +1,7 @@
-// The page's median cut (host/web/median_cut) against giflib's own
+// The page's median cut (host/record/median_cut) against giflib's own
 // GifQuantizeBuffer, which the native GIF writer calls: the same colours and
 // the same index for every pixel, for pixels of many kinds.
-#include "host/web/median_cut.h"
+#include "host/record/median_cut.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
@@ -53,7 +53,7 @@ Quantized WithPage(const std::vector<uint8_t>& rgb, int max_colours) {
   out.indices.resize(count);
   std::vector<uint8_t> palette(256 * 3);
   out.colours =
-      web::MedianCut(rgba.data(), count, 4, max_colours, out.indices.data(), palette.data());
+      record::MedianCut(rgba.data(), count, 4, max_colours, out.indices.data(), palette.data());
   palette.resize(static_cast<size_t>(out.colours) * 3);
   out.palette = palette;
   return out;
@@ -144,7 +144,7 @@ TEST(MedianCut, GivesGiflibsColoursAndIndices) {
 
 TEST(MedianCut, NoPixelsNoColours) {
   uint8_t index = 0, palette[3] = {};
-  EXPECT_EQ(web::MedianCut(nullptr, 0, 4, 255, &index, palette), 0);
+  EXPECT_EQ(record::MedianCut(nullptr, 0, 4, 255, &index, palette), 0);
 }
 
 }  // namespace

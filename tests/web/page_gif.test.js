@@ -1,29 +1,24 @@
 // The page's GIF download: made in a worker while the show plays, named
-// after the art, and the same images with the same delays as the native
-// program's --record of the same settings, in 4:3 and with square pixels.
+// after the art, and byte for byte the native program's --record of the
+// same settings, in 4:3 and with square pixels.
 'use strict';
 
 const assert = require('node:assert/strict');
 const childProcess = require('node:child_process');
-const crypto = require('node:crypto');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const {after, before, describe, it} = require('node:test');
 const web = require('./web_support');
 
-// ImageMagick decodes both files: every image composed onto the ones before
-// (-coalesce) as raw RGBA, each image's delay, and the picture's size.
+// ImageMagick reads the native file: its images and the picture's size.
 const kImageMagick = '/usr/bin/convert';
-function decodeGif(file) {
-  const pixels = childProcess.execFileSync(kImageMagick, [file, '-coalesce', 'rgba:-'],
-                                           {maxBuffer: 1 << 30});
+function describeGif(file) {
   const delays = childProcess.execFileSync(kImageMagick, [file, '-format', '%T,', 'info:'],
                                            {encoding: 'utf8'});
   const size = childProcess.execFileSync(kImageMagick, [file + '[0]', '-format', '%Wx%H', 'info:'],
                                          {encoding: 'utf8'});
-  return {sha256: crypto.createHash('sha256').update(pixels).digest('hex'),
-          images: delays.split(',').length - 1, delays, size};
+  return {images: delays.split(',').length - 1, size};
 }
 
 const kAnsilove = '/usr/share/doc/ansilove/examples';
@@ -42,8 +37,8 @@ describe('the GIF download', () => {
 
   // How the art reaches the page, the pixels the page is set to (square:
   // the box ticked; null: as the art asks), and the native run that makes
-  // the same GIF; the file is named after the art. The built-in show in
-  // 4:3 has frames of more than 255 colours, which both quantize.
+  // the same GIF; the file is named after the art. The ADF's prompt and
+  // credit line are resampled to 8-dot width, mixing dots into many colours.
   const cases = [
     {name: 'the built-in show, square pixels', art: null, keyAt: 2, square: true,
      nativeArgs: ['--square-pixels'], file: 'ansiloader.gif', size: '720x400'},
@@ -87,10 +82,13 @@ describe('the GIF download', () => {
         const run = web.runNative(['--key-at=' + c.keyAt, ...c.nativeArgs, '--record=' + native,
                                    ...(c.art ? [c.art] : [])]);
         assert.equal(run.status, 0, run.stderr);
-        const expected = decodeGif(native);
+        const expected = describeGif(native);
         assert.ok(expected.images > 100, expected.images + ' images');
         assert.equal(expected.size, c.size);
-        assert.deepEqual(decodeGif(downloaded), expected);
+        // The same encoder in the module: the same bytes.
+        const made = fs.readFileSync(downloaded);
+        assert.ok(made.equals(fs.readFileSync(native)),
+                  'the page\'s GIF (' + made.length + ' bytes) differs from the native one');
         assert.deepEqual(problems, []);
       } finally {
         await page.close();

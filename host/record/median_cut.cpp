@@ -1,10 +1,10 @@
-#include "host/web/median_cut.h"
+#include "host/record/median_cut.h"
 
 #include <algorithm>
 #include <array>
 #include <vector>
 
-namespace web {
+namespace record {
 namespace {
 
 constexpr int kBits = 5;                  // bits kept of each channel
@@ -141,4 +141,4 @@ int MedianCut(const uint8_t* pixels, size_t count, size_t stride, int max_colour
   return static_cast<int>(boxes.size());
 }
 
-}  // namespace web
+}  // namespace record
