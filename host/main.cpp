@@ -91,6 +91,8 @@ int RunProgram(int argc, char** argv) {
   emu::EmulatedPc& pc = run.pc();
 
   // Everything that can fail is opened before the show changes anything.
+  // Every frame written has one size, decided from the art.
+  const host::ShowGeometry geometry = host::GeometryOf(prepared);
   std::vector<std::unique_ptr<emu::MachineObserver>> observers;
   std::string error;
   if (!options.dump_frames.empty()) {
@@ -104,15 +106,14 @@ int RunProgram(int argc, char** argv) {
     observers.push_back(std::move(state));
   }
   if (!options.screenshots.empty()) {
-    auto shots =
-        render::MakeScreenshots(options.screenshots, host::ScreenshotsInFourToThree(options),
-                                options.scale > 0 ? options.scale : 1, &error);
+    auto shots = render::MakeScreenshots(
+        options.screenshots, host::ScreenshotShape(options, geometry.frame_width), &error);
     if (!shots) return Fail(error);
     observers.push_back(std::move(shots));
   }
   if (recording) {
     const std::optional<record::RecordingSettings> settings =
-        host::RecordingSettingsOf(options, host::GeometryOf(prepared).frame_width, &error);
+        host::RecordingSettingsOf(options, geometry.frame_width, &error);
     if (!settings) return Fail(error);
     auto recorder = record::OpenRecording(*settings, &error);
     if (!recorder) return Fail(error);

@@ -263,7 +263,8 @@ int ParseOptions(int argc, char** argv, Options* options) {
   std::vector<std::string> screenshots;
   app.add_option("--screenshot", screenshots,
                  "Every run: write the frame shown at virtual time SECONDS as a PNG, "
-                 "720x540 (repeatable)")
+                 "the size of a recording's frames (720x540; 640x480 for art in 8-dot "
+                 "cells) (repeatable)")
       ->type_name("SECONDS:FILE.png")
       ->allow_extra_args(false)
       ->take_all();

@@ -51,8 +51,9 @@ std::optional<record::RecordingSettings> RecordingSettingsOf(const Options& opti
   return settings;
 }
 
-bool ScreenshotsInFourToThree(const Options& options) {
-  return options.aspect || !options.square_pixels;
+render::OutputShape ScreenshotShape(const Options& options, int frame_width) {
+  return {frame_width, options.aspect || !options.square_pixels,
+          options.scale > 0 ? options.scale : 1};
 }
 
 }  // namespace host

@@ -10,7 +10,6 @@
 #include "host/record/gif_writer.h"
 #include "host/record/png_sequence_writer.h"
 #include "host/record/y4m_writer.h"
-#include "machine/emulated/vga_timing.h"
 
 namespace record {
 namespace {
@@ -75,19 +74,16 @@ std::optional<RecordFormat> FormatOf(const std::string& path, std::string* error
   return std::nullopt;
 }
 
-void FrameSize(const RecordingSettings& settings, int* width, int* height) {
-  const int scale = std::max(settings.scale, 1);
-  *width = settings.frame_width * scale;
-  *height =
-      (settings.aspect ? settings.frame_width * 3 / 4 : emu::VgaTiming::kVisibleHeight) * scale;
+render::OutputShape ShapeOf(const RecordingSettings& settings) {
+  return {settings.frame_width, settings.aspect, std::max(settings.scale, 1)};
 }
 
 std::unique_ptr<RecordingObserver> OpenRecording(const RecordingSettings& settings,
                                                  std::string* error) {
   const std::optional<RecordFormat> format = FormatOf(settings.path, error);
   if (!format) return nullptr;
-  int width = 0, height = 0;
-  FrameSize(settings, &width, &height);
+  const render::OutputShape shape = ShapeOf(settings);
+  const int width = shape.OutputWidth(), height = shape.OutputHeight();
   std::unique_ptr<files::StagedOutput> output =
       *format == RecordFormat::kPngDirectory
           ? files::StagedOutput::CreateDirectory(settings.path, "write", error)

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "host/record/container_check.h"
-#include "host/render/image_scale.h"
+#include "host/render/output_shape.h"
 #include "host/text/quote.h"
 
 namespace record {
@@ -51,22 +51,14 @@ bool RecordingObserver::RecordFrame(const emu::EmulatedPc& pc, uint64_t frame_nu
   render::DirtyLines lines = renderer_.ChangedLines();
   if (frames_ == 0) lines.Reset(shown.height, true);
   const bool moved = render && renderer_.Moved();
-  const bool other_width = shown.width != settings_.frame_width;
-  if (other_width || settings_.aspect || settings_.scale > 1) {
+  const render::OutputShape shape = ShapeOf(settings_);
+  if (shape.Reshapes(shown.width)) {
     // Scaled when the sink will look at it (the last scaled frame stands in
     // for one it will not: only its size counts then).
     stale_ = stale_ || changed;
     if (stale_ && (scaled_.rgb.empty() || sink_->ShowsNext(changed, moved))) {
       stale_ = false;
-      const render::Image widened =
-          other_width ? render::ScaleToWidth(shown, settings_.frame_width) : render::Image{};
-      const render::Image& source = other_width ? widened : shown;
-      if (settings_.aspect) {
-        render::ScaleToAspect(source, &scaled_);
-      } else {
-        scaled_ = source;
-      }
-      if (settings_.scale > 1) scaled_ = render::ScaleNearest(scaled_, settings_.scale);
+      render::ToOutputShape(shown, shape, &scaled_);
     }
     if (settings_.aspect) lines = lines.ScaledTo(scaled_.height);
     if (settings_.scale > 1) lines = lines.Repeated(settings_.scale);

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "host/render/output_shape.h"
+
 namespace record {
 
 enum class RecordFormat { kGif, kY4m, kMp4, kWebm, kMkv, kPngDirectory };
@@ -45,8 +47,8 @@ struct RecordingSettings {
 // error message for an unknown one.
 std::optional<RecordFormat> FormatOf(const std::string& path, std::string* error);
 
-// The size of every recorded frame.
-void FrameSize(const RecordingSettings& settings, int* width, int* height);
+// The shape of every recorded frame.
+render::OutputShape ShapeOf(const RecordingSettings& settings);
 
 }  // namespace record
 
