@@ -60,7 +60,8 @@ bool RecordingObserver::RecordFrame(const emu::EmulatedPc& pc, uint64_t frame_nu
       stale_ = false;
       render::ToOutputShape(shown, shape, &scaled_);
     }
-    if (settings_.aspect) lines = lines.ScaledTo(scaled_.height);
+    // The rows of the 4:3 frame before it is enlarged.
+    if (settings_.aspect) lines = lines.ScaledTo(shape.OutputHeight() / shape.scale);
     if (settings_.scale > 1) lines = lines.Repeated(settings_.scale);
     frame = &scaled_;
   }

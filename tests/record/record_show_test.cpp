@@ -346,6 +346,37 @@ TEST(RecordShow, HeadlessScreenshotIsTheRecordingsFrameAtTheSameTime) {
   EXPECT_GT(MaxDifference(ReadPng(dir.File("shot-1.5.png")), ReadPng(dir.File("shot-2.5.png"))), 0);
 }
 
+// Frames resampled to 4:3 and enlarged carry the rows that changed through
+// both steps to the encoder: each frame of the video is the picture at its
+// moment, the screenshot at that time, within the codec's loss.
+TEST(RecordShow, VideoInFourToThreeAndScaledIsTheScreenshotAtEachMoment) {
+  TempDir dir;
+  const std::string path = dir.File("show.mkv");
+  const std::vector<double> times = {1.5, 2.5, 3.2, 3.9, 4.6, 5.3, 6};
+  std::vector<std::string> args = {"--record=" + path, "--aspect", "--scale=2", "--hold=0",
+                                   "--start-screen=blank"};
+  std::vector<uint64_t> frames;
+  for (const double t : times) {
+    args.push_back("--screenshot=" + std::to_string(t) + ":" +
+                   dir.File(std::to_string(t) + ".png"));
+    uint64_t frame = 0;
+    while (emu::VgaTiming::RetraceStart(frame + 1) <= static_cast<uint64_t>(t * 1e9)) ++frame;
+    frames.push_back(frame);
+  }
+  const ProgramRun run = RunAnsiloader(args);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<render::Image> decoded = DecodeFrames(path, frames, dir.path());
+  for (size_t i = 0; i < times.size(); ++i) {
+    SCOPED_TRACE(times[i]);
+    const render::Image shot = ReadPng(dir.File(std::to_string(times[i]) + ".png"));
+    ASSERT_EQ(shot.width, 1440);
+    ASSERT_EQ(shot.height, 1080);
+    const LossyDifference difference = CompareLossy(decoded[i], shot);
+    EXPECT_LT(difference.mean, 1.0);
+    EXPECT_LT(difference.far_share, 0.005);
+  }
+}
+
 struct VideoCase {
   const char* name;
   const char* codec;

@@ -243,6 +243,43 @@ const render::Image& GifPlayback::ShownAt(uint64_t cs) {
 
 // --- Images ---
 
+// --- Videos ---
+
+std::vector<render::Image> DecodeFrames(const std::string& path,
+                                        const std::vector<uint64_t>& numbers,
+                                        const std::string& dir) {
+  std::string select;
+  for (const uint64_t n : numbers)
+    select += (select.empty() ? "select=" : "+") + std::string("eq(n\\,") + std::to_string(n) + ")";
+  const ProgramRun run =
+      testing_support::RunProgram({"ffmpeg", "-v", "error", "-nostdin", "-y", "-i", path, "-vf",
+                                   select, "-vsync", "0", dir + "/decoded_%d.png"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  std::vector<render::Image> frames;
+  for (size_t i = 0; i < numbers.size(); ++i)
+    frames.push_back(ReadPng(dir + "/decoded_" + std::to_string(i + 1) + ".png"));
+  return frames;
+}
+
+// --- Images ---
+
+LossyDifference CompareLossy(const render::Image& copy, const render::Image& picture) {
+  LossyDifference result;
+  if (copy.rgb.size() != picture.rgb.size() || copy.rgb.empty()) {
+    ADD_FAILURE() << "the images differ in size";
+    return {255, 1};
+  }
+  uint64_t sum = 0, far = 0;
+  for (size_t i = 0; i < copy.rgb.size(); ++i) {
+    const int d = std::abs(copy.rgb[i] - picture.rgb[i]);
+    sum += static_cast<uint64_t>(d);
+    if (d > 32) ++far;
+  }
+  result.mean = static_cast<double>(sum) / static_cast<double>(copy.rgb.size());
+  result.far_share = static_cast<double>(far) / static_cast<double>(copy.rgb.size());
+  return result;
+}
+
 int MaxDifference(const render::Image& a, const render::Image& b) {
   if (a.width != b.width || a.height != b.height || a.rgb.size() != b.rgb.size()) return 256;
   int most = 0;

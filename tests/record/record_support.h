@@ -111,10 +111,27 @@ class GifPlayback {
   render::Image canvas_;
 };
 
+// --- Videos ---
+
+// Frames `numbers` (0-based, rising) of a video as ffmpeg decodes them to
+// RGB, written into `dir` on the way; fails the current test when ffmpeg
+// does.
+std::vector<render::Image> DecodeFrames(const std::string& path,
+                                        const std::vector<uint64_t>& numbers,
+                                        const std::string& dir);
+
 // --- Images ---
 
 // The largest difference of one component between two images of one size.
 int MaxDifference(const render::Image& a, const render::Image& b);
+
+// How a lossy copy differs from a picture: the mean difference of a
+// component, and the share of components off by more than 32.
+struct LossyDifference {
+  double mean = 0;
+  double far_share = 0;
+};
+LossyDifference CompareLossy(const render::Image& copy, const render::Image& picture);
 
 }  // namespace record_test
 
