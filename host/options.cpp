@@ -28,6 +28,7 @@ constexpr NumberRule kScreenshotRule{"--screenshot", 0, kMaxSeconds, "seconds"};
 constexpr NumberRule kHeapRule{"--heap-limit", 0, kMaxHeapBytes, "bytes"};
 constexpr NumberRule kScaleRule{"--scale", 1, kMaxScale, ""};
 constexpr NumberRule kGifDelayRule{"--gif-delay", 1, kMaxGifDelay, "hundredths of a second"};
+constexpr NumberRule kFpsRule{"--fps", 1, kMaxFps, "frames a second, or native"};
 constexpr NumberRule kRowsRule{"--rows", 1, kMaxArtLines, ""};
 constexpr NumberRule kColumnsRule{"--columns", 1, kMaxArtLines, ""};
 constexpr NumberRule kScrollSpeedRule{"--scroll-speed", 0, 1000, "rows a second"};
@@ -41,6 +42,19 @@ std::string ParseScreenshot(const std::string& text, ScreenshotRequest* out) {
   std::string error;
   if (!ParseDecimal(text.substr(0, colon), kScreenshotRule, &out->seconds, &error)) return error;
   out->path = text.substr(colon + 1);
+  return "";
+}
+
+// --fps: "native" or whole frames a second.
+std::string ParseFps(const std::string& text, Options* options) {
+  if (text == "native") {
+    options->fps = kNativeFps;
+    return "";
+  }
+  int64_t fps = 0;
+  std::string error;
+  if (!ParseWhole(text, kFpsRule, &fps, &error)) return error;
+  options->fps = static_cast<int>(fps);
   return "";
 }
 
@@ -137,8 +151,14 @@ std::string CheckCombinations(const CLI::App& app, const Options& options) {
                                      options.display == DisplayChoice::kWindow);
   const bool terminal = !recording && (options.display == DisplayChoice::kAuto ||
                                        options.display == DisplayChoice::kTerminal);
-  const bool gif = recording && options.record.size() > 4 &&
-                   strcasecmp(options.record.c_str() + options.record.size() - 4, ".gif") == 0;
+  const auto recording_to = [&](const char* extension) {
+    const size_t n = std::strlen(extension);
+    return recording && options.record.size() > n &&
+           strcasecmp(options.record.c_str() + options.record.size() - n, extension) == 0;
+  };
+  const bool gif = recording_to(".gif");
+  const bool video =
+      recording_to(".mp4") || recording_to(".webm") || recording_to(".mkv") || recording_to(".y4m");
   struct Rule {
     const char* option;
     bool works;
@@ -149,6 +169,7 @@ std::string CheckCombinations(const CLI::App& app, const Options& options) {
       {"--no-hold", window, "the window (--display=window or auto, without --record)"},
       {"--colors", terminal, "the terminal (--display=terminal or auto, without --record)"},
       {"--gif-delay", gif, "GIF recordings (--record=FILE.gif)"},
+      {"--fps", video, "video recordings (--record=FILE.mp4, .webm, .mkv or .y4m)"},
       {"--hold", recording, "recordings (--record=FILE)"},
       {"--scale", window || recording || !options.screenshots.empty(),
        "the window, recordings and screenshots"},
@@ -292,6 +313,12 @@ int ParseOptions(int argc, char** argv, Options* options) {
                  "show 50 times a second and plays right in browsers; 1 keeps every "
                  "changed frame at its own time (1 to 100)")
       ->type_name("CS");
+  std::string fps;
+  app.add_option("--fps", fps,
+                 "Video recordings: frames a second, each the screen at its time (1 to 240, "
+                 "or native: every retrace, 70.087 a second; default 60 for .mp4, .webm and "
+                 ".mkv, native for .y4m)")
+      ->type_name("N|native");
   app.add_flag("--fullscreen", options->fullscreen, "Window: start full screen");
   bool no_hold = false;
   app.add_flag("--no-hold", no_hold,
@@ -402,6 +429,7 @@ int ParseOptions(int argc, char** argv, Options* options) {
   if (!colours.empty()) options->colours = colour_choices.at(colours);
   options->hold_window = !no_hold;
   std::string error = CheckValues(app, key_at, heap_limit, scale, gif_delay, hold, options);
+  if (error.empty() && app.count("--fps") > 0) error = ParseFps(fps, options);
   if (error.empty())
     error = CheckArtValues(app, format, width, encoding, first_row, first_column, scroll_speed,
                            options);

@@ -19,6 +19,8 @@ enum class ColourChoice { kAuto, k16, k256, kTrueColour };
 
 using render::ScreenshotRequest;
 
+inline constexpr int kNativeFps = 0;
+
 struct Options {
   DisplayChoice display = DisplayChoice::kAuto;
   std::optional<double> key_at;  // virtual seconds
@@ -42,6 +44,9 @@ struct Options {
   // Shortest GIF image in 1/100 s: 2 plays right in web browsers (they show
   // shorter delays as 1/10 s); 1 keeps every changed frame at its own time.
   int gif_delay_cs = 2;
+  // --fps: frames a second of a video recording; kNativeFps: one a retrace
+  // (70.087 a second); none: the format's default.
+  std::optional<int> fps;
   std::string sauce;       // --sauce=FILE: print its SAUCE record
   std::string sauce_json;  // --sauce-json=FILE: the same as JSON
   // --make-exe=OUT.EXE: write the DOS program presenting the art and exit;

@@ -8,6 +8,11 @@
 #include "host/run/show_run.h"
 
 namespace host {
+namespace {
+
+constexpr int kDefaultVideoFps = 60;
+
+}  // namespace
 
 display::DisplaySettings DisplaySettingsOf(const Options& options) {
   display::DisplaySettings settings;
@@ -48,6 +53,13 @@ std::optional<record::RecordingSettings> RecordingSettingsOf(const Options& opti
   settings.scale = options.scale > 0 ? options.scale : 1;
   settings.progress = isatty(STDERR_FILENO) != 0;
   settings.gif_min_delay_cs = options.gif_delay_cs;
+  // Video sites and phones play at most 60 frames a second; Y4M, made to
+  // be edited or encoded again, keeps every retrace unless told.
+  const bool posted = *format == record::RecordFormat::kMp4 ||
+                      *format == record::RecordFormat::kWebm ||
+                      *format == record::RecordFormat::kMkv;
+  const int fps = options.fps.value_or(posted ? kDefaultVideoFps : kNativeFps);
+  if ((posted || *format == record::RecordFormat::kY4m) && fps != kNativeFps) settings.fps = fps;
   return settings;
 }
 

@@ -7,6 +7,7 @@
 #include <csignal>
 
 #include "host/record/ffmpeg_writer.h"
+#include "host/record/frame_rate.h"
 #include "host/record/gif_writer.h"
 #include "host/record/png_sequence_writer.h"
 #include "host/record/y4m_writer.h"
@@ -20,13 +21,15 @@ constexpr char kFormatsHelp[] =
 std::unique_ptr<FrameSink> MakeSink(RecordFormat format, const RecordingSettings& settings,
                                     files::StagedOutput& output, int width, int height,
                                     std::string* error) {
+  const FrameRate rate =
+      settings.fps ? FrameRate{static_cast<uint64_t>(*settings.fps), 1} : FrameRate{};
   switch (format) {
     case RecordFormat::kGif:
       return GifWriter::Open(output.Descriptor(), settings.path, width, height,
                              settings.gif_min_delay_cs, error);
     case RecordFormat::kY4m:
       return std::make_unique<Y4mWriter>(output.Descriptor(), settings.path, width, height,
-                                         settings.pixel_aspect);
+                                         settings.pixel_aspect, rate);
     case RecordFormat::kPngDirectory:
       return std::make_unique<PngSequenceWriter>(output.TempPath(), settings.path);
     case RecordFormat::kMp4:
@@ -34,7 +37,7 @@ std::unique_ptr<FrameSink> MakeSink(RecordFormat format, const RecordingSettings
     case RecordFormat::kMkv:
       // ffmpeg writes the file itself, by name.
       if (!output.CloseDescriptor(error)) return nullptr;
-      return FfmpegWriter::Start(format, width, height, settings.pixel_aspect,
+      return FfmpegWriter::Start(format, width, height, settings.pixel_aspect, rate,
                                  settings.encoder_threads, output.TempPath(), settings.path, error);
   }
   return nullptr;
@@ -91,6 +94,7 @@ std::unique_ptr<RecordingObserver> OpenRecording(const RecordingSettings& settin
   if (!output) return nullptr;
   std::unique_ptr<FrameSink> sink = MakeSink(*format, settings, *output, width, height, error);
   if (!sink) return nullptr;
+  if (settings.fps) sink = std::make_unique<FrameRateSink>(std::move(sink), *settings.fps);
   // A write past a file size limit must fail with an error the recorder
   // reports, not kill the program. (The program ignores SIGPIPE: a write
   // into an encoder that has gone fails as well.)

@@ -37,6 +37,9 @@ struct RecordingSettings {
   int scale = 1;            // nearest-neighbour factor, after the aspect
   bool progress = false;    // progress line on stderr
   int encoder_threads = 0;  // ffmpeg's -threads; 0 leaves it to ffmpeg
+  // Frames a second of a video (MP4, WebM, MKV, Y4M); none: one a retrace,
+  // 70.087 a second.
+  std::optional<int> fps;
   // Shortest GIF image in 1/100 s. 1 keeps every changed frame at its own
   // time; web browsers show images of 1/100 s or less for 1/10 s, so a GIF
   // meant for them needs 2: the show sampled every 2/100 s (50 a second).

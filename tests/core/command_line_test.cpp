@@ -250,6 +250,10 @@ TEST(CommandLine, NumericValuesOutsideTheirRangeAreRefused) {
       {"--scale=0", "--scale: '0' is out of range; give 1 to 4"},
       {"--scale=16", "--scale: '16' is out of range; give 1 to 4"},
       {"--gif-delay=101", "--gif-delay: '101' is out of range; give 1 to 100"},
+      {"--fps=0", "--fps: '0' is out of range; give 1 to 240 frames a second, or native"},
+      {"--fps=241", "--fps: '241' is out of range; give 1 to 240"},
+      {"--fps=29.97", "--fps: '29.97' is not a whole number; give 1 to 240"},
+      {"--fps=Native", "--fps: 'Native' is not a whole number"},
   };
   for (const Case& c : cases) {
     const ProgramRun r = RunLoader({"--display=none", c.argument});
