@@ -46,10 +46,15 @@ void ReportLostOutput(const emu::DosOutput& output) {
 
 // --make-exe: the DOS program for the art (or the built-in show); nothing
 // is shown.
-int MakeExe(const host::Options& options, const show_art::PreparedArt& art) {
+dos_export::ExportSettings ExportSettingsOf(const host::Options& options) {
   dos_export::ExportSettings settings;
   settings.output = options.make_exe;
   settings.names = {options.title, options.author, options.group};
+  return settings;
+}
+
+int MakeExe(const host::Options& options, const show_art::PreparedArt& art) {
+  const dos_export::ExportSettings settings = ExportSettingsOf(options);
   std::string error;
   if (!dos_export::ExportProgram(settings, art.block, art.cells, art.sauce ? &*art.sauce : nullptr,
                                  &error))
@@ -67,6 +72,10 @@ int RunProgram(int argc, char** argv) {
   // art, which is read before any output is opened).
   if (const std::string shared = host::SharedOutputIn(options); !shared.empty())
     return Fail(shared);
+  // The program's name and SAUCE names before its art is read.
+  if (std::string error; !options.make_exe.empty() &&
+                         !dos_export::CheckExportSettings(ExportSettingsOf(options), &error))
+    return Fail(error);
   // Art of the user's is read and fitted before anything is opened.
   show_art::PreparedArt prepared;
   std::string art_error;

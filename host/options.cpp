@@ -343,8 +343,9 @@ int ParseOptions(int argc, char** argv, Options* options) {
   auto* make_exe =
       app.add_option("--make-exe", options->make_exe,
                      "Write a DOS program that presents the show (with FILE: that art, "
-                     "--rows, --columns and --credit as for the show) to OUT.EXE and exit; "
-                     "it runs in DOSBox and on a PC with a VGA card")
+                     "--rows, --columns and --credit as for the show) to OUT.EXE (NAME.EXE or "
+                     "NAME.COM, NAME at most 8 characters) and exit; it runs in DOSBox and on "
+                     "a PC with a VGA card")
           ->type_name("OUT.EXE");
   const std::pair<const char*, std::optional<std::string>*> names[] = {
       {"--title", &options->title}, {"--author", &options->author}, {"--group", &options->group}};
