@@ -22,6 +22,7 @@
 #include "host/show_art/art_show.h"
 #include "host/signals.h"
 #include "host/text/report.h"
+#include "host/thumbnail/thumbnail.h"
 #include "machine/emulated/emulated_pc.h"
 
 namespace {
@@ -82,6 +83,13 @@ int RunProgram(int argc, char** argv) {
   if (!show_art::PrepareArt(options.art, &prepared, &art_error)) return Fail(art_error);
   for (const std::string& note : prepared.notes) text::ReportLine(note);
   if (!options.make_exe.empty()) return MakeExe(options, prepared);
+  if (!options.thumbnail.path.empty()) {
+    std::string error;
+    if (!thumbnail::WriteThumbnail(prepared, options.thumbnail.size, options.thumbnail.path,
+                                   &error))
+      return Fail(error);
+    return 0;
+  }
   // Square pixels when the art's SAUCE record asks for them and the user
   // has not chosen the shape.
   if (prepared.aspect == art::Aspect::kSquare && !options.aspect) options.square_pixels = true;

@@ -29,6 +29,7 @@ constexpr NumberRule kHeapRule{"--heap-limit", 0, kMaxHeapBytes, "bytes"};
 constexpr NumberRule kScaleRule{"--scale", 1, kMaxScale, ""};
 constexpr NumberRule kGifDelayRule{"--gif-delay", 1, kMaxGifDelay, "hundredths of a second"};
 constexpr NumberRule kFpsRule{"--fps", 1, kMaxFps, "frames a second, or native"};
+constexpr NumberRule kThumbnailRule{"--thumbnail", 1, kMaxThumbnail, "pixels"};
 constexpr NumberRule kRowsRule{"--rows", 1, kMaxArtLines, ""};
 constexpr NumberRule kColumnsRule{"--columns", 1, kMaxArtLines, ""};
 constexpr NumberRule kScrollSpeedRule{"--scroll-speed", 0, 1000, "rows a second"};
@@ -76,6 +77,21 @@ std::string CheckFileName(const char* option, const std::string& name) {
   if (name.empty()) return std::string(option) + ": the file name is empty";
   if (name == "-")
     return std::string(option) + ": '-' is not a file name here (write ./- for a file called '-')";
+  return "";
+}
+
+// --thumbnail: "SIZE:OUT.png".
+std::string ParseThumbnail(const std::string& text, Options* options) {
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 == text.size())
+    return "--thumbnail: expected SIZE:OUT.png, got '" + text::Printable(text) + "'";
+  int64_t size = 0;
+  std::string error;
+  if (!ParseWhole(text.substr(0, colon), kThumbnailRule, &size, &error)) return error;
+  // Any name: file managers give temporary names, not all ending in .png.
+  const std::string path = text.substr(colon + 1);
+  if (const std::string bad = CheckFileName("--thumbnail", path); !bad.empty()) return bad;
+  options->thumbnail = {static_cast<int>(size), path};
   return "";
 }
 
@@ -132,6 +148,17 @@ std::string CheckCombinations(const CLI::App& app, const Options& options) {
         return "--make-exe writes a DOS program and shows nothing; it takes FILE, --format, "
                "--width, --encoding, --rows, --columns, --scroll-speed, --credit, --title, "
                "--author and --group only (" +
+               option->get_name() + " was given)";
+    }
+  }
+  // A thumbnail is a picture of the art alone.
+  if (given("--thumbnail")) {
+    const std::set<std::string> thumbnail_options = {"--thumbnail", "FILE", "--format", "--width",
+                                                     "--encoding"};
+    for (const CLI::Option* option : app.get_options()) {
+      if (option->count() > 0 && thumbnail_options.count(option->get_name()) == 0)
+        return "--thumbnail writes a picture of the art and exits; it takes FILE, --format, "
+               "--width and --encoding only (" +
                option->get_name() + " was given)";
     }
   }
@@ -356,6 +383,12 @@ int ParseOptions(int argc, char** argv, Options* options) {
         ->type_name("TEXT")
         ->needs(make_exe);
   }
+  std::string thumbnail;
+  app.add_option("--thumbnail", thumbnail,
+                 "Write a PNG of the whole piece (without FILE: the built-in picture), "
+                 "scaled to fit SIZE x SIZE pixels in the shape the show gives it, to "
+                 "OUT.png and exit (1 to 4096); for file managers' thumbnails")
+      ->type_name("SIZE:OUT.png");
   app.add_option("FILE", options->art.file,
                  "Art to present instead of the built-in picture: ANSI, BinaryText, "
                  "XBin, ArtWorx, IceDraw, PCBoard, TundraDraw or plain text, with its "
@@ -431,6 +464,7 @@ int ParseOptions(int argc, char** argv, Options* options) {
   options->hold_window = !no_hold;
   std::string error = CheckValues(app, key_at, heap_limit, scale, gif_delay, hold, options);
   if (error.empty() && app.count("--fps") > 0) error = ParseFps(fps, options);
+  if (error.empty() && app.count("--thumbnail") > 0) error = ParseThumbnail(thumbnail, options);
   if (error.empty())
     error = CheckArtValues(app, format, width, encoding, first_row, first_column, scroll_speed,
                            options);

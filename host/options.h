@@ -55,6 +55,12 @@ struct Options {
   std::optional<std::string> title;
   std::optional<std::string> author;
   std::optional<std::string> group;
+  // --thumbnail=SIZE:OUT.png: the whole piece in a PNG fitting SIZE x SIZE,
+  // and exit (path empty: not asked).
+  struct Thumbnail {
+    int size = 0;
+    std::string path;
+  } thumbnail;
   // FILE, --format, --rows, --columns, --credit: art of the user's.
   show_art::ArtRequest art;
 };
