@@ -23,6 +23,9 @@ install(FILES ${ANSILOADER_TEXTS_DIR}/mime/packages/ansiloader.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 install(FILES ${ANSILOADER_TEXTS_DIR}/applications/ansiloader.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# File managers show art files as pictures through ansiloader --thumbnail.
+install(FILES share/thumbnailers/ansiloader.thumbnailer
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers)
 install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 

@@ -22,6 +22,7 @@
 #include "host/show_art/art_show.h"
 #include "host/signals.h"
 #include "host/text/report.h"
+#include "host/thumbnail/thumbnail.h"
 #include "machine/emulated/emulated_pc.h"
 
 namespace {
@@ -46,10 +47,15 @@ void ReportLostOutput(const emu::DosOutput& output) {
 
 // --make-exe: the DOS program for the art (or the built-in show); nothing
 // is shown.
-int MakeExe(const host::Options& options, const show_art::PreparedArt& art) {
+dos_export::ExportSettings ExportSettingsOf(const host::Options& options) {
   dos_export::ExportSettings settings;
   settings.output = options.make_exe;
   settings.names = {options.title, options.author, options.group};
+  return settings;
+}
+
+int MakeExe(const host::Options& options, const show_art::PreparedArt& art) {
+  const dos_export::ExportSettings settings = ExportSettingsOf(options);
   std::string error;
   if (!dos_export::ExportProgram(settings, art.block, art.cells, art.sauce ? &*art.sauce : nullptr,
                                  &error))
@@ -67,12 +73,23 @@ int RunProgram(int argc, char** argv) {
   // art, which is read before any output is opened).
   if (const std::string shared = host::SharedOutputIn(options); !shared.empty())
     return Fail(shared);
+  // The program's name and SAUCE names before its art is read.
+  if (std::string error; !options.make_exe.empty() &&
+                         !dos_export::CheckExportSettings(ExportSettingsOf(options), &error))
+    return Fail(error);
   // Art of the user's is read and fitted before anything is opened.
   show_art::PreparedArt prepared;
   std::string art_error;
   if (!show_art::PrepareArt(options.art, &prepared, &art_error)) return Fail(art_error);
   for (const std::string& note : prepared.notes) text::ReportLine(note);
   if (!options.make_exe.empty()) return MakeExe(options, prepared);
+  if (!options.thumbnail.path.empty()) {
+    std::string error;
+    if (!thumbnail::WriteThumbnail(prepared, options.thumbnail.size, options.thumbnail.path,
+                                   &error))
+      return Fail(error);
+    return 0;
+  }
   // Square pixels when the art's SAUCE record asks for them and the user
   // has not chosen the shape.
   if (prepared.aspect == art::Aspect::kSquare && !options.aspect) options.square_pixels = true;
@@ -91,6 +108,8 @@ int RunProgram(int argc, char** argv) {
   emu::EmulatedPc& pc = run.pc();
 
   // Everything that can fail is opened before the show changes anything.
+  // Every frame written has one size, decided from the art.
+  const host::ShowGeometry geometry = host::GeometryOf(prepared);
   std::vector<std::unique_ptr<emu::MachineObserver>> observers;
   std::string error;
   if (!options.dump_frames.empty()) {
@@ -104,15 +123,14 @@ int RunProgram(int argc, char** argv) {
     observers.push_back(std::move(state));
   }
   if (!options.screenshots.empty()) {
-    auto shots =
-        render::MakeScreenshots(options.screenshots, host::ScreenshotsInFourToThree(options),
-                                options.scale > 0 ? options.scale : 1, &error);
+    auto shots = render::MakeScreenshots(
+        options.screenshots, host::ScreenshotShape(options, geometry.frame_width), &error);
     if (!shots) return Fail(error);
     observers.push_back(std::move(shots));
   }
   if (recording) {
     const std::optional<record::RecordingSettings> settings =
-        host::RecordingSettingsOf(options, host::GeometryOf(prepared).frame_width, &error);
+        host::RecordingSettingsOf(options, geometry.frame_width, &error);
     if (!settings) return Fail(error);
     auto recorder = record::OpenRecording(*settings, &error);
     if (!recorder) return Fail(error);

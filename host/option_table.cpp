@@ -174,7 +174,8 @@ const OptionSpec kOptions[] = {
      .value_name = "SECONDS:FILE.png",
      .value = V::kTimedFile,
      .section = S::kEveryRun,
-     .help = "Write the frame shown at virtual time SECONDS as a PNG, 720x540; repeatable",
+     .help = "Write the frame shown at virtual time SECONDS as a PNG, the size of a "
+             "recording's frames (720x540; 640x480 for art in 8-dot cells); repeatable",
      .range = kSeconds,
      .repeatable = true,
      .store = StoreScreenshot},
@@ -227,6 +228,24 @@ const OptionSpec kOptions[] = {
      .store = StoreNumber<[](Options* options, double plays) {
        options->gif_plays = static_cast<int>(plays);
      }>},
+    {.name = "--fps",
+     .value_name = "N|native",
+     .value = V::kNumber,
+     .section = S::kVideo,
+     .help = "Frames a second, each the screen at its time; native: every retrace, 70.087 a "
+             "second (default 60 for .mp4, .webm and .mkv, native for .y4m)",
+     .range = {1, kMaxFps, "frames a second, or native", true},
+     .store =
+         [](const OptionSpec& self, const std::string& value, Options* options) {
+           if (value == "native") {
+             options->fps = kNativeFps;
+             return std::string();
+           }
+           std::string error;
+           if (const std::optional<double> fps = Number(self, value, &error))
+             options->fps = static_cast<int>(*fps);
+           return error;
+         }},
     {.name = "--scale",
      .value_name = "N",
      .value = V::kNumber,
@@ -282,6 +301,7 @@ const OptionSpec kOptions[] = {
      .value = V::kArtFile,
      .section = S::kArt,
      .help = "Art to present instead of the built-in picture: {formats}, with its SAUCE record",
+     .reading = true,
      .store = StoreFileName<[](Options* options) -> std::string& { return options->art.file; }>},
     {.name = "--format",
      .value_name = "FORMAT",
@@ -291,6 +311,7 @@ const OptionSpec kOptions[] = {
              "record, then its name)",
      .choices = art::FormatNames,
      .needs = "FILE",
+     .reading = true,
      .store =
          [](const OptionSpec& self, const std::string& value, Options* options) {
            options->art.format = art::FormatFromName(value);
@@ -307,6 +328,7 @@ const OptionSpec kOptions[] = {
              "BinaryText, 80 for the others)",
      .range = {1, art::kMaxWidth, "columns", true},
      .needs = "FILE",
+     .reading = true,
      .store = StoreNumber<[](Options* options, double width) {
        options->art.width = static_cast<int>(width);
      }>},
@@ -319,6 +341,7 @@ const OptionSpec kOptions[] = {
              "more than one byte; else cp437)",
      .choices = [] { return WordsOf(kEncodings); },
      .needs = "FILE",
+     .reading = true,
      .store =
          [](const OptionSpec& self, const std::string& value, Options* options) {
            for (const auto& [word, encoding] : kEncodings) {
@@ -379,8 +402,8 @@ const OptionSpec kOptions[] = {
      .value = V::kOutput,
      .section = S::kProgram,
      .help = "Write a DOS program that presents the show (with FILE: that art, --rows, "
-             "--columns and --credit as for the show) to OUT.EXE and exit; it runs in DOSBox "
-             "and on a PC with a VGA card",
+             "--columns and --credit as for the show) to OUT.EXE (NAME.EXE or NAME.COM, NAME "
+             "at most 8 characters) and exit; it runs in DOSBox and on a PC with a VGA card",
      .alone = Alone::kWithArtOnly,
      .does = "writes a DOS program and shows nothing",
      .store =
@@ -421,12 +444,37 @@ const OptionSpec kOptions[] = {
            options->group = value;
            return std::string();
          }},
+    {.name = "--thumbnail",
+     .value_name = "SIZE:OUT.png",
+     .value = V::kTimedFile,
+     .section = S::kThumbnail,
+     .help = "Write a PNG of the whole piece (without FILE: the built-in picture), scaled to "
+             "fit SIZE x SIZE pixels in the shape the show gives it, to OUT.png and exit; for "
+             "file managers' thumbnails",
+     .range = {1, kMaxThumbnail, "pixels", true},
+     .alone = Alone::kWithReadingOnly,
+     .does = "writes a picture of the art and exits",
+     .store =
+         [](const OptionSpec& self, const std::string& text, Options* options) {
+           const size_t colon = text.find(':');
+           if (colon == std::string::npos || colon == 0 || colon + 1 == text.size())
+             return std::string(self.name) + ": expected " + self.value_name + ", got '" +
+                    text::Printable(text) + "'";
+           std::string error;
+           const std::optional<double> size = Number(self, text.substr(0, colon), &error);
+           if (!size) return error;
+           // Any name: file managers give temporary names, not all ending in .png.
+           const std::string path = text.substr(colon + 1);
+           options->thumbnail = {static_cast<int>(*size), path};
+           return CheckFileName(self.name, path);
+         }},
 };
 
 bool Window(const RunShape& run) { return run.window; }
 bool Terminal(const RunShape& run) { return run.terminal; }
 bool Recording(const RunShape& run) { return run.recording; }
 bool Gif(const RunShape& run) { return run.gif; }
+bool Video(const RunShape& run) { return run.video; }
 bool Pictures(const RunShape& run) { return run.window || run.recording || run.screenshots; }
 
 constexpr SectionInfo kSections[] = {
@@ -434,6 +482,8 @@ constexpr SectionInfo kSections[] = {
     {S::kPictures, "Screenshots and recordings", nullptr, nullptr},
     {S::kRecordings, "Recordings", "recordings (--record=FILE)", Recording},
     {S::kGif, "GIF recordings", "GIF recordings (--record=FILE.gif)", Gif},
+    {S::kVideo, "Video recordings", "video recordings (--record=FILE.mp4, .webm, .mkv or .y4m)",
+     Video},
     {S::kScaled, "Window, recordings and screenshots", "the window, recordings and screenshots",
      Pictures},
     {S::kWindow, "Window", "the window (--display=window or auto, without --record)", Window},
@@ -442,6 +492,7 @@ constexpr SectionInfo kSections[] = {
     {S::kSauce, "SAUCE records", nullptr, nullptr},
     {S::kArt, "Art", nullptr, nullptr},
     {S::kProgram, "DOS program", nullptr, nullptr},
+    {S::kThumbnail, "Thumbnails", nullptr, nullptr},
 };
 
 }  // namespace

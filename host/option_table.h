@@ -21,17 +21,20 @@ enum class Section {
   kPictures,    // screenshots and recordings
   kRecordings,  // --record=FILE
   kGif,         // --record=FILE.gif
+  kVideo,       // --record=FILE.mp4, .webm, .mkv, .y4m
   kScaled,      // the window, recordings and screenshots
   kWindow,
   kTerminal,
   kSauce,
-  kArt,      // FILE and how it is read and shown
-  kProgram,  // --make-exe and the SAUCE names of the program it writes
+  kArt,        // FILE and how it is read and shown
+  kProgram,    // --make-exe and the SAUCE names of the program it writes
+  kThumbnail,  // --thumbnail
 };
 
 // What a run has, for the sections' refusals.
 struct RunShape {
-  bool window = false, terminal = false, recording = false, gif = false, screenshots = false;
+  bool window = false, terminal = false, recording = false, gif = false, video = false,
+       screenshots = false;
 };
 
 struct SectionInfo {
@@ -53,7 +56,7 @@ enum class Value {
   kText,       // UTF-8 text
   kArtFile,    // a file to read: art, or any file with a SAUCE record
   kOutput,     // a file (or DIR/) to write
-  kTimedFile,  // SECONDS:FILE, SECONDS in range
+  kTimedFile,  // NUMBER:FILE (SECONDS:FILE.png, SIZE:OUT.png), the number in range
 };
 
 // The numbers an option accepts, as refusals state them ("0 to 3600 seconds").
@@ -66,8 +69,9 @@ struct Range {
 // Options that stand for the whole run: given one, the others are refused.
 enum class Alone {
   kNo,
-  kEntirely,     // takes no other option
-  kWithArtOnly,  // takes FILE and the options of the Art and DOS program sections
+  kEntirely,         // takes no other option
+  kWithArtOnly,      // takes FILE and the options of the Art and DOS program sections
+  kWithReadingOnly,  // takes FILE and the options that say how it is read (.reading)
 };
 
 struct OptionSpec {
@@ -84,6 +88,7 @@ struct OptionSpec {
   // from the parser).
   const char* needs = nullptr;
   Alone alone = Alone::kNo;
+  bool reading = false;        // says how FILE is read (FILE, --format, --width, --encoding)
   const char* does = nullptr;  // with alone: "prints a SAUCE record and exits"
   // Checks the value (once for each, when repeatable; "" for a flag) and
   // stores it; returns the message of a refusal, or "".

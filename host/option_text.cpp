@@ -28,8 +28,12 @@ std::string FullHelp(const OptionSpec& spec) {
   std::string help = ExpandedHelp(spec) + ".";
   if (spec.value == Value::kNumber || spec.value == Value::kTimedFile) {
     const NumberRule rule{spec.name, spec.range.min, spec.range.max, spec.range.unit};
-    help += std::string(" Range") + (spec.value == Value::kTimedFile ? " of SECONDS" : "") + ": " +
-            RangeText(rule) + ".";
+    std::string of;
+    if (spec.value == Value::kTimedFile) {
+      const std::string value_name = spec.value_name;
+      of = " of " + value_name.substr(0, value_name.find(':'));
+    }
+    help += " Range" + of + ": " + RangeText(rule) + ".";
   }
   return help;
 }

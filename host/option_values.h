@@ -15,6 +15,8 @@ inline constexpr int64_t kMaxHeapBytes = 655360;  // what DOS can grant: 640 KiB
 inline constexpr int64_t kMaxScale = 4;           // 2880 x 2160 at the most
 inline constexpr int64_t kMaxGifDelay = 100;      // 1/100 s
 inline constexpr int64_t kMaxGifLoop = 65535;     // what a GIF's loop block counts
+inline constexpr int64_t kMaxFps = 240;           // video frames a second
+inline constexpr int64_t kMaxThumbnail = 4096;    // pixels a side
 inline constexpr int64_t kMaxArtLines = 1 << 24;  // --rows, --columns: art's most cells
 
 struct NumberRule {

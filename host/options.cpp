@@ -78,6 +78,7 @@ std::string CheckCombinations(const std::vector<Given>& given, const Options& op
     // option that takes them.
     std::string takes;
     const auto allowed = [&](const OptionSpec& other) {
+      if (spec.alone == Alone::kWithReadingOnly) return other.reading;
       return spec.alone == Alone::kWithArtOnly &&
              (other.section == Section::kArt || other.section == Section::kProgram);
     };
@@ -113,8 +114,14 @@ std::string CheckCombinations(const std::vector<Given>& given, const Options& op
                               options.display == DisplayChoice::kWindow);
   run.terminal = !recording && (options.display == DisplayChoice::kAuto ||
                                 options.display == DisplayChoice::kTerminal);
-  run.gif = recording && options.record.size() > 4 &&
-            strcasecmp(options.record.c_str() + options.record.size() - 4, ".gif") == 0;
+  const auto recording_to = [&](const char* extension) {
+    const size_t n = std::strlen(extension);
+    return recording && options.record.size() > n &&
+           strcasecmp(options.record.c_str() + options.record.size() - n, extension) == 0;
+  };
+  run.gif = recording_to(".gif");
+  run.video =
+      recording_to(".mp4") || recording_to(".webm") || recording_to(".mkv") || recording_to(".y4m");
   run.screenshots = !options.screenshots.empty();
   for (const Given& g : given) {
     const SectionInfo& section = InfoOf(g.spec->section);

@@ -19,6 +19,8 @@ enum class ColourChoice { kAuto, k16, k256, kTrueColour };
 
 using render::ScreenshotRequest;
 
+inline constexpr int kNativeFps = 0;
+
 struct Options {
   DisplayChoice display = DisplayChoice::kAuto;
   std::optional<double> key_at;  // virtual seconds
@@ -44,6 +46,9 @@ struct Options {
   int gif_delay_cs = 2;
   // Times a GIF plays; 0: in a loop forever.
   int gif_plays = 0;
+  // --fps: frames a second of a video recording; kNativeFps: one a retrace
+  // (70.087 a second); none: the format's default.
+  std::optional<int> fps;
   std::string sauce;       // --sauce=FILE: print its SAUCE record
   std::string sauce_json;  // --sauce-json=FILE: the same as JSON
   // --make-exe=OUT.EXE: write the DOS program presenting the art and exit;
@@ -52,6 +57,12 @@ struct Options {
   std::optional<std::string> title;
   std::optional<std::string> author;
   std::optional<std::string> group;
+  // --thumbnail=SIZE:OUT.png: the whole piece in a PNG fitting SIZE x SIZE,
+  // and exit (path empty: not asked).
+  struct Thumbnail {
+    int size = 0;
+    std::string path;
+  } thumbnail;
   // FILE, --format, --rows, --columns, --credit: art of the user's.
   show_art::ArtRequest art;
 };

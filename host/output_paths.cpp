@@ -53,6 +53,7 @@ std::vector<NamedFile> OutputsOf(const Options& options) {
   add("--record", options.record);
   for (const ScreenshotRequest& shot : options.screenshots) add("--screenshot", shot.path);
   add("--make-exe", options.make_exe);
+  add("--thumbnail", options.thumbnail.path);
   return outputs;
 }
 

@@ -8,6 +8,11 @@
 #include "host/run/show_run.h"
 
 namespace host {
+namespace {
+
+constexpr int kDefaultVideoFps = 60;
+
+}  // namespace
 
 display::DisplaySettings DisplaySettingsOf(const Options& options) {
   display::DisplaySettings settings;
@@ -49,11 +54,19 @@ std::optional<record::RecordingSettings> RecordingSettingsOf(const Options& opti
   settings.progress = isatty(STDERR_FILENO) != 0;
   settings.gif_min_delay_cs = options.gif_delay_cs;
   settings.gif_plays = options.gif_plays;
+  // Video sites and phones play at most 60 frames a second; Y4M, made to
+  // be edited or encoded again, keeps every retrace unless told.
+  const bool posted = *format == record::RecordFormat::kMp4 ||
+                      *format == record::RecordFormat::kWebm ||
+                      *format == record::RecordFormat::kMkv;
+  const int fps = options.fps.value_or(posted ? kDefaultVideoFps : kNativeFps);
+  if ((posted || *format == record::RecordFormat::kY4m) && fps != kNativeFps) settings.fps = fps;
   return settings;
 }
 
-bool ScreenshotsInFourToThree(const Options& options) {
-  return options.aspect || !options.square_pixels;
+render::OutputShape ScreenshotShape(const Options& options, int frame_width) {
+  return {frame_width, options.aspect || !options.square_pixels,
+          options.scale > 0 ? options.scale : 1};
 }
 
 }  // namespace host

@@ -10,6 +10,7 @@
 #include "host/display/display_settings.h"
 #include "host/options.h"
 #include "host/record/recording_settings.h"
+#include "host/render/output_shape.h"
 
 namespace host {
 
@@ -21,8 +22,9 @@ display::DisplaySettings DisplaySettingsOf(const Options& options);
 std::optional<record::RecordingSettings> RecordingSettingsOf(const Options& options,
                                                              int frame_width, std::string* error);
 
-// True when screenshots are resampled to 720x540 (4:3).
-bool ScreenshotsInFourToThree(const Options& options);
+// For --screenshot: the recording's frame width (frame_width as above),
+// resampled to 4:3 unless --square-pixels, and --scale.
+render::OutputShape ScreenshotShape(const Options& options, int frame_width);
 
 }  // namespace host
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "host/display/window_full_screen.h"
 #include "host/display/window_keys.h"
 #include "host/display/window_layout.h"
+#include "host/display/window_placement.h"
 #include "machine/emulated/vga_timing.h"
 
 namespace display {
@@ -39,25 +41,35 @@ std::string DesktopDrivers() {
   return drivers;
 }
 
-// The largest whole scale at which the window, with its frame (title bar
-// and borders, as far as the window manager says), fits the desktop's
-// usable area (without panels and docks); at least 1.
-int FittingScale(int frame_width, int frame_height) {
+// The desktop's usable area (without panels and docks) on a display;
+// none when SDL cannot tell.
+std::optional<DesktopArea> UsableArea(int display_index) {
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  const int fit = std::min((usable.w - frame_width) / kPictureWidth,
-                           (usable.h - frame_height) / kPictureHeight);
-  return std::max(1, fit);
+  if (display_index < 0 || SDL_GetDisplayUsableBounds(display_index, &usable) != 0)
+    return std::nullopt;
+  return DesktopArea{usable.x, usable.y, usable.w, usable.h};
 }
 
-// The size of the window's frame; 0 x 0 when there is none or SDL cannot
-// tell.
-void FrameSize(SDL_Window* window, int* width, int* height) {
-  int top = 0, left = 0, bottom = 0, right = 0;
-  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0)
-    top = left = bottom = right = 0;
-  *width = left + right;
-  *height = top + bottom;
+// The window's frame; none where there is none or SDL cannot tell.
+WindowFrame FrameOf(SDL_Window* window) {
+  WindowFrame frame;
+  if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0)
+    return {};
+  return frame;
+}
+
+// A window manager frames a window once it is shown, and SDL learns the
+// frame from its events: they are taken until it is known, for at most
+// half a second (a window manager may draw no frame at all).
+WindowFrame AwaitFrame(SDL_Window* window) {
+  const Uint32 start = SDL_GetTicks();
+  WindowFrame frame = FrameOf(window);
+  while (frame.top + frame.left + frame.bottom + frame.right == 0 && SDL_GetTicks() - start < 500) {
+    SDL_PumpEvents();
+    SDL_Delay(5);
+    frame = FrameOf(window);
+  }
+  return frame;
 }
 
 // True when the renderer is OpenGL drawn by the CPU (Mesa's llvmpipe and
@@ -115,10 +127,15 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(const WindowSettings& setting
     return nullptr;
   }
   std::unique_ptr<WindowDisplay> display(new WindowDisplay(art_viewer));
-  const int scale = settings.scale > 0 ? settings.scale : FittingScale(0, 0);
+  // Placed before its frame is known as if it had none.
+  const std::optional<DesktopArea> usable = UsableArea(0);
+  WindowPlacement placed;
+  if (usable) placed = PlaceWindow(*usable, {}, settings.scale);
+  const int scale = usable ? placed.scale : std::max(settings.scale, 1);
   // Hidden until it is full screen when asked, so it appears only once.
   const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
-  display->window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  display->window_ = SDL_CreateWindow(kTitle, usable ? placed.x : SDL_WINDOWPOS_CENTERED,
+                                      usable ? placed.y : SDL_WINDOWPOS_CENTERED,
                                       kPictureWidth * scale, kPictureHeight * scale, flags);
   if (display->window_ != nullptr) display->renderer_ = CreateRenderer(display->window_);
   if (display->renderer_ != nullptr) {
@@ -141,19 +158,20 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(const WindowSettings& setting
     display->full_screen_.Set(true);
     return display;
   }
-  // Once shown, the window manager has given the window its frame: a
-  // window that then runs past the usable area is made the largest whole
-  // scale that fits, and an asked-for scale that does not fit is said so.
-  int frame_width = 0, frame_height = 0;
-  FrameSize(display->window_, &frame_width, &frame_height);
-  const int fit = FittingScale(frame_width, frame_height);
-  if (scale > fit) {
-    SDL_SetWindowSize(display->window_, kPictureWidth * fit, kPictureHeight * fit);
-    SDL_SetWindowPosition(display->window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    if (settings.scale > 0)
-      std::fprintf(stderr, "ansiloader: --scale=%d does not fit the screen; shown at --scale=%d\n",
-                   settings.scale, fit);
-  }
+  // Once shown, the window manager gives the window its frame: the window
+  // is then placed again, frame and all inside the usable area of its
+  // display, at the largest whole scale that fits; an asked-for scale that
+  // does not fit is said so.
+  const WindowFrame frame =
+      WindowManagerRuns(display->window_) ? AwaitFrame(display->window_) : WindowFrame{};
+  const std::optional<DesktopArea> area = UsableArea(SDL_GetWindowDisplayIndex(display->window_));
+  if (!area) return display;
+  const WindowPlacement fitted = PlaceWindow(*area, frame, settings.scale);
+  if (fitted.scale != scale) SDL_SetWindowSize(display->window_, fitted.width, fitted.height);
+  SDL_SetWindowPosition(display->window_, fitted.x, fitted.y);
+  if (settings.scale > fitted.scale)
+    std::fprintf(stderr, "ansiloader: --scale=%d does not fit the screen; shown at --scale=%d\n",
+                 settings.scale, fitted.scale);
   return display;
 }
 

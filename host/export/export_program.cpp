@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/export/art_program.h"
+#include "host/export/dos_name.h"
 #include "host/export/program_file.h"
 #include "host/text/quote.h"
 
@@ -11,8 +12,26 @@ namespace dos_export {
 
 namespace {
 
+bool CheckName(const std::string& path, std::string* error) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string name = path.substr(folder.size());
+  if (IsDosProgramName(name)) return true;
+  *error = "--make-exe: DOS cannot run a program named '" + name +
+           "' (it runs NAME.EXE or NAME.COM, NAME 1 to 8 letters, digits or any of "
+           "!#$%&'()-@^_`{}~, not a device such as CON or NUL); '" +
+           folder + DosProgramNameFor(name) + "' would do";
+  return false;
+}
+
+bool Check(const ExportSettings& settings, std::string* error) {
+  return !IsDirectoryTarget(settings.output, error) && CheckName(settings.output, error) &&
+         CheckRecordNames(settings.names, error);
+}
+
 bool Export(const ExportSettings& settings, const ArtBlock& art, std::span<const uint8_t> cells,
             const sauce::Record* art_record, std::string* error) {
+  if (!Check(settings, error)) return false;
   sauce::Record record;
   if (!MakeProgramRecord(settings.names, art_record, TodayDate(), &record, error)) return false;
   std::vector<uint8_t> program;
@@ -21,6 +40,12 @@ bool Export(const ExportSettings& settings, const ArtBlock& art, std::span<const
 }
 
 }  // namespace
+
+bool CheckExportSettings(const ExportSettings& settings, std::string* error) {
+  if (Check(settings, error)) return true;
+  *error = text::Printable(*error);
+  return false;
+}
 
 bool ExportProgram(const ExportSettings& settings, const ArtBlock& art,
                    std::span<const uint8_t> cells, const sauce::Record* art_record,

@@ -18,9 +18,14 @@ struct ExportSettings {
   RecordNames names;   // --title, --author, --group
 };
 
+// The target's name (one DOS can run) and the SAUCE names, checked before
+// any art is read; false with a message (Printable) for the first refused.
+bool CheckExportSettings(const ExportSettings& settings, std::string* error);
+
 // art: the filled art block; cells: its Columns x Rows cells; art_record:
-// the art file's SAUCE record, or null. Everything is checked and made in memory before the file is
-// written; false with a message (Printable, host/text/quote.h), the file then unchanged.
+// the art file's SAUCE record, or null. Everything is checked (the
+// settings as above) and made in memory before the file is written; false
+// with a message (Printable, host/text/quote.h), the file then unchanged.
 bool ExportProgram(const ExportSettings& settings, const ArtBlock& art,
                    std::span<const uint8_t> cells, const sauce::Record* art_record,
                    std::string* error);

@@ -10,13 +10,16 @@
 
 namespace dos_export {
 
+bool IsDirectoryTarget(const std::string& path, std::string* error) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+  *error = "cannot write '" + path + "': it is a directory";
+  return true;
+}
+
 bool WriteProgramFile(const std::string& path, const std::vector<uint8_t>& bytes,
                       std::string* error) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-    *error = "cannot write '" + path + "': it is a directory";
-    return false;
-  }
+  if (IsDirectoryTarget(path, error)) return false;
   auto staged = files::StagedOutput::CreateFile(path, "write", error);
   if (!staged) return false;
   if (!files::WriteFully(staged->Descriptor(), bytes.data(), bytes.size())) {

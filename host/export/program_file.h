@@ -10,6 +10,10 @@
 
 namespace dos_export {
 
+// True with a message when `path` names a directory, which no program can
+// be written over.
+bool IsDirectoryTarget(const std::string& path, std::string* error);
+
 // False with a message naming the file; the target is then unchanged.
 bool WriteProgramFile(const std::string& path, const std::vector<uint8_t>& bytes,
                       std::string* error);

@@ -49,6 +49,13 @@ bool MakeProgramRecord(const RecordNames& names, const sauce::Record* art, const
   return true;
 }
 
+bool CheckRecordNames(const RecordNames& names, std::string* error) {
+  std::string name;
+  return ChooseName(names.title, "--title", sauce::kTitleSize, &name, error) &&
+         ChooseName(names.author, "--author", sauce::kAuthorSize, &name, error) &&
+         ChooseName(names.group, "--group", sauce::kGroupSize, &name, error);
+}
+
 std::string TodayDate() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};

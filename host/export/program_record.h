@@ -26,6 +26,10 @@ struct RecordNames {
 bool MakeProgramRecord(const RecordNames& names, const sauce::Record* art, const std::string& today,
                        sauce::Record* record, std::string* error);
 
+// The check of MakeProgramRecord on the names alone: false with its message
+// for a name it would refuse.
+bool CheckRecordNames(const RecordNames& names, std::string* error);
+
 // Today's local date as CCYYMMDD.
 std::string TodayDate();
 

@@ -3,7 +3,7 @@
 namespace record {
 
 std::vector<std::string> FfmpegArguments(RecordFormat format, int width, int height,
-                                         PixelAspect pixel, int threads,
+                                         PixelAspect pixel, FrameRate rate, int threads,
                                          const std::string& output_path) {
   std::vector<std::string> args = {
       "-hide_banner",
@@ -17,7 +17,7 @@ std::vector<std::string> FfmpegArguments(RecordFormat format, int width, int hei
       "-video_size",
       std::to_string(width) + "x" + std::to_string(height),
       "-framerate",
-      std::to_string(kFrameRateNumerator) + "/" + std::to_string(kFrameRateDenominator),
+      std::to_string(rate.numerator) + "/" + std::to_string(rate.denominator),
       "-i",
       "pipe:0",
       "-an"};
@@ -49,7 +49,7 @@ std::vector<std::string> FfmpegArguments(RecordFormat format, int width, int hei
 }
 
 std::unique_ptr<FfmpegWriter> FfmpegWriter::Start(RecordFormat format, int width, int height,
-                                                  PixelAspect pixel, int threads,
+                                                  PixelAspect pixel, FrameRate rate, int threads,
                                                   const std::string& output_path,
                                                   const std::string& name, std::string* error) {
   const std::string program = FindOnPath("ffmpeg");
@@ -61,7 +61,7 @@ std::unique_ptr<FfmpegWriter> FfmpegWriter::Start(RecordFormat format, int width
   }
   std::vector<std::string> arguments = {"ffmpeg"};
   const std::vector<std::string> rest =
-      FfmpegArguments(format, width, height, pixel, threads, output_path);
+      FfmpegArguments(format, width, height, pixel, rate, threads, output_path);
   arguments.insert(arguments.end(), rest.begin(), rest.end());
   std::unique_ptr<FfmpegWriter> writer(new FfmpegWriter(width, height));
   writer->name_ = name;

@@ -1,6 +1,7 @@
 // .mp4, .mkv (H.264) and .webm (VP9): frames converted to YUV 4:2:0 here
 // (cheaply: only rows that changed) and piped raw to the ffmpeg program,
-// which encodes them at the exact VGA frame rate.
+// which encodes them at the rate it is given (the exact VGA rate when every
+// retrace is a frame).
 #ifndef ANSILOADER_HOST_RECORD_FFMPEG_WRITER_H
 #define ANSILOADER_HOST_RECORD_FFMPEG_WRITER_H
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "host/record/child_process.h"
+#include "host/record/frame_rate.h"
 #include "host/record/frame_sink.h"
 #include "host/record/recording_settings.h"
 #include "host/record/yuv420.h"
@@ -18,7 +20,7 @@ namespace record {
 // ffmpeg's arguments (after argv[0]) for a recording of `format` into
 // `output_path`.
 std::vector<std::string> FfmpegArguments(RecordFormat format, int width, int height,
-                                         PixelAspect pixel, int threads,
+                                         PixelAspect pixel, FrameRate rate, int threads,
                                          const std::string& output_path);
 
 class FfmpegWriter : public FrameSink {
@@ -26,7 +28,7 @@ class FfmpegWriter : public FrameSink {
   // Starts ffmpeg writing `output_path`; null with an error when ffmpeg is
   // missing or cannot be started. `name` is the file the user asked for.
   static std::unique_ptr<FfmpegWriter> Start(RecordFormat format, int width, int height,
-                                             PixelAspect pixel, int threads,
+                                             PixelAspect pixel, FrameRate rate, int threads,
                                              const std::string& output_path,
                                              const std::string& name, std::string* error);
   bool Write(const render::Image& frame, bool changed, const render::DirtyLines& changed_lines,

@@ -7,8 +7,9 @@
 #include <optional>
 
 #include "host/record/container_check.h"
+#include "host/record/frame_rate.h"
 #include "host/record/gif_writer.h"
-#include "host/render/image_scale.h"
+#include "host/render/output_shape.h"
 #include "host/text/quote.h"
 
 namespace record {
@@ -53,24 +54,17 @@ bool RecordingObserver::RecordFrame(const emu::EmulatedPc& pc, uint64_t frame_nu
   render::DirtyLines lines = renderer_.ChangedLines();
   if (frames_ == 0) lines.Reset(shown.height, true);
   const bool moved = render && renderer_.Moved();
-  const bool other_width = shown.width != settings_.frame_width;
-  if (other_width || settings_.aspect || settings_.scale > 1) {
+  const render::OutputShape shape = ShapeOf(settings_);
+  if (shape.Reshapes(shown.width)) {
     // Scaled when the sink will look at it (the last scaled frame stands in
     // for one it will not: only its size counts then).
     stale_ = stale_ || changed;
     if (stale_ && (scaled_.rgb.empty() || sink_->ShowsNext(changed, moved))) {
       stale_ = false;
-      const render::Image widened =
-          other_width ? render::ScaleToWidth(shown, settings_.frame_width) : render::Image{};
-      const render::Image& source = other_width ? widened : shown;
-      if (settings_.aspect) {
-        render::ScaleSharp(source, source.width, source.width * 3 / 4, &scaled_);
-      } else {
-        scaled_ = source;
-      }
-      if (settings_.scale > 1) scaled_ = render::ScaleNearest(scaled_, settings_.scale);
+      render::ToOutputShape(shown, shape, &scaled_);
     }
-    if (settings_.aspect) lines = lines.ScaledTo(scaled_.height);
+    // The rows of the 4:3 frame before it is enlarged.
+    if (settings_.aspect) lines = lines.ScaledTo(shape.OutputHeight() / shape.scale);
     if (settings_.scale > 1) lines = lines.Repeated(settings_.scale);
     frame = &scaled_;
   }
@@ -193,8 +187,8 @@ std::unique_ptr<RecordingObserver> OpenRecordingWith(const RecordingSettings& se
                                                      SinkMaker make, std::string* error) {
   const std::optional<RecordFormat> format = FormatOf(settings.path, error);
   if (!format) return nullptr;
-  int width = 0, height = 0;
-  FrameSize(settings, &width, &height);
+  const render::OutputShape shape = ShapeOf(settings);
+  const int width = shape.OutputWidth(), height = shape.OutputHeight();
   std::unique_ptr<files::StagedOutput> output =
       *format == RecordFormat::kPngDirectory
           ? files::StagedOutput::CreateDirectory(settings.path, "write", error)
@@ -202,6 +196,7 @@ std::unique_ptr<RecordingObserver> OpenRecordingWith(const RecordingSettings& se
   if (!output) return nullptr;
   std::unique_ptr<FrameSink> sink = make(*format, settings, *output, width, height, error);
   if (!sink) return nullptr;
+  if (settings.fps) sink = std::make_unique<FrameRateSink>(std::move(sink), *settings.fps);
   // A write past a file size limit must fail with an error the recorder
   // reports, not kill the program. (The program ignores SIGPIPE: a write
   // into an encoder that has gone fails as well.)

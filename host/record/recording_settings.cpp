@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "machine/emulated/vga_timing.h"
-
 namespace record {
 namespace {
 
@@ -47,11 +45,8 @@ std::optional<RecordFormat> FormatOf(const std::string& path, std::string* error
   return std::nullopt;
 }
 
-void FrameSize(const RecordingSettings& settings, int* width, int* height) {
-  const int scale = std::max(settings.scale, 1);
-  *width = settings.frame_width * scale;
-  *height =
-      (settings.aspect ? settings.frame_width * 3 / 4 : emu::VgaTiming::kVisibleHeight) * scale;
+render::OutputShape ShapeOf(const RecordingSettings& settings) {
+  return {settings.frame_width, settings.aspect, std::max(settings.scale, 1)};
 }
 
 }  // namespace record

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "host/render/output_shape.h"
+
 namespace record {
 
 enum class RecordFormat { kGif, kY4m, kMp4, kWebm, kMkv, kPngDirectory };
@@ -36,6 +38,9 @@ struct RecordingSettings {
   int scale = 1;            // nearest-neighbour factor, after the aspect
   bool progress = false;    // progress line on stderr
   int encoder_threads = 0;  // ffmpeg's -threads; 0 leaves it to ffmpeg
+  // Frames a second of a video (MP4, WebM, MKV, Y4M); none: one a retrace,
+  // 70.087 a second.
+  std::optional<int> fps;
   // Shortest GIF image in 1/100 s. 1 keeps every changed frame at its own
   // time; web browsers show images of 1/100 s or less for 1/10 s, so a GIF
   // meant for them needs 2: the show sampled every 2/100 s (50 a second).
@@ -49,8 +54,8 @@ struct RecordingSettings {
 // error message for an unknown one.
 std::optional<RecordFormat> FormatOf(const std::string& path, std::string* error);
 
-// The size of every recorded frame.
-void FrameSize(const RecordingSettings& settings, int* width, int* height);
+// The shape of every recorded frame.
+render::OutputShape ShapeOf(const RecordingSettings& settings);
 
 }  // namespace record
 

@@ -18,13 +18,14 @@ constexpr off_t kAllocationStep = 64 << 20;
 
 }  // namespace
 
-Y4mWriter::Y4mWriter(int fd, std::string name, int width, int height, PixelAspect pixel)
+Y4mWriter::Y4mWriter(int fd, std::string name, int width, int height, PixelAspect pixel,
+                     FrameRate rate)
     : fd_(fd), name_(std::move(name)), yuv_(width, height) {
   // Progressive, the pixels' shape (A), 4:2:0 with chroma centred in each
   // 2x2 block.
   header_ = "YUV4MPEG2 W" + std::to_string(width) + " H" + std::to_string(height) + " F" +
-            std::to_string(kFrameRateNumerator) + ":" + std::to_string(kFrameRateDenominator) +
-            " Ip A" + std::to_string(pixel.width) + ":" + std::to_string(pixel.height) +
+            std::to_string(rate.numerator) + ":" + std::to_string(rate.denominator) + " Ip A" +
+            std::to_string(pixel.width) + ":" + std::to_string(pixel.height) +
             " C420jpeg XYSCSS=420JPEG XCOLORRANGE=LIMITED\n";
 }
 

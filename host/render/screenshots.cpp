@@ -11,7 +11,6 @@
 
 #include "host/files/staged_output.h"
 #include "host/files/write_fully.h"
-#include "host/render/image_scale.h"
 #include "host/render/png_writer.h"
 #include "host/render/vga_renderer.h"
 #include "machine/emulated/vga_timing.h"
@@ -35,8 +34,8 @@ struct Shot {
 // not come is not made.
 class ScreenshotWriter : public emu::MachineObserver {
  public:
-  ScreenshotWriter(std::vector<Shot> shots, bool aspect, int scale)
-      : shots_(std::move(shots)), aspect_(aspect), scale_(scale) {}
+  ScreenshotWriter(std::vector<Shot> shots, const OutputShape& shape)
+      : shots_(std::move(shots)), shape_(shape) {}
 
   void OnRetrace(const emu::EmulatedPc& pc, const emu::RetraceEvent& event,
                  emu::FrontPanel&) override {
@@ -64,9 +63,8 @@ class ScreenshotWriter : public emu::MachineObserver {
 
  private:
   void Write(const emu::EmulatedPc& pc, uint64_t frame, Shot& shot) {
-    const Image& frame_image = renderer_.Render(pc, frame);
-    Image image = aspect_ ? ScaleToAspect(frame_image) : frame_image;
-    if (scale_ > 1) image = ScaleNearest(image, scale_);
+    Image image;
+    ToOutputShape(renderer_.Render(pc, frame), shape_, &image);
     std::vector<uint8_t> png;
     std::string error;
     if (!EncodePng(image, PngColours::kRgb, &png, &error)) {
@@ -82,8 +80,7 @@ class ScreenshotWriter : public emu::MachineObserver {
   }
 
   std::vector<Shot> shots_;
-  bool aspect_;
-  int scale_;
+  OutputShape shape_;
   size_t next_ = 0;
   VgaRenderer renderer_;
   std::string failure_;
@@ -96,7 +93,7 @@ bool EndsWithPng(const std::string& path) {
 }  // namespace
 
 std::unique_ptr<emu::MachineObserver> MakeScreenshots(
-    const std::vector<ScreenshotRequest>& requests, bool aspect, int scale, std::string* error) {
+    const std::vector<ScreenshotRequest>& requests, const OutputShape& shape, std::string* error) {
   std::vector<Shot> shots;
   for (const ScreenshotRequest& request : requests) {
     const std::string what = "--screenshot: " + request.path;
@@ -124,7 +121,7 @@ std::unique_ptr<emu::MachineObserver> MakeScreenshots(
   }
   std::stable_sort(shots.begin(), shots.end(),
                    [](const Shot& a, const Shot& b) { return a.time_ns < b.time_ns; });
-  return std::make_unique<ScreenshotWriter>(std::move(shots), aspect, std::max(scale, 1));
+  return std::make_unique<ScreenshotWriter>(std::move(shots), shape);
 }
 
 }  // namespace render

@@ -253,6 +253,10 @@ TEST(CommandLine, NumericValuesOutsideTheirRangeAreRefused) {
       {"--gif-loop=65536", "--gif-loop: '65536' is out of range; give 0 to 65535 plays"},
       {"--gif-loop=-1", "--gif-loop: '-1' is out of range; give 0 to 65535 plays"},
       {"--gif-loop=2.5", "--gif-loop: '2.5' is not a whole number; give 0 to 65535 plays"},
+      {"--fps=0", "--fps: '0' is out of range; give 1 to 240 frames a second, or native"},
+      {"--fps=241", "--fps: '241' is out of range; give 1 to 240"},
+      {"--fps=29.97", "--fps: '29.97' is not a whole number; give 1 to 240"},
+      {"--fps=Native", "--fps: 'Native' is not a whole number"},
   };
   for (const Case& c : cases) {
     const ProgramRun r = RunLoader({"--display=none", c.argument});

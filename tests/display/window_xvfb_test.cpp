@@ -381,6 +381,39 @@ TEST(WindowFit, TheWindowIsTheLargestWholeScaleThatFitsTheScreen) {
   }
 }
 
+// Under a window manager the frame counts: on 1920 x 1080 scale 2 would
+// fill the screen's height with the picture alone, so the window is at
+// scale 1, and it stays at scale 2 where that fits with the frame.
+TEST(WindowFit, TheWindowWithItsFrameFitsTheScreenUnderAWindowManager) {
+  const struct {
+    int screen_width, screen_height, expected_scale;
+  } cases[] = {{1920, 1080, 1}, {1600, 1200, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.screen_width) + "x" + std::to_string(c.screen_height));
+    WindowRun run(c.screen_width, c.screen_height, {"--display=window"}, true);
+    ASSERT_TRUE(run.started());
+    WindowOnScreen window;
+    const bool placed = WaitUntil(
+        [&] {
+          window = FindWindow(run.display(), "ansiloader");
+          return window.frame_top > 0 &&
+                 window.width == display::kPictureWidth * c.expected_scale &&
+                 window.height == display::kPictureHeight * c.expected_scale &&
+                 window.y - window.frame_top >= 0 &&
+                 window.y + window.height + window.frame_bottom <= c.screen_height;
+        },
+        10);
+    EXPECT_TRUE(placed) << window.width << "x" << window.height << " at " << window.x << ","
+                        << window.y << ", frame " << window.frame_top << " above, "
+                        << window.frame_bottom << " below";
+    EXPECT_GE(window.x - window.frame_left, 0);
+    EXPECT_LE(window.x + window.width + window.frame_right, c.screen_width);
+    EXPECT_TRUE(CloseWindow(run.display(), window));
+    EXPECT_EQ(run.process().Wait(10), 255);
+    EXPECT_EQ(run.Stderr(), "");
+  }
+}
+
 TEST(WindowChoice, AutoOpensTheWindowWhenADisplayIsNamed) {
   WindowRun run(1024, 768, {});  // no options at all
   ASSERT_TRUE(run.started());

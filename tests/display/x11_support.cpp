@@ -1,5 +1,6 @@
 #include "tests/display/x11_support.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -134,6 +135,21 @@ WindowOnScreen FindWindow(const std::string& display_name, const std::string& ti
   XTranslateCoordinates(c.display, found.id, root, 0, 0, &found.x, &found.y, &child);
   found.width = attributes.width;
   found.height = attributes.height;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(c.display, found.id, XInternAtom(c.display, "_NET_FRAME_EXTENTS", False),
+                         0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
+                         &data) == Success &&
+      data != nullptr && format == 32 && count == 4) {
+    const auto* extents = reinterpret_cast<const long*>(data);
+    found.frame_left = static_cast<int>(extents[0]);
+    found.frame_right = static_cast<int>(extents[1]);
+    found.frame_top = static_cast<int>(extents[2]);
+    found.frame_bottom = static_cast<int>(extents[3]);
+  }
+  if (data != nullptr) XFree(data);
   return found;
 }
 

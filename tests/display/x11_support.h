@@ -32,6 +32,9 @@ class XvfbServer {
 struct WindowOnScreen {
   unsigned long id = 0;  // 0: none
   int x = 0, y = 0, width = 0, height = 0;
+  // The window manager's frame around it (_NET_FRAME_EXTENTS); all 0
+  // without one.
+  int frame_left = 0, frame_right = 0, frame_top = 0, frame_bottom = 0;
 };
 
 // The mapped top-level window with this title.

@@ -17,6 +17,7 @@
 #include "tests/dos/dosbox_session.h"
 #include "tests/dos/screen_state_fields.h"
 #include "tests/support/files.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
@@ -191,5 +192,26 @@ INSTANTIATE_TEST_SUITE_P(
                       ArtCase{"EightDotCellsWithPalette", ArtEightDot | ArtPalette, true},
                       ArtCase{"NothingButCellsToAFile", 0, false}),
     [](const ::testing::TestParamInfo<ArtCase>& param) { return std::string(param.param.name); });
+
+// --make-exe takes NAME.COM as well as NAME.EXE: DOS loads a file that
+// begins with the EXE header as an EXE image whatever its name says.
+TEST(ArtProgramName, AProgramNamedComRunsAsTheExeItHolds) {
+  DosBoxSession dosbox;
+  {
+    const testing_support::TempDir dir;
+    const testing_support::ProgramRun made =
+        testing_support::RunProgram({ANSILOADER_BINARY, "--make-exe=" + dir.File("show.com")});
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+    dosbox.Put(dir.File("show.com"), "SHOW.COM");
+  }
+  dosbox.Put(STUFFKEY_EXE, "STUFFKEY.EXE");
+  std::vector<std::string> batch = {"STUFFKEY", "SHOW >OUT.TXT"};
+  for (const std::string& line : DosBoxSession::RecordExitCode("CODE.TXT")) batch.push_back(line);
+  std::string error;
+  ASSERT_TRUE(dosbox.Run(batch, &error)) << error;
+  EXPECT_EQ(dosbox.ExitCode("CODE.TXT"), 0);
+  // The show's line end, not the shell's word that it found no program.
+  EXPECT_EQ(dosbox.Read("OUT.TXT"), (std::vector<uint8_t>{0x0D, 0x0A}));
+}
 
 }  // namespace

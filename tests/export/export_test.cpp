@@ -3,6 +3,7 @@
 // programs themselves run in DOSBox in tests/dos.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <ctime>
@@ -166,6 +167,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "--author: 21 characters"},
         Refusal{"GroupWithoutCodePage437", {"--make-exe=OUT", "--group=€uro"}, "--group: U+20AC"},
         Refusal{"TitleNotUtf8", {"--make-exe=OUT", "--title=\xff"}, "not UTF-8 at byte 0"},
+        // The names are refused before the art is read.
+        Refusal{"GroupLongerThanItsFieldBeforeTheArt",
+                {"--make-exe=OUT", "--group=" + std::string(21, 'x'), "DIR/missing.ans"},
+                "--group: 21 characters; the SAUCE field holds 20"},
+        Refusal{"NameDosCannotRunBeforeTheArt",
+                {"--make-exe=DIR/longname.ansi.exe", "DIR/missing.ans"},
+                "DOS cannot run a program named 'longname.ansi.exe'"},
         Refusal{"NamesWithoutMakeExe", {"--title=x", "--dump-state=OUT"}, "requires --make-exe"},
         Refusal{"MakeExeWithARecording",
                 {"--make-exe=OUT", "--record=OUT.gif"},
@@ -180,6 +188,52 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--make-exe=OUT", "NOISE"},
                 "KiB of conventional memory; it may take at most 512 KiB"}),
     [](const ::testing::TestParamInfo<Refusal>& param) { return std::string(param.param.name); });
+
+// The program's file name: NAME.EXE or NAME.COM (either case), NAME 1 to 8
+// characters a DOS name takes, no device. A refusal names a name DOS would
+// run, which is then accepted.
+TEST_F(ExportTest, WritesOnlyNamesDosCanRunAndSaysWhichItWouldTake) {
+  const struct {
+    const char* name;
+    const char* would_do;  // null: accepted
+  } cases[] = {
+      {"ART.EXE", nullptr},
+      {"a.exe", nullptr},
+      {"12345678.EXE", nullptr},
+      {"SHOW.COM", nullptr},
+      {"A-B_C!~1.Exe", nullptr},
+      {"longname_program.exe", "longname.exe"},
+      {"my art.exe", "myart.exe"},
+      {"show.ans", "show.exe"},
+      {"SHOW", "SHOW.EXE"},
+      {"SHOW.BAT", "SHOW.EXE"},
+      {"a+b=c.exe", "abc.exe"},
+      {"two.dots.exe", "twodots.exe"},
+      {".exe", "art.exe"},
+      {"con.exe", "con_.exe"},
+      {"NUL.COM", "NUL_.COM"},
+      {"lpt1.exe", "lpt1_.exe"},
+      {"caf\xc3\xa9.exe", "caf.exe"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const testing_support::TempDir dir;
+    const ProgramRun run = Ansiloader({"--make-exe=" + dir.File(c.name)});
+    if (c.would_do == nullptr) {
+      EXPECT_EQ(run.exit_code, 0) << run.err;
+      EXPECT_EQ(dir.Names(), std::vector<std::string>{c.name});
+      continue;
+    }
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_NE(run.err.find("DOS cannot run a program named '"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("'" + dir.File(c.would_do) + "' would do"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_TRUE(dir.Names().empty());
+    const ProgramRun again = Ansiloader({"--make-exe=" + dir.File(c.would_do)});
+    EXPECT_EQ(again.exit_code, 0) << again.err;
+  }
+}
 
 struct ExportedArt {
   const char* name;

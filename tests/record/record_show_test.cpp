@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -128,6 +129,36 @@ TEST(RecordShow, Y4mHoldsEveryFrameAsTheRendererShowsIt) {
   EXPECT_EQ(probe["r_frame_rate"], "70087/1000");
   EXPECT_EQ(probe["nb_read_frames"], std::to_string(total));
   EXPECT_EQ(probe["display_aspect_ratio"], "4:3");
+}
+
+// At a rate of its own each frame is the one the renderer gave at the
+// latest retrace before its time: frames left out carry their changed rows
+// to the next one written.
+TEST(RecordShow, Y4mAtItsOwnRateHoldsTheFrameOnScreenAtEachTime) {
+  TempDir dir;
+  const std::string path = dir.File("show.y4m");
+  const ProgramRun run =
+      RunAnsiloader({"--record=" + path, "--fps=25", "--hold=0", "--start-screen=blank"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const Y4mFile y4m = ReadY4m(path);
+  EXPECT_EQ(y4m.rate, "25:1");
+  std::vector<double> luma_errors, chroma_errors;
+  uint64_t next = 0;  // the output frame to compare
+  const ReferenceShow show =
+      RunReferenceShow([&](uint64_t frame, const render::Image& image, bool) {
+        for (; next < y4m.frame_offsets.size() && EmulatedFrameAt(next, 25) == frame; ++next) {
+          double luma, chroma;
+          const size_t size = static_cast<size_t>(image.width) * image.height * 3 / 2;
+          CompareYuv420(y4m.bytes.substr(y4m.frame_offsets[next], size), image, &luma, &chroma);
+          luma_errors.push_back(luma);
+          chroma_errors.push_back(chroma);
+        }
+      });
+  EXPECT_EQ(y4m.frame_offsets.size(), OutputFrames(show.frames, 25));
+  ASSERT_EQ(luma_errors.size(), y4m.frame_offsets.size());
+  EXPECT_LE(*std::max_element(luma_errors.begin(), luma_errors.end()), 1.0);
+  EXPECT_LE(*std::max_element(chroma_errors.begin(), chroma_errors.end()), 1.0);
+  EXPECT_EQ(ProbeStream(path)["r_frame_rate"], "25/1");
 }
 
 TEST(RecordShow, GifShowsEveryChangedFrameAtItsTime) {
@@ -413,11 +444,42 @@ TEST(RecordShow, HeadlessScreenshotIsTheRecordingsFrameAtTheSameTime) {
   EXPECT_GT(MaxDifference(ReadPng(dir.File("shot-1.5.png")), ReadPng(dir.File("shot-2.5.png"))), 0);
 }
 
+// Frames resampled to 4:3 and enlarged carry the rows that changed through
+// both steps to the encoder: each frame of the video is the picture at its
+// moment, the screenshot at that time, within the codec's loss.
+TEST(RecordShow, VideoInFourToThreeAndScaledIsTheScreenshotAtEachMoment) {
+  TempDir dir;
+  const std::string path = dir.File("show.mkv");
+  const std::vector<double> times = {1.5, 2.5, 3.2, 3.9, 4.6, 5.3, 6};
+  std::vector<std::string> args = {"--record=" + path, "--aspect",     "--scale=2",
+                                   "--hold=0",         "--fps=native", "--start-screen=blank"};
+  std::vector<uint64_t> frames;
+  for (const double t : times) {
+    args.push_back("--screenshot=" + std::to_string(t) + ":" +
+                   dir.File(std::to_string(t) + ".png"));
+    uint64_t frame = 0;
+    while (emu::VgaTiming::RetraceStart(frame + 1) <= static_cast<uint64_t>(t * 1e9)) ++frame;
+    frames.push_back(frame);
+  }
+  const ProgramRun run = RunAnsiloader(args);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<std::string> decoded = DecodeFrames(path, frames, 1440, 1080);
+  for (size_t i = 0; i < times.size(); ++i) {
+    SCOPED_TRACE(times[i]);
+    const render::Image shot = ReadPng(dir.File(std::to_string(times[i]) + ".png"));
+    ASSERT_EQ(shot.width, 1440);
+    ASSERT_EQ(shot.height, 1080);
+    const LossyDifference difference = CompareLossy(decoded[i], shot);
+    EXPECT_LT(difference.mean, 1.0);
+    EXPECT_LT(difference.far_share, 0.005);
+  }
+}
+
 struct VideoCase {
   const char* name;
   const char* codec;
-  // Matroska and WebM count time in milliseconds, so their rate is the
-  // nearest the container holds; MP4 holds 70087/1000 itself.
+  // Matroska and WebM count time in milliseconds, so their native rate is
+  // the nearest the container holds; MP4 holds 70087/1000 itself.
   bool exact_rate;
   bool exact_aspect;
 };
@@ -434,13 +496,23 @@ double RateOf(const std::string& fraction) {
 
 class RecordVideo : public ::testing::TestWithParam<VideoCase> {};
 
-TEST_P(RecordVideo, FfmpegWritesEveryFrameAtTheVgaRate) {
+// By default 60 frames a second, what video sites and phones play; with
+// --fps=native every retrace.
+TEST_P(RecordVideo, FfmpegWritesSixtyFramesASecondOrEveryFrameAtTheVgaRate) {
   TempDir dir;
   const std::string path = dir.File(GetParam().name);
   const ProgramRun run = RunAnsiloader({"--record=" + path});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(dir.Names(), std::vector<std::string>{GetParam().name});
   const ReferenceShow timing = RunReferenceShow([](uint64_t, const render::Image&, bool) {});
+  const uint64_t emulated = timing.frames + kDefaultHoldFrames;
+  auto sixty = ProbeStream(path);
+  EXPECT_EQ(sixty["codec_name"], GetParam().codec);
+  EXPECT_EQ(sixty["r_frame_rate"], "60/1");
+  EXPECT_EQ(sixty["nb_read_frames"], std::to_string(OutputFrames(emulated, 60)));
+
+  const ProgramRun native = RunAnsiloader({"--record=" + path, "--fps=native"});
+  ASSERT_EQ(native.exit_code, 0) << native.err;
   auto probe = ProbeStream(path);
   EXPECT_EQ(probe["codec_name"], GetParam().codec);
   EXPECT_EQ(probe["width"], "720");
@@ -459,7 +531,49 @@ TEST_P(RecordVideo, FfmpegWritesEveryFrameAtTheVgaRate) {
   } else {
     EXPECT_NEAR(RateOf(probe["r_frame_rate"]), kFramesPerSecond, 1e-4) << probe["r_frame_rate"];
   }
-  EXPECT_EQ(probe["nb_read_frames"], std::to_string(timing.frames + kDefaultHoldFrames));
+  EXPECT_EQ(probe["nb_read_frames"], std::to_string(emulated));
+}
+
+// An MP4 at 60 frames a second: its frame at T = i / 60 s is the screenshot
+// at T (within the codec's loss), nearer to it than to the screenshots
+// 1/60 s before and after where those show something else.
+TEST(RecordShow, SixtyFramesASecondAreTheScreenAtTheirTimes) {
+  TempDir dir;
+  const std::string path = dir.File("show.mp4");
+  // Before the key, the row wave, the fade-out and the credit line, the
+  // hold.
+  const std::vector<uint64_t> frames = {60, 150, 171, 200, 230, 260, 290, 330, 380, 470};
+  std::vector<std::string> args = {"--record=" + path, "--square-pixels", "--hold=1"};
+  const auto shot = [&](uint64_t i) { return dir.File("at" + std::to_string(i) + ".png"); };
+  std::vector<uint64_t> shots;
+  for (const uint64_t i : frames)
+    for (const uint64_t j : {i - 1, i, i + 1}) shots.push_back(j);
+  for (const uint64_t j : shots) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.9f", static_cast<double>(j) / 60);
+    args.push_back("--screenshot=" + std::string(seconds) + ":" + shot(j));
+  }
+  const ProgramRun run = RunAnsiloader(args);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  auto probe = ProbeStream(path);
+  EXPECT_EQ(probe["r_frame_rate"], "60/1");
+  const std::vector<std::string> decoded = DecodeFrames(path, frames, 720, 400);
+  int neighbours_apart = 0;
+  for (size_t n = 0; n < frames.size(); ++n) {
+    const uint64_t i = frames[n];
+    SCOPED_TRACE(i);
+    const render::Image at = ReadPng(shot(i));
+    const LossyDifference difference = CompareLossy(decoded[n], at);
+    EXPECT_LT(difference.mean, 1.0);
+    EXPECT_LT(difference.far_share, 0.005);
+    for (const uint64_t j : {i - 1, i + 1}) {
+      const render::Image other = ReadPng(shot(j));
+      if (MaxDifference(other, at) == 0) continue;
+      ++neighbours_apart;
+      EXPECT_LT(difference.mean, CompareLossy(decoded[n], other).mean) << "against " << j;
+    }
+  }
+  EXPECT_GE(neighbours_apart, 6);  // the moments are ones where the screen moves
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, RecordVideo,

@@ -112,6 +112,26 @@ uint64_t FrameStartCs(uint64_t frame) {
   return (frame * 200000 + 70087) / 140174;
 }
 
+namespace {
+
+constexpr uint64_t kDotClockHz = 28'322'000;
+constexpr uint64_t kDotsPerFrame = 900 * 449;
+constexpr uint64_t kRetraceDot = 900 * 412;
+
+}  // namespace
+
+uint64_t EmulatedFrameAt(uint64_t i, uint64_t fps) {
+  // Retrace k starts at (k * kDotsPerFrame + kRetraceDot) / kDotClockHz s.
+  const uint64_t dots_by_then = i * kDotClockHz;  // times fps
+  if (dots_by_then < kRetraceDot * fps) return 0;
+  return (dots_by_then - kRetraceDot * fps) / (kDotsPerFrame * fps);
+}
+
+uint64_t OutputFrames(uint64_t frames, uint64_t fps) {
+  const uint64_t end_dots = frames * kDotsPerFrame + kRetraceDot;
+  return (end_dots * fps + kDotClockHz - 1) / kDotClockHz;
+}
+
 // --- YUV4MPEG2 ---
 
 Y4mFile ReadY4m(const std::string& path) {
@@ -251,6 +271,67 @@ const render::Image& GifPlayback::ShownAt(uint64_t cs) {
 }
 
 // --- Images ---
+
+// --- Videos ---
+
+std::vector<std::string> DecodeFrames(const std::string& path, const std::vector<uint64_t>& numbers,
+                                      int width, int height) {
+  std::string select;
+  for (const uint64_t n : numbers)
+    select += (select.empty() ? "select=" : "+") + std::string("eq(n\\,") + std::to_string(n) + ")";
+  const ProgramRun run = testing_support::RunProgram({"ffmpeg", "-v", "error", "-nostdin", "-i",
+                                                      path, "-vf", select, "-vsync", "0", "-f",
+                                                      "rawvideo", "-pix_fmt", "yuv420p", "pipe:1"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  const size_t size = static_cast<size_t>(width) * height * 3 / 2;
+  EXPECT_EQ(run.out.size(), size * numbers.size());
+  std::vector<std::string> frames;
+  for (size_t i = 0; i < numbers.size(); ++i)
+    frames.push_back(run.out.size() >= (i + 1) * size ? run.out.substr(i * size, size)
+                                                      : std::string(size, '\0'));
+  return frames;
+}
+
+// --- Images ---
+
+LossyDifference CompareLossy(const std::string& planes, const render::Image& picture) {
+  const int w = picture.width, h = picture.height;
+  if (planes.size() != static_cast<size_t>(w) * h * 3 / 2 || w % 2 != 0 || h % 2 != 0 || w == 0) {
+    ADD_FAILURE() << "the frame and the picture differ in size";
+    return {255, 1};
+  }
+  const auto* y_plane = reinterpret_cast<const uint8_t*>(planes.data());
+  const uint8_t* cb_plane = y_plane + static_cast<size_t>(w) * h;
+  const uint8_t* cr_plane = cb_plane + static_cast<size_t>(w) * h / 4;
+  double sum = 0;
+  uint64_t far = 0, samples = 0;
+  const auto count = [&](double difference) {
+    sum += difference;
+    if (difference > 32) ++far;
+    ++samples;
+  };
+  for (int y = 0; y < h; y += 2) {
+    for (int x = 0; x < w; x += 2) {
+      double cb = 0, cr = 0;
+      for (int dy = 0; dy < 2; ++dy) {
+        for (int dx = 0; dx < 2; ++dx) {
+          const size_t at = static_cast<size_t>(y + dy) * w + x + dx;
+          const uint8_t* p = picture.rgb.data() + at * 3;
+          // BT.601 from its definition, in limited range.
+          const double ey = (0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]) / 255.0;
+          count(std::abs(y_plane[at] - (16 + 219 * ey)));
+          cb += 128 + 224 * (p[2] / 255.0 - ey) / 1.772;
+          cr += 128 + 224 * (p[0] / 255.0 - ey) / 1.402;
+        }
+      }
+      const size_t c = static_cast<size_t>(y / 2) * (w / 2) + x / 2;
+      count(std::abs(cb_plane[c] - cb / 4));
+      count(std::abs(cr_plane[c] - cr / 4));
+    }
+  }
+  return {sum / static_cast<double>(samples),
+          static_cast<double>(far) / static_cast<double>(samples)};
+}
 
 int MaxDifference(const render::Image& a, const render::Image& b) {
   if (a.width != b.width || a.height != b.height || a.rgb.size() != b.rgb.size()) return 256;

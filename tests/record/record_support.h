@@ -64,6 +64,14 @@ ReferenceShow RunReferenceShow(const FrameVisitor& visit);
 // The start of frame `frame` in 1/100 s at 70.087 frames per second.
 uint64_t FrameStartCs(uint64_t frame);
 
+// From mode 3's timing (a 28.322 MHz dot clock, 900 x 449 dots a frame,
+// the retrace from line 412), for a video of `fps` frames a second: the
+// emulated frame on screen at output frame i (the latest retrace at or
+// before i / fps s), and the output frames of a recording of `frames`
+// emulated ones (those before the retrace that would follow them).
+uint64_t EmulatedFrameAt(uint64_t i, uint64_t fps);
+uint64_t OutputFrames(uint64_t frames, uint64_t fps);
+
 // --- YUV4MPEG2 ---
 
 struct Y4mFile {
@@ -119,10 +127,28 @@ class GifPlayback {
   render::Image canvas_;
 };
 
+// --- Videos ---
+
+// Frames `numbers` (0-based, rising) of a video as ffmpeg decodes them:
+// each the planes of a 4:2:0 frame, as the file holds them; fails the
+// current test when ffmpeg does.
+std::vector<std::string> DecodeFrames(const std::string& path, const std::vector<uint64_t>& numbers,
+                                      int width, int height);
+
 // --- Images ---
 
 // The largest difference of one component between two images of one size.
 int MaxDifference(const render::Image& a, const render::Image& b);
+
+// How a lossy 4:2:0 frame differs from the RGB picture it shows in BT.601,
+// limited range: the mean difference of a sample (luma against each
+// pixel's, chroma against the mean of its 2x2 block), and the share of
+// samples off by more than 32.
+struct LossyDifference {
+  double mean = 0;
+  double far_share = 0;
+};
+LossyDifference CompareLossy(const std::string& planes, const render::Image& picture);
 
 }  // namespace record_test
 

@@ -13,6 +13,7 @@
 #include "tests/support/files.h"
 #include "tests/support/png_file.h"
 #include "tests/support/program_run.h"
+#include "tests/support/sharp_reference.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ TEST_F(ScreenshotCli, DefaultIsFourToThree) {
     const render::Image file = testing_support::ReadPng(dir_ + "/x.png");
     EXPECT_EQ(file.width, 720);
     EXPECT_EQ(file.height, 540);
-    EXPECT_TRUE(file.rgb == render::ScaleToAspect(FrameShownAt(1.5)).rgb);
+    EXPECT_TRUE(file.rgb == testing_support::ReferenceSharp(FrameShownAt(1.5), 720, 540).rgb);
   }
 }
 

@@ -1,10 +1,12 @@
 // The command line around art: what is refused before the show starts
 // (exit code 2, one message naming what is wrong, nothing written), the
 // output shape the art's SAUCE record asks for, and recordings of art in
-// 8-dot cells, 640 dots wide from the first frame to the last.
+// 8-dot cells, 640 dots wide from the first frame to the last, screenshots
+// the recording's frames.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,6 +34,9 @@ class ArtCommandLine : public testing::Test {
     // 8-dot cells and square pixels, as the SAUCE record says.
     Write("square.bin", Joined(art_fixture::Bin(art_fixture::Pattern(80, 19, false, false, false)),
                                art_fixture::Sauce(5, 40, 0, 0, art_fixture::kEightDots | 0x10)));
+    // 8-dot cells, no aspect: shown at 4:3.
+    Write("eight.bin", Joined(art_fixture::Bin(art_fixture::Pattern(80, 19, false, true, false)),
+                              art_fixture::Sauce(5, 40, 0, 0, art_fixture::kEightDots)));
     std::vector<uint8_t> xbin = {'X', 'B', 'I', 'N', 0x1A, 80, 0, 19, 0, 16, 0x01};
     xbin.resize(xbin.size() + 20);  // the palette cut short
     Write("short.xb", xbin);
@@ -153,6 +158,71 @@ TEST_F(ArtCommandLine, RecordingsOfEightDotArtAre640DotsWideThroughout) {
     const render::Image frame = testing_support::ReadPng(dir_.File("frames/" + names[i]));
     EXPECT_EQ(frame.width, 640) << names[i];
     EXPECT_EQ(frame.height, 400) << names[i];
+  }
+}
+
+// The start of retrace k in nanoseconds: mode 3's 28.322 MHz dot clock,
+// 900 x 449 dots a frame, the retrace from line 412.
+uint64_t RetraceStartNs(uint64_t k) {
+  return ((k * 900 * 449 + 412 * 900) * 1'000'000'000 + 28'322'000 - 1) / 28'322'000;
+}
+
+std::vector<std::string> FrameNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A screenshot at T is frame T of the recording of the same run, pixel for
+// pixel, though the VGA shows 9-dot cells before the art and at the end
+// (the DOS prompt, the credit line) and 8-dot cells between.
+TEST_F(ArtCommandLine, ScreenshotsOfEightDotArtAreTheRecordingsFramesAcrossTheEnd) {
+  const struct {
+    const char* art;
+    int width, height;
+  } cases[] = {{"eight.bin", 640, 480}, {"square.bin", 640, 400}};
+  constexpr uint64_t kHoldFrames = 70;  // --hold=1
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.art);
+    const std::string frames = dir_.File(std::string(c.art) + ".frames/");
+    const std::vector<std::string> recording = {"--record=" + frames, "--hold=1", dir_.File(c.art)};
+    // The first run finds where the program ends; the second takes its
+    // screenshots around that moment.
+    const ProgramRun first = Run(recording);
+    ASSERT_EQ(first.exit_code, 0) << first.err;
+    const uint64_t total = FrameNames(frames).size();
+    ASSERT_GT(total, 300u);
+    const uint64_t end = total - kHoldFrames;  // the first frame of the hold
+    std::filesystem::remove_all(frames);
+    // Frames: the DOS prompt, the art, the program's last frames. (Past
+    // the program's end a screenshot is the screen as it was left, the
+    // recording holds it with the cursor showing.)
+    const uint64_t moments[] = {2, end / 2, end - 30, end - 1};
+    std::vector<std::string> args = recording;
+    for (const uint64_t frame : moments) {
+      char seconds[32];
+      std::snprintf(seconds, sizeof seconds, "%.6f",
+                    static_cast<double>(RetraceStartNs(frame) + 1'000'000) / 1e9);
+      args.push_back("--screenshot=" + std::string(seconds) + ":" +
+                     dir_.File("shot" + std::to_string(frame) + ".png"));
+    }
+    const ProgramRun run = Run(args);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const std::vector<std::string> names = FrameNames(frames);
+    ASSERT_EQ(names.size(), total);
+    for (const uint64_t frame : moments) {
+      SCOPED_TRACE(frame);
+      const render::Image shot =
+          testing_support::ReadPng(dir_.File("shot" + std::to_string(frame) + ".png"));
+      const render::Image recorded = testing_support::ReadPng(frames + names[frame]);
+      EXPECT_EQ(shot.width, c.width);
+      EXPECT_EQ(shot.height, c.height);
+      EXPECT_EQ(recorded.width, c.width);
+      EXPECT_EQ(recorded.height, c.height);
+      EXPECT_TRUE(shot.rgb == recorded.rgb);
+    }
   }
 }
 

@@ -2,13 +2,15 @@
 // key wait shows the view of the art where it starts (art row 1 at screen
 // row 2 unless --rows says otherwise) with the art's palette, iCE colours,
 // font and cell width, and the closing screen is the built-in show's again
-// (VGA font, 9-dot cells, the palette found at start).
+// (VGA font, 9-dot cells, the palette found at start), at the width of the
+// art's frames.
 // What each cell must look like comes from the fixture's own description
 // (tests/show_art/art_fixtures.h), never from the readers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include "host/render/vga_renderer.h"
@@ -286,8 +288,21 @@ TEST_P(ArtScreenshot, KeyWaitShowsTheArtAndTheEndIsTheBuiltInShowsEnd) {
       Run({"--display=none", "--key-at=3", "--square-pixels",
            "--screenshot=100:" + dir_.File("built_in.png")});
   ASSERT_EQ(built_in.exit_code, 0) << built_in.err;
+  // Every screenshot of a run has the width of its art frames: after art in
+  // 8-dot cells the 9-dot closing screen is 640 dots wide, each dot the
+  // mean in linear light of the 9/8 dots it covers, as ImageMagick's area
+  // scaling makes it (within rounding).
+  int tolerance = 0;
+  if (f.cell_width == 8) {
+    const testing_support::ProgramRun narrowed = testing_support::RunProgram(
+        {"convert", dir_.File("built_in.png"), "-colorspace", "RGB", "-scale", "640x400!",
+         "-colorspace", "sRGB", dir_.File("built_in.png")});
+    ASSERT_EQ(narrowed.exit_code, 0) << narrowed.err;
+    tolerance = 1;
+  }
   const render::Image end = ReadPng(dir_.File("end.png"));
   const render::Image expected = ReadPng(dir_.File("built_in.png"));
+  ASSERT_EQ(end.width, 80 * f.cell_width);
   ASSERT_EQ(end.width, expected.width);
   ASSERT_EQ(end.height, expected.height);
   // The cursor at the top left may be in another blink phase (the art's
@@ -297,7 +312,11 @@ TEST_P(ArtScreenshot, KeyWaitShowsTheArtAndTheEndIsTheBuiltInShowsEnd) {
     for (int x = 0; x < end.width; ++x) {
       if (y < 16 && x < 9) continue;
       const size_t at = (static_cast<size_t>(y) * end.width + x) * 3;
-      if (!std::equal(&end.rgb[at], &end.rgb[at] + 3, &expected.rgb[at])) ++differing;
+      for (int c = 0; c < 3; ++c)
+        if (std::abs(end.rgb[at + c] - expected.rgb[at + c]) > tolerance) {
+          ++differing;
+          break;
+        }
     }
   EXPECT_EQ(differing, 0) << FirstDifference(end, expected);
 }
