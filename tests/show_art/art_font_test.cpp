@@ -1,0 +1,178 @@
+// XBin fonts of other heights than 16 lines and of 512 characters, as a
+// user runs ansiloader on them: the screenshot at the key wait shows rows
+// as high as the font (50 rows of 8 lines, 21 and a line of 19 lines), the
+// glyphs of attribute bit 3 from the font's second 256, and the closing
+// screen is the built-in show's again. What each dot must be comes from the
+// fixture's bytes, written here by hand.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/render/vga_renderer.h"
+#include "tests/show_art/art_fixtures.h"
+#include "tests/support/files.h"
+#include "tests/support/png_file.h"
+#include "tests/support/program_run.h"
+
+namespace {
+
+constexpr char kBuiltInCredit[] =
+    "Code by Z\u00e4H\u00e4B\u00e4W of fRIZt '96! - ansi loader for plover teapot's dRUSk!";
+
+// An XBin of raw cells with its own font and the standard palette.
+struct XBinArt {
+  int width = 80;
+  int height = 19;
+  int lines = 16;  // the font's height
+  bool chars512 = false;
+
+  int Glyphs() const { return chars512 ? 512 : 256; }
+  // Every glyph line unlike its neighbours', the second 256 unlike the first.
+  uint8_t GlyphLine(int glyph, int line) const {
+    return static_cast<uint8_t>(glyph * 7 + line * 29 + 1 + (glyph >> 8) * 0x55);
+  }
+  uint8_t Character(int row, int column) const { return static_cast<uint8_t>(row * 13 + column); }
+  // Bright and dark foregrounds in turn: attribute bit 3 picks the glyphs'
+  // half in 512-character fonts.
+  uint8_t Attribute(int, int column) const { return column % 2 ? 0x1F : 0x17; }
+
+  std::vector<uint8_t> Bytes() const {
+    std::vector<uint8_t> out = {'X', 'B', 'I', 'N', 0x1A};
+    auto word = [&out](int v) {
+      out.push_back(static_cast<uint8_t>(v));
+      out.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    word(width);
+    word(height);
+    out.push_back(static_cast<uint8_t>(lines));
+    out.push_back(static_cast<uint8_t>(0x02 | (chars512 ? 0x10 : 0)));
+    for (int glyph = 0; glyph < Glyphs(); ++glyph)
+      for (int line = 0; line < lines; ++line) out.push_back(GlyphLine(glyph, line));
+    for (int row = 0; row < height; ++row)
+      for (int column = 0; column < width; ++column) {
+        out.push_back(Character(row, column));
+        out.push_back(Attribute(row, column));
+      }
+    return out;
+  }
+};
+
+render::Rgb Shown(const art_fixture::Dac& colour) {
+  auto expand = [](uint8_t v) { return static_cast<uint8_t>(v << 2 | v >> 4); };
+  return {expand(colour.r), expand(colour.g), expand(colour.b)};
+}
+
+// Dots of the key wait's screen (8-dot cells, square pixels) that differ from
+// the art at the view's start: screen row r of `lines` scan lines shows
+// page row r, the empty row above art row 1 first.
+int WrongDots(const render::Image& image, const XBinArt& art, std::string* first) {
+  const auto& colours = art_fixture::StandardColours();
+  int wrong = 0;
+  for (int y = 0; y < 400; ++y) {
+    const int page_row = y / art.lines;
+    const int line = y % art.lines;
+    for (int x = 0; x < image.width; ++x) {
+      render::Rgb want = Shown(colours[0]);  // cleared text memory
+      if (page_row >= 1 && page_row <= art.height) {
+        const int row = page_row - 1, column = x / 8;
+        const uint8_t attribute = art.Attribute(row, column);
+        const int glyph = art.Character(row, column) + (art.chars512 && (attribute & 8) ? 256 : 0);
+        const bool lit = (art.GlyphLine(glyph, line) >> (7 - x % 8)) & 1;
+        want = Shown(colours[lit ? attribute & 15 : attribute >> 4 & 7]);
+      }
+      const uint8_t* p = &image.rgb[(static_cast<size_t>(y) * image.width + x) * 3];
+      if (p[0] == want.red && p[1] == want.green && p[2] == want.blue) continue;
+      if (++wrong <= 5) {
+        char text[120];
+        std::snprintf(text, sizeof text, "dot %d,%d: %02X%02X%02X, expected %02X%02X%02X\n", x, y,
+                      p[0], p[1], p[2], want.red, want.green, want.blue);
+        *first += text;
+      }
+    }
+  }
+  return wrong;
+}
+
+struct Case {
+  const char* name;
+  XBinArt art;
+};
+
+class ArtFont : public testing::TestWithParam<Case> {
+ protected:
+  testing_support::ProgramRun Run(std::vector<std::string> args) {
+    args.insert(args.begin(), ANSILOADER_BINARY);
+    return testing_support::RunProgram(std::move(args));
+  }
+
+  testing_support::TempDir dir_;
+};
+
+TEST_P(ArtFont, KeyWaitShowsRowsOfTheFontsHeightAndTheEndIsTheBuiltInShowsEnd) {
+  const XBinArt& art = GetParam().art;
+  const std::string path = dir_.File("font.xb");
+  const std::vector<uint8_t> bytes = art.Bytes();
+  testing_support::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+
+  const testing_support::ProgramRun run =
+      Run({"--display=none", "--key-at=3", "--square-pixels", "--credit", kBuiltInCredit,
+           "--screenshot=2.5:" + dir_.File("wait.png"), "--screenshot=100:" + dir_.File("end.png"),
+           path});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const render::Image wait = testing_support::ReadPng(dir_.File("wait.png"));
+  ASSERT_EQ(wait.width, 640);
+  ASSERT_EQ(wait.height, 400);
+  std::string first;
+  EXPECT_EQ(WrongDots(wait, art, &first), 0) << first;
+
+  const testing_support::ProgramRun built_in =
+      Run({"--display=none", "--key-at=3", "--square-pixels",
+           "--screenshot=100:" + dir_.File("built_in.png")});
+  ASSERT_EQ(built_in.exit_code, 0) << built_in.err;
+  const render::Image end = testing_support::ReadPng(dir_.File("end.png"));
+  const render::Image expected = testing_support::ReadPng(dir_.File("built_in.png"));
+  ASSERT_EQ(end.width, expected.width);
+  ASSERT_EQ(end.height, expected.height);
+  int differing = 0;
+  for (int y = 0; y < end.height; ++y)
+    for (int x = 0; x < end.width; ++x) {
+      if (y < 16 && x < 9) continue;  // the cursor's blink phase may differ
+      const size_t at = (static_cast<size_t>(y) * end.width + x) * 3;
+      if (!std::equal(&end.rgb[at], &end.rgb[at] + 3, &expected.rgb[at])) ++differing;
+    }
+  EXPECT_EQ(differing, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, ArtFont,
+    testing::Values(
+        // 60 rows: more than the 49 below the top row, so the view is a viewer.
+        Case{"EightLinesFiftyRows", XBinArt{.width = 80, .height = 60, .lines = 8}},
+        Case{"EightLinesThatFit", XBinArt{.width = 80, .height = 40, .lines = 8}},
+        Case{"FourteenLinesWide", XBinArt{.width = 200, .height = 40, .lines = 14}},
+        Case{"NineteenLines", XBinArt{.width = 80, .height = 30, .lines = 19}},
+        Case{"FiveHundredTwelveCharacters", XBinArt{.chars512 = true}},
+        Case{"FiveHundredTwelveCharactersOfEightLines",
+             XBinArt{.width = 100, .height = 70, .lines = 8, .chars512 = true}}),
+    [](const testing::TestParamInfo<Case>& param) { return param.param.name; });
+
+// Rows of 8 lines put 51 rows in a smooth scroll's view: text memory holds
+// no more than 116 columns of them, and wider art is refused before the
+// show starts.
+TEST(ArtFontRefusal, ArtTooWideForItsShortRowsIsRefused) {
+  testing_support::TempDir dir;
+  const std::string path = dir.File("wide.xb");
+  const std::vector<uint8_t> bytes = XBinArt{.width = 170, .height = 60, .lines = 8}.Bytes();
+  testing_support::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+  const testing_support::ProgramRun run =
+      testing_support::RunProgram({ANSILOADER_BINARY, "--display=none", "--key-at=3", path});
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.err, "ansiloader: " + path +
+                         ": a piece of 170 columns in rows of 8 scan lines is wider than the view "
+                         "can hold in text memory (at most 116 columns)\n");
+}
+
+}  // namespace
