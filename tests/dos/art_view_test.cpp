@@ -172,6 +172,22 @@ EmulatedRun RunEmulated(const show_art::PreparedArt& prepared,
   return run;
 }
 
+// `exe` in one DOSBox session: DUMPSTAT takes START.DAT, KEYSTATE the
+// states at `moments`, then the program runs; its exit code is checked and
+// DUMPSTAT takes END.DAT.
+void RunInDosBox(const std::string& exe, const std::vector<KeyMoment>& moments,
+                 DosBoxSession* dosbox) {
+  dosbox->Put(exe, "ART.EXE");
+  dosbox->Put(DUMPSTAT_EXE, "DUMPSTAT.EXE");
+  dosbox->Put(KEYSTATE_EXE, "KEYSTATE.EXE");
+  std::vector<std::string> batch = {"DUMPSTAT /3 START.DAT", KeyStateLine(moments, true), "ART"};
+  for (const std::string& line : DosBoxSession::RecordExitCode("CODE.TXT")) batch.push_back(line);
+  batch.push_back("DUMPSTAT /3 END.DAT");
+  std::string error;
+  ASSERT_TRUE(dosbox->Run(batch, &error)) << error;
+  EXPECT_EQ(dosbox->ExitCode("CODE.TXT"), 0);
+}
+
 class ArtViewInDosBox : public ::testing::TestWithParam<ViewCase> {};
 
 TEST_P(ArtViewInDosBox, ScrollsAsOnTheEmulatedPcShowingTheArt) {
@@ -209,14 +225,8 @@ TEST_P(ArtViewInDosBox, ScrollsAsOnTheEmulatedPcShowingTheArt) {
   const std::vector<KeyMoment> moments = {
       {false, 1, "FIRST.DAT"}, {false, view.mid_request, "MID.DAT"}, {true, 1, "LAST.DAT"}};
   DosBoxSession dosbox;
-  dosbox.Put(dir.File("ART.EXE"), "ART.EXE");
-  dosbox.Put(DUMPSTAT_EXE, "DUMPSTAT.EXE");
-  dosbox.Put(KEYSTATE_EXE, "KEYSTATE.EXE");
-  std::vector<std::string> batch = {"DUMPSTAT /3 START.DAT", KeyStateLine(moments, true), "ART"};
-  for (const std::string& line : DosBoxSession::RecordExitCode("CODE.TXT")) batch.push_back(line);
-  batch.push_back("DUMPSTAT /3 END.DAT");
-  ASSERT_TRUE(dosbox.Run(batch, &error)) << error;
-  EXPECT_EQ(dosbox.ExitCode("CODE.TXT"), 0);
+  RunInDosBox(dir.File("ART.EXE"), moments, &dosbox);
+  if (HasFatalFailure()) return;
   const std::vector<uint8_t> start = dosbox.Read("START.DAT");
   ASSERT_EQ(start.size(), kState3Size);
 
@@ -348,14 +358,8 @@ TEST(ArtFontInDosBox, RowsOfTheFontsHeightAsOnTheEmulatedPc) {
   const std::vector<KeyMoment> moments = {
       {false, 1, "FIRST.DAT"}, {false, 60, "MID.DAT"}, {true, 1, "LAST.DAT"}};
   DosBoxSession dosbox;
-  dosbox.Put(dir.File("ART.EXE"), "ART.EXE");
-  dosbox.Put(DUMPSTAT_EXE, "DUMPSTAT.EXE");
-  dosbox.Put(KEYSTATE_EXE, "KEYSTATE.EXE");
-  std::vector<std::string> batch = {"DUMPSTAT /3 START.DAT", KeyStateLine(moments, true), "ART"};
-  for (const std::string& line : DosBoxSession::RecordExitCode("CODE.TXT")) batch.push_back(line);
-  batch.push_back("DUMPSTAT /3 END.DAT");
-  ASSERT_TRUE(dosbox.Run(batch, &error)) << error;
-  EXPECT_EQ(dosbox.ExitCode("CODE.TXT"), 0);
+  RunInDosBox(dir.File("ART.EXE"), moments, &dosbox);
+  if (HasFatalFailure()) return;
   const std::vector<uint8_t> start = dosbox.Read("START.DAT");
   ASSERT_EQ(start.size(), kState3Size);
 
