@@ -65,6 +65,9 @@ struct Canvas {
   // The file's font when it is not 256 glyphs of 16 lines (`font` is then
   // absent).
   std::optional<FontTable> font_table;
+  // The height of the VGA font the SAUCE font name asks for when the file
+  // has no font: 16, or 8 for "IBM VGA50" and "IBM EGA43".
+  int vga_font_lines = 16;
   bool ice_colours = false;  // attribute bit 7: bright background, no blink
   int letter_spacing = 9;    // dots a cell is wide: 8 or 9 (the VGA's)
   Aspect aspect = Aspect::kUnspecified;

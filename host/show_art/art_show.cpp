@@ -7,6 +7,7 @@
 #include "host/show_art/art_block_fill.h"
 #include "host/show_art/credit_line.h"
 #include "host/text/quote.h"
+#include "machine/emulated/rom_fonts.h"
 #include "presentation/art_view.h"
 
 namespace show_art {
@@ -34,6 +35,14 @@ ArtLook LookOf(const art::Canvas& canvas) {
     look.font = canvas.font_table->bytes;
     look.font_lines = canvas.font_table->lines;
     look.font_glyphs = canvas.font_table->glyphs;
+  } else if (canvas.vga_font_lines == 8) {
+    // The BIOS's 8 x 8 font, in rows of 8 lines: 50 rows on 400 lines.
+    look.font.assign(&emu::RomFont8x8[0][0], &emu::RomFont8x8[0][0] + 256 * 8);
+    look.font_lines = 8;
+  } else if (look.eight_dot) {
+    // 8-dot cells show the ROM's plain 8 x 16 table: the one in plane 2
+    // after a mode set may have the 9-dot shapes in its place (DOSBox's has).
+    look.font.assign(&emu::RomFont8x16[0][0], &emu::RomFont8x16[0][0] + FontBytes);
   }
   return look;
 }

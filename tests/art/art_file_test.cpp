@@ -391,6 +391,37 @@ TEST(TrueColours, MoreThanSixteenBecomeTheSixteenThatBestRepresentThem) {
       << blinking.warnings[0];
 }
 
+// The SAUCE names of the VGA's 8 x 8 font ask for rows of 8 lines; a name
+// that only begins like one is another font.
+TEST(SauceFontNames, VgaFiftyAndEgaFortyThreeAskForEightLineRows) {
+  struct Case {
+    const char* font;
+    int lines;
+    std::string warning;
+  };
+  const Case cases[] = {
+      {"IBM VGA", 16, ""},
+      {"IBM VGA50", 8, ""},
+      {"IBM VGA50 437", 8, ""},
+      {"IBM EGA43", 8, ""},
+      {"IBM EGA43 850", 8,
+       "the SAUCE font \"IBM EGA43 850\" is for code page 850; shown with code page 437's VGA "
+       "font"},
+      {"IBM VGA50X", 16, "the SAUCE font \"IBM VGA50X\" is not available; shown with the VGA font"},
+      {"IBM EGA", 16, "the SAUCE font \"IBM EGA\" is not available; shown with the VGA font"},
+  };
+  for (const Case& c : cases) {
+    const art::Canvas canvas = Read("AB" + Sauce({.width = 2, .font = c.font}));
+    EXPECT_EQ(canvas.vga_font_lines, c.lines) << c.font;
+    if (c.warning.empty()) {
+      EXPECT_TRUE(canvas.warnings.empty()) << c.font;
+    } else {
+      ASSERT_EQ(canvas.warnings.size(), 1u) << c.font;
+      EXPECT_EQ(canvas.warnings[0], c.warning) << c.font;
+    }
+  }
+}
+
 TEST(BadFiles, RefusedWithFileOffsetAndWhat) {
   struct Case {
     const char* what;

@@ -175,4 +175,71 @@ TEST(ArtFontRefusal, ArtTooWideForItsShortRowsIsRefused) {
                          "can hold in text memory (at most 116 columns)\n");
 }
 
+// Art in 8-dot cells without a font of its own is shown in the IBM VGA
+// ROM's plain 8 x 16 table, not the 9-dot shapes the VGA's font after a
+// mode set has for 'M', 'T', 'V'-'Z', 'm', 'v'-'x' and others.
+TEST(ArtFontEightDots, ShownInTheRomsPlainTable) {
+  testing_support::TempDir dir;
+  const std::string path = dir.File("plain.ans");
+  std::vector<uint8_t> bytes = {'M', 'T'};
+  const std::vector<uint8_t> sauce = art_fixture::Sauce(1, 1, 80, 1, art_fixture::kEightDots);
+  bytes.insert(bytes.end(), sauce.begin(), sauce.end());
+  testing_support::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+  const testing_support::ProgramRun run = testing_support::RunProgram(
+      {ANSILOADER_BINARY, "--display=none", "--key-at=3", "--square-pixels",
+       "--screenshot=2.5:" + dir.File("wait.png"), path});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const render::Image wait = testing_support::ReadPng(dir.File("wait.png"));
+  ASSERT_EQ(wait.width, 640);
+  const uint8_t kPlain[2][16] = {
+      {0x00, 0x00, 0xC6, 0xEE, 0xFE, 0xFE, 0xD6, 0xC6, 0xC6, 0xC6, 0xC6, 0xC6, 0, 0, 0, 0},
+      {0x00, 0x00, 0x7E, 0x7E, 0x5A, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x3C, 0, 0, 0, 0}};
+  for (int cell = 0; cell < 2; ++cell)
+    for (int line = 0; line < 16; ++line) {
+      uint8_t dots = 0;
+      for (int x = 0; x < 8; ++x) {
+        // Screen row 2: grey on black.
+        const uint8_t* p =
+            &wait.rgb[(static_cast<size_t>(16 + line) * wait.width + cell * 8 + x) * 3];
+        if (p[0] != 0) dots |= static_cast<uint8_t>(0x80 >> x);
+      }
+      EXPECT_EQ(dots, kPlain[cell][line]) << "cell " << cell << ", line " << line;
+    }
+}
+
+// SAUCE's "IBM VGA50" asks for the VGA's 8 x 8 font: 45 rows of 'A' show
+// in rows of 8 lines, in the 8 x 8 table's 'A', 50 rows on the screen.
+TEST(ArtFontSauceName, VgaFiftyShowsRowsOfEightLines) {
+  testing_support::TempDir dir;
+  const std::string path = dir.File("fifty.ans");
+  std::vector<uint8_t> bytes(80 * 45, 'A');
+  std::vector<uint8_t> sauce = art_fixture::Sauce(1, 1, 80, 45, 0);
+  const std::string font = "IBM VGA50";
+  std::copy(font.begin(), font.end(), sauce.begin() + 1 + 106);  // TInfoS, after 1Ah
+  bytes.insert(bytes.end(), sauce.begin(), sauce.end());
+  testing_support::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+  const testing_support::ProgramRun run = testing_support::RunProgram(
+      {ANSILOADER_BINARY, "--display=none", "--key-at=3", "--square-pixels",
+       "--screenshot=2.5:" + dir.File("wait.png"), path});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const render::Image wait = testing_support::ReadPng(dir.File("wait.png"));
+  ASSERT_EQ(wait.width, 720);
+  ASSERT_EQ(wait.height, 400);
+  const uint8_t kA[8] = {0x30, 0x78, 0xCC, 0xCC, 0xFC, 0xCC, 0xCC, 0x00};
+  int wrong = 0;
+  for (int y = 0; y < 400; ++y) {
+    const int row = y / 8;  // screen row 0: the empty row above the art
+    const uint8_t want = row >= 1 && row <= 45 ? kA[y % 8] : 0;
+    for (int column = 0; column < 80; ++column) {
+      uint8_t dots = 0;
+      for (int x = 0; x < 8; ++x)
+        if (wait.rgb[(static_cast<size_t>(y) * wait.width + column * 9 + x) * 3] != 0)
+          dots |= static_cast<uint8_t>(0x80 >> x);
+      wrong += dots != want;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
 }  // namespace
