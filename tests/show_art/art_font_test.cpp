@@ -175,6 +175,19 @@ TEST(ArtFontRefusal, ArtTooWideForItsShortRowsIsRefused) {
                          "can hold in text memory (at most 116 columns)\n");
 }
 
+// `bytes` written to `path` and shown: the key wait's screenshot in square
+// pixels and what was said on standard error.
+void KeyWait(const testing_support::TempDir& dir, const std::string& path,
+             const std::vector<uint8_t>& bytes, render::Image* wait, std::string* err) {
+  testing_support::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+  const testing_support::ProgramRun run = testing_support::RunProgram(
+      {ANSILOADER_BINARY, "--display=none", "--key-at=3", "--square-pixels",
+       "--screenshot=2.5:" + dir.File("wait.png"), path});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  *err = run.err;
+  *wait = testing_support::ReadPng(dir.File("wait.png"));
+}
+
 // Art in 8-dot cells without a font of its own is shown in the IBM VGA
 // ROM's plain 8 x 16 table, not the 9-dot shapes the VGA's font after a
 // mode set has for 'M', 'T', 'V'-'Z', 'm', 'v'-'x' and others.
@@ -184,12 +197,9 @@ TEST(ArtFontEightDots, ShownInTheRomsPlainTable) {
   std::vector<uint8_t> bytes = {'M', 'T'};
   const std::vector<uint8_t> sauce = art_fixture::Sauce(1, 1, 80, 1, art_fixture::kEightDots);
   bytes.insert(bytes.end(), sauce.begin(), sauce.end());
-  testing_support::WriteFile(path, std::string(bytes.begin(), bytes.end()));
-  const testing_support::ProgramRun run = testing_support::RunProgram(
-      {ANSILOADER_BINARY, "--display=none", "--key-at=3", "--square-pixels",
-       "--screenshot=2.5:" + dir.File("wait.png"), path});
-  ASSERT_EQ(run.exit_code, 0) << run.err;
-  const render::Image wait = testing_support::ReadPng(dir.File("wait.png"));
+  render::Image wait;
+  std::string err;
+  ASSERT_NO_FATAL_FAILURE(KeyWait(dir, path, bytes, &wait, &err));
   ASSERT_EQ(wait.width, 640);
   const uint8_t kPlain[2][16] = {
       {0x00, 0x00, 0xC6, 0xEE, 0xFE, 0xFE, 0xD6, 0xC6, 0xC6, 0xC6, 0xC6, 0xC6, 0, 0, 0, 0},
@@ -217,13 +227,10 @@ TEST(ArtFontSauceName, VgaFiftyShowsRowsOfEightLines) {
   const std::string font = "IBM VGA50";
   std::copy(font.begin(), font.end(), sauce.begin() + 1 + 106);  // TInfoS, after 1Ah
   bytes.insert(bytes.end(), sauce.begin(), sauce.end());
-  testing_support::WriteFile(path, std::string(bytes.begin(), bytes.end()));
-  const testing_support::ProgramRun run = testing_support::RunProgram(
-      {ANSILOADER_BINARY, "--display=none", "--key-at=3", "--square-pixels",
-       "--screenshot=2.5:" + dir.File("wait.png"), path});
-  ASSERT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.err, "");
-  const render::Image wait = testing_support::ReadPng(dir.File("wait.png"));
+  render::Image wait;
+  std::string err;
+  ASSERT_NO_FATAL_FAILURE(KeyWait(dir, path, bytes, &wait, &err));
+  EXPECT_EQ(err, "") << "the font is one of the VGA's";
   ASSERT_EQ(wait.width, 720);
   ASSERT_EQ(wait.height, 400);
   const uint8_t kA[8] = {0x30, 0x78, 0xCC, 0xCC, 0xFC, 0xCC, 0xCC, 0x00};
