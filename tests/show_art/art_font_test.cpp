@@ -175,6 +175,20 @@ TEST(ArtFontRefusal, ArtTooWideForItsShortRowsIsRefused) {
                          "can hold in text memory (at most 116 columns)\n");
 }
 
+// The line on standard error counts the rows the view scrolls in rows of
+// the font's height: 60 rows of 8 lines, 49 below the top row on screen.
+TEST(ArtFontNote, CountsTheRowsTheViewScrollsInRowsOfTheFontsHeight) {
+  testing_support::TempDir dir;
+  const std::string path = dir.File("tall.xb");
+  const std::vector<uint8_t> bytes = XBinArt{.width = 80, .height = 60, .lines = 8}.Bytes();
+  testing_support::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+  const testing_support::ProgramRun run =
+      testing_support::RunProgram({ANSILOADER_BINARY, "--display=none", path});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.err.find(": 80 \u00d7 60 cells; scrolling 11 rows at 8 rows/s"), std::string::npos)
+      << run.err;
+}
+
 // `bytes` written to `path` and shown: the key wait's screenshot in square
 // pixels and what was said on standard error.
 void KeyWait(const testing_support::TempDir& dir, const std::string& path,
