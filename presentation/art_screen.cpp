@@ -3,6 +3,7 @@
 #include "machine/machine.h"
 #include "palette/palette.h"
 #include "presentation/data/art_block.h"
+#include "presentation/loader.h"
 #include "presentation/vga_registers.h"
 
 namespace {
@@ -11,6 +12,10 @@ const uint8_t ColourCount = 16;
 const uint8_t BlinkBit = 0x20;  // BIOS copy of the mode select value
 const uint8_t SequencerReset = 0x00;
 const uint8_t SequencerClockingMode = 0x01;
+const uint8_t SequencerCharacterMapSelect = 0x03;
+// Map A (attribute bit 3 set) font block 1, map B (bit 3 clear) block 0.
+const uint8_t SecondMapForBit3 = 0x04;
+const uint8_t StepMs = 15;  // the stretch's wait
 const uint8_t SynchronousReset = 0x01;
 const uint8_t ResetEnd = 0x03;
 const uint8_t EightDotClock = 0x01;  // clocking mode bit 0
@@ -21,6 +26,7 @@ bool FoundBlinking;
 uint8_t FoundClockingMode;
 uint8_t FoundMiscOutput;
 uint8_t FoundPelPanning;
+uint8_t FoundCharacterMaps;
 // The DAC entry each of the colours 0-15 is shown with.
 uint8_t ColourEntries[ColourCount];
 
@@ -61,6 +67,29 @@ void UseEightDotCells() {
                   static_cast<uint8_t>(FoundMiscOutput & ~ClockSelect), 0);
 }
 
+// The art's glyphs into font block 0 and, for 512 of them, the second 256
+// into block 1, which attribute bit 3 then selects.
+void LoadArtFont(const ArtBlock& art) {
+  const uint8_t bytes = FontGlyphBytes(art);
+  BiosLoadUserFont(art.Font, 256, 0, 0, bytes);
+  if (!ArtWants(art, ArtFont512)) return;
+  BiosLoadUserFont(art.Font + 256 * bytes, 256, 0, 1, bytes);
+  PortOut(PortSequencerIndex, SequencerCharacterMapSelect);
+  FoundCharacterMaps = PortIn(PortSequencerData);
+  PortOut(PortSequencerData, SecondMapForBit3);
+}
+
+// ScanLine from `first` to `last` a line at a time, each height written
+// and waited for.
+void StretchRows(uint8_t first, uint8_t last) {
+  for (ScanLine = first;;
+       ScanLine = static_cast<uint8_t>(ScanLine < last ? ScanLine + 1 : ScanLine - 1)) {
+    SetMaxScanLine(ScanLine);
+    DelayMs(StepMs);
+    if (ScanLine == last) break;
+  }
+}
+
 }  // namespace
 
 void PrepareArtScreen(const ArtBlock& art) {
@@ -68,9 +97,22 @@ void PrepareArtScreen(const ArtBlock& art) {
     FoundBlinking = (BiosDataByte(BiosModeSelect) & BlinkBit) != 0;
     BiosSetBlinking(false);
   }
-  if (ArtWants(art, ArtFont)) BiosLoadUserFont(art.Font, 256, 0, 0, 16);
+  if (ArtWants(art, ArtFont)) LoadArtFont(art);
   if (ArtWants(art, ArtEightDot)) UseEightDotCells();
   if (ArtWants(art, ArtPalette)) ReadColourEntries();
+}
+
+void StretchArtIn(const ArtBlock& art) {
+  const uint8_t last = static_cast<uint8_t>(ArtRowLines(art) - 1);
+  StretchRows(1, last > 1 ? last : 1);
+  if (last == 0) SetMaxScanLine(0);
+}
+
+void StretchToPageHeight(const ArtBlock& art) {
+  const uint8_t lines = ArtRowLines(art);
+  if (lines == NormalFontLines) return;
+  StretchRows(lines < NormalFontLines ? lines : static_cast<uint8_t>(lines - 2),
+              NormalFontLines - 1);
 }
 
 void LightArtPicture(const ArtBlock& art) {
@@ -99,6 +141,8 @@ void BlackOutArtScreen(const ArtBlock& art) {
 
 void RestoreTextCells(const ArtBlock& art) {
   if (ArtWants(art, ArtFont)) BiosLoadRomFont8x16(0);
+  if (ArtWants(art, ArtFont) && ArtWants(art, ArtFont512))
+    WriteSequencer(SequencerCharacterMapSelect, FoundCharacterMaps);
   if (ArtWants(art, ArtEightDot)) {
     SetCellClocking(FoundClockingMode, FoundMiscOutput, FoundPelPanning);
   }

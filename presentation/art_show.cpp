@@ -23,13 +23,11 @@ void ShowArt(const ArtBlock& art) {
   MarkBuffersEmpty();                              // 5
   SetMaxScanLine(1);                               // 6
   PrepareArtScreen(art);
-  ShowArtPicture(art);                              // 7
-  LightArtPicture(art);                             // 8
-  for (ScanLine = 1; ScanLine <= 15; ++ScanLine) {  // 9
-    SetMaxScanLine(ScanLine);
-    DelayMs(15);
-  }
-  ViewArt(art);                                 // 10
+  ShowArtPicture(art);   // 7
+  LightArtPicture(art);  // 8
+  StretchArtIn(art);     // 9
+  ViewArt(art);          // 10
+  StretchToPageHeight(art);
   TakeBuffers();                                // 11
   RowWave();                                    // 12
   SlideOut();                                   // 13

@@ -8,22 +8,19 @@
 namespace {
 
 const uint16_t ViewColumns = 80;
-const uint16_t ViewRows = 25;
+const uint16_t DisplayLines = 400;
+const uint16_t PageRowCount = 25;   // page 0, where the wave runs
 const uint16_t EntranceRows = 200;  // text rows of two scan lines on 400 lines
-// A smooth scroll shows part of a 26th row, panning part of an 81st column.
-const uint16_t RowsInView = ViewRows + 1;
+// Panning shows part of an 81st column.
 const uint16_t ColumnsInView = ViewColumns + 1;
-const uint8_t LinesPerRow = 16;
 // The view's text memory, in cells: past page 0 (which stays on screen
-// until the view starts, and where the wave runs), up to the end of the
-// 32000 bytes stage 4 cleared.
-const uint16_t ViewBase = 2048;
+// until the view starts, and where the wave runs) and past the rows on
+// screen then, up to the end of the 32000 bytes stage 4 cleared.
+const uint16_t LowestViewBase = 2048;
 const uint16_t ViewEnd = 16000;
-// The widest text memory row of the view; wider art is held in columns
-// round the view, as taller art is held in rows.
-const uint16_t MaxStride = 268;
-const uint16_t PageRows = ViewRows - 1;  // PgUp and PgDn keep one row in view
-const uint16_t HandColumns = 8;          // Left and Right
+// The CRTC offset register holds half a text memory row's cells.
+const uint16_t MaxOffsetStride = 510;
+const uint16_t HandColumns = 8;  // Left and Right
 
 // Scan codes of the keys that move the view (INT 16h gives them with
 // character 00h, or E0h for the separate cursor keys).
@@ -42,13 +39,13 @@ enum : uint8_t {
 enum : uint8_t { GoingVertically, Panning, Stopped };
 
 // One run of cells on its way from the art to text memory.
-uint8_t RunCells[MaxStride * 2];
+uint8_t RunCells[MaxOffsetStride * 2];
 
 // The view's layout in text memory: rows of Stride cells (the CRTC offset
 // register holds half of it) from ViewBase on. Page row p is held in row
 // p mod RingRows, and the first RowsInView rows of the ring again below it,
 // so the rows from any row of the ring on lie one after another. Art wider
-// than MaxStride is held the same way in columns: column c in column
+// than the widest row the rows in view allow is held the same way in columns: column c in column
 // c mod RingColumns and the first ColumnsInView again to its right.
 uint16_t Stride;
 uint16_t RingRows;
@@ -58,6 +55,14 @@ bool ColumnRing;
 // ColumnLow to ColumnLow + RingColumns - 1.
 uint16_t RowLow;
 uint16_t ColumnLow;
+
+// The art's rows: their scan lines, the rows a smooth scroll shows (the
+// rows begun on the 400 lines and part of one more) and where the view's
+// text memory starts.
+uint8_t LinesPerRow;
+uint16_t RowsInView;
+uint16_t ViewBase;
+uint16_t PageRows;  // PgUp and PgDn keep one row in view
 
 uint8_t CellDots;  // 9, or 8 for art in 8-dot cells
 // Where the view stands: the scan line and the dot of the art at its top
@@ -84,8 +89,39 @@ uint32_t PanEnd;
 uint32_t StepSum;  // 1/256 of what the view moves, carried from frame to frame
 uint16_t PauseLeft;
 
+// Rows wholly on screen.
+uint16_t FullRowsOf(const ArtBlock& art) {
+  return static_cast<uint16_t>(DisplayLines / ArtRowLines(art));
+}
+
+// Rows begun on screen.
+uint16_t ShownRowsOf(const ArtBlock& art) {
+  const uint8_t lines = ArtRowLines(art);
+  return static_cast<uint16_t>((DisplayLines + lines - 1) / lines);
+}
+
+uint16_t RowsInViewOf(const ArtBlock& art) { return static_cast<uint16_t>(ShownRowsOf(art) + 1); }
+
+uint16_t ViewBaseOf(const ArtBlock& art) {
+  const uint16_t past = static_cast<uint16_t>(RowsInViewOf(art) * ViewColumns);
+  return past > LowestViewBase ? past : LowestViewBase;
+}
+
+// The widest text memory row that leaves room for twice the rows in view:
+// a ring of rows at least as tall as the view and its first rows again
+// below it.
+uint16_t MaxStrideOf(const ArtBlock& art) {
+  const uint16_t base = ViewBaseOf(art);
+  if (base >= ViewEnd) return 0;
+  const uint16_t stride = static_cast<uint16_t>((ViewEnd - base) / (2 * RowsInViewOf(art)) & ~1u);
+  return stride < MaxOffsetStride ? stride : MaxOffsetStride;
+}
+
+// The top row of the view at the bottom of the art (page row 0 is the
+// empty row above art row 1).
 uint16_t LastTopRow(const ArtBlock& art) {
-  return art.Rows > ViewRows - 1 ? static_cast<uint16_t>(art.Rows - (ViewRows - 1)) : 0;
+  const uint16_t full = FullRowsOf(art);
+  return art.Rows > full - 1 ? static_cast<uint16_t>(art.Rows - (full - 1)) : 0;
 }
 
 uint16_t LastLeftColumn(const ArtBlock& art) {
@@ -232,9 +268,14 @@ void ShowView(const ArtBlock& art) {
 // The layout for the art; the view's position and registers untouched.
 void PlanView(const ArtBlock& art) {
   CellDots = DotsOf(art);
+  LinesPerRow = ArtRowLines(art);
+  RowsInView = RowsInViewOf(art);
+  ViewBase = ViewBaseOf(art);
+  PageRows = static_cast<uint16_t>(FullRowsOf(art) - 1);
+  const uint16_t maxStride = MaxStrideOf(art);
   const uint16_t even = static_cast<uint16_t>((art.Columns + 1) & ~1u);
-  ColumnRing = even > MaxStride;
-  Stride = ColumnRing ? MaxStride : even;
+  ColumnRing = even > maxStride;
+  Stride = ColumnRing ? maxStride : even;
   RingColumns = ColumnRing ? static_cast<uint16_t>(Stride - ColumnsInView) : Stride;
   RingRows = static_cast<uint16_t>((ViewEnd - ViewBase) / Stride - RowsInView);
   LastLine = static_cast<uint32_t>(LastTopRow(art)) * LinesPerRow;
@@ -341,8 +382,12 @@ void MoveViewToPageZero(const ArtBlock& art) {
   }
   const uint16_t top = static_cast<uint16_t>(ViewLine / LinesPerRow);
   const uint16_t left = static_cast<uint16_t>(ViewDot / CellDots);
+  // The rows on screen, and all of page 0 for the rows' stretch to 16
+  // lines that follows.
+  const uint16_t shown = ShownRowsOf(art);
+  const uint16_t rows = shown > PageRowCount ? shown : PageRowCount;
   WaitRetrace();
-  for (uint16_t row = 0; row < ViewRows; ++row) {
+  for (uint16_t row = 0; row < rows; ++row) {
     ReadRun(art, static_cast<uint16_t>(top + row), left, ViewColumns);
     TextCopyIn(ColourTextMemory, static_cast<uint16_t>(row * BytesPerRow), RunCells, BytesPerRow);
   }
@@ -357,6 +402,16 @@ void MoveViewToPageZero(const ArtBlock& art) {
 
 bool ArtNeedsViewer(const ArtBlock& art) {
   return LastTopRow(art) > 0 || art.Columns > ViewColumns;
+}
+
+uint16_t ArtViewWidest(const ArtBlock& art) {
+  const uint16_t stride = MaxStrideOf(art);
+  if (stride >= 2 * ColumnsInView) return 0xFFFF;  // any width, in a ring of columns
+  return stride;
+}
+
+bool ArtViewFits(const ArtBlock& art) {
+  return !ArtNeedsViewer(art) || art.Columns <= ArtViewWidest(art);
 }
 
 void ShowArtPicture(const ArtBlock& art) {
@@ -418,18 +473,20 @@ void ViewArt(const ArtBlock& art) {
 }
 
 void ClearViewMemory(const ArtBlock& art) {
-  if (ArtNeedsViewer(art))
+  // Rows of other heights than 16 lines showed more than page 0 too.
+  if (ArtNeedsViewer(art) || ArtRowLines(art) != NormalFontLines)
     TextFill(ColourTextMemory, PageBytes, 0, static_cast<uint16_t>(ClearedBytes - PageBytes));
 }
 
 uint32_t AutoScrollFrames(const ArtBlock& art) {
   if (!ArtNeedsViewer(art) || art.ScrollStep == 0) return 0;
   const uint8_t dots = DotsOf(art);
-  const uint32_t lastLine = static_cast<uint32_t>(LastTopRow(art)) * LinesPerRow;
+  const uint8_t lines = ArtRowLines(art);
+  const uint32_t lastLine = static_cast<uint32_t>(LastTopRow(art)) * lines;
   const uint32_t lastDot = static_cast<uint32_t>(LastLeftColumn(art)) * dots;
   uint32_t dot = static_cast<uint32_t>(Smaller(art.FirstColumn, LastLeftColumn(art))) * dots;
   // Down from the start, then a pan and a whole sweep for each strip.
-  uint32_t length = lastLine - Lesser(static_cast<uint32_t>(art.FirstRow) * LinesPerRow, lastLine);
+  uint32_t length = lastLine - Lesser(static_cast<uint32_t>(art.FirstRow) * lines, lastLine);
   while (dot < lastDot) {
     const uint32_t pan = Lesser(static_cast<uint32_t>(ViewColumns) * dots, lastDot - dot);
     dot += pan;

@@ -19,9 +19,17 @@
 // Frames the view stands at its start before the automatic scroll moves.
 const uint16_t PauseFrames = 140;
 
-// True when the art is taller than the screen's rows 2-25 or wider than
-// its 80 columns, so the key wait is a viewer.
+// True when the art is taller than the screen's rows below the first (24
+// rows of 16 lines; 49 of 8 lines) or wider than its 80 columns, so the key
+// wait is a viewer.
 bool ArtNeedsViewer(const ArtBlock& art);
+
+// The widest art the viewer can hold in text memory at the art's row
+// height (0xFFFF: any), and whether this art fits it. Short rows put many
+// rows on screen: the view's text memory then holds fewer columns, and
+// rows of 4 lines or less leave no room for a view at all.
+uint16_t ArtViewWidest(const ArtBlock& art);
+bool ArtViewFits(const ArtBlock& art);
 
 // Stage 7: page 0 cleared and the cursor homed, as ShowPicture does, then
 // page rows FirstRow to FirstRow + 199 of the art, 80 columns from
@@ -29,14 +37,16 @@ bool ArtNeedsViewer(const ArtBlock& art);
 // stay zero).
 void ShowArtPicture(const ArtBlock& art);
 
-// Stage 10: the key wait. Art that fits waits as the built-in show does.
+// Stage 10: the key wait, in rows of the art's height (ArtRowLines). Art
+// that fits waits as the built-in show does.
 // Larger art is viewed: the view starts at FirstRow and FirstColumn, stands
 // for PauseFrames frames, then moves ScrollStep a frame down the left 80
 // columns, pans right at the bottom, goes up the next 80 and so on to the
 // art's end; Up, Down, PgUp, PgDn, Home, End, Left and Right move it by
 // hand (and stop the automatic scroll); any other key ends the wait. The
 // view then stands at the nearest whole row and column, and the rows in
-// view are moved to page 0 in one retrace, with the start address, preset
+// view (and at least page 0's 25) are moved to text memory from page 0 on
+// in one retrace, with the start address, preset
 // row scan, offset and pel panning as the view found them, so the screen
 // does not change.
 void ViewArt(const ArtBlock& art);

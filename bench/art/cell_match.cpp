@@ -135,6 +135,8 @@ Match MatchCells(const art::Canvas& canvas, const Glyphs& glyphs, const Picture&
     for (int column = 0; column < columns; ++column) {
       const Kind kind = Classify(ours.At(column, row), theirs, column, row, cell_width);
       Count(kind, &match.whole);
+      if (kind != Kind::kEqual && column < canvas.width && row < canvas.height)
+        ++match.differing_by_character[canvas.At(column, row).character];
       if (row < kViewRows && column < kViewColumns) Count(kind, &match.view);
       if (kind != Kind::kEqual && match.first_row < 0) {
         match.first_row = row;

@@ -7,6 +7,8 @@
 #ifndef ANSILOADER_BENCH_ART_CELL_MATCH_H
 #define ANSILOADER_BENCH_ART_CELL_MATCH_H
 
+#include <array>
+
 #include "bench/art/ansilove_reference.h"
 #include "host/art/canvas.h"
 
@@ -33,8 +35,10 @@ struct Tally {
 };
 
 struct Match {
-  Tally view;       // art rows 1-24 and columns 1-80: the show's view at its key wait
-  Tally whole;      // every cell of either picture
+  Tally view;   // art rows 1-24 and columns 1-80: the show's view at its key wait
+  Tally whole;  // every cell of either picture
+  // The cells of `whole` that differ, by our character in them.
+  std::array<long, 256> differing_by_character{};
   int columns = 0;  // ansilove's picture in cells
   int rows = 0;
   int first_row = -1;  // the first cell that differs, 0-based (-1: none)

@@ -36,6 +36,7 @@
 #include "host/render/png_writer.h"
 #include "host/sauce/fields.h"
 #include "machine/emulated/bios_font.h"
+#include "machine/emulated/rom_fonts.h"
 
 namespace {
 
@@ -50,10 +51,11 @@ struct Result {
   bool rendered = false;
   std::string ansilove_failure;
   art::Canvas canvas;
+  int cell_width = 8;  // ansilove's cells, and ours in the comparison
   Match as_read;       // against ansilove as it reads the file
   Match worked_round;  // against ansilove given the file rewritten
-  // The same drawn in the VGA's font instead of ansilove's (cells that
-  // differ only here differ by the fonts' glyphs alone).
+  // The same drawn in the font ansiloader shows instead of ansilove's
+  // (cells that differ only here differ by the fonts' glyphs alone).
   Match in_vga_font;
   std::map<std::string, int> rewrites;
   double our_seconds = 0;
@@ -161,19 +163,55 @@ int Usage() {
   return 2;
 }
 
-// The VGA's font (the emulated BIOS's) in cells of `width` dots, the 9th
-// column repeating the 8th for the line graphics.
+// The font ansiloader shows art without a font of its own in, in cells of
+// `width` dots: the VGA ROM's plain 8 x 16 table in 8-dot cells, the VGA's
+// (the emulated BIOS's) in 9-dot cells, the 9th column repeating the 8th for
+// the line graphics.
 conformance::Glyphs VgaGlyphs(int width) {
   conformance::Glyphs glyphs{};
   for (int code = 0; code < 256; ++code)
     for (int line = 0; line < 16; ++line) {
+      if (width == 8) {
+        glyphs[code][line] = emu::RomFont8x16[code][line];
+        continue;
+      }
       const uint16_t dots = emu::BiosFont8x16[code][line];
       glyphs[code][line] =
-          width == 9
-              ? static_cast<uint16_t>(dots << 1 | (code >= 0xC0 && code <= 0xDF ? dots & 1 : 0))
-              : dots;
+          static_cast<uint16_t>(dots << 1 | (code >= 0xC0 && code <= 0xDF ? dots & 1 : 0));
     }
   return glyphs;
+}
+
+// The characters ansiloader's fonts and ansilove's default font draw
+// differently (the README lists them): the known differences. The run
+// measures them again and says where they are not these.
+const std::vector<int> kKnownDifferences[2] = {
+    // 8-dot cells: the ROM's plain table against ansilove's.
+    {0x60, 0x66, 0x76, 0x7C, 0x7E, 0x80, 0x87, 0x8F, 0x90, 0x91, 0x9B,
+     0x9F, 0xA6, 0xA7, 0xAB, 0xAC, 0xE0, 0xE2, 0xE4, 0xE5, 0xE6, 0xE7,
+     0xE8, 0xEA, 0xED, 0xEE, 0xF1, 0xF5, 0xF6, 0xFA, 0xFC, 0xFD, 0xFE},
+    // 9-dot cells: the console font against ansilove's.
+    {0x1D, 0x2D, 0x30, 0x40, 0x4D, 0x54, 0x56, 0x57, 0x58, 0x59, 0x5A, 0x60, 0x66, 0x6D, 0x76,
+     0x77, 0x78, 0x7C, 0x7E, 0x80, 0x87, 0x8F, 0x90, 0x91, 0x9B, 0x9D, 0x9E, 0x9F, 0xA6, 0xA7,
+     0xAB, 0xAC, 0xE3, 0xE4, 0xE6, 0xE8, 0xE9, 0xF1, 0xF4, 0xF5, 0xF6, 0xFA, 0xFC, 0xFD, 0xFE},
+};
+
+std::vector<int> DifferingCharacters(const conformance::Glyphs& ours,
+                                     const conformance::Glyphs& theirs) {
+  std::vector<int> codes;
+  for (int code = 0; code < 256; ++code)
+    if (ours[code] != theirs[code]) codes.push_back(code);
+  return codes;
+}
+
+std::string Codes(const std::vector<int>& codes) {
+  std::string out;
+  char hex[8];
+  for (int code : codes) {
+    std::snprintf(hex, sizeof hex, "%s%02X", out.empty() ? "" : " ", code);
+    out += hex;
+  }
+  return out;
 }
 
 std::string ReadAll(const fs::path& path) {
@@ -265,6 +303,7 @@ int main(int argc, char** argv) {
       const std::string font = r.canvas.sauce ? sauce::FontName(*r.canvas.sauce) : "";
       auto match = [&](const conformance::Picture& picture, bool vga_font = false) {
         const int cell_width = TheirCellWidth(r.canvas, picture);
+        r.cell_width = cell_width;
         if (vga_font)
           return conformance::MatchCells(r.canvas, vga[cell_width == 9], picture, cell_width);
         std::string why;
@@ -331,8 +370,27 @@ int main(int argc, char** argv) {
   Summarise("whole pieces", results, &Result::worked_round, &Match::whole);
   for (const auto& [what, count] : files_per_rewrite)
     std::cout << "    " << what << ": " << count << (count == 1 ? " file\n" : " files\n");
-  // Drawn in the VGA's font: the cells the fonts' glyphs alone make differ.
-  long font_cells = 0;
+  // The glyphs the fonts draw differently, measured against the known list.
+  std::cout << "glyphs ansiloader's fonts and ansilove's draw differently:\n";
+  for (int nine = 0; nine < 2; ++nine) {
+    std::string why;
+    const conformance::Glyphs* their_font = ansilove.Font("IBM VGA", nine ? 9 : 8, &why);
+    if (their_font == nullptr) {
+      std::cerr << "art_conformance: " << why << "\n";
+      return 2;
+    }
+    const std::vector<int> measured = DifferingCharacters(vga[nine], *their_font);
+    std::cout << "  "
+              << (nine ? "9-dot cells (the VGA's font): " : "8-dot cells (the ROM's plain table): ")
+              << measured.size() << ": " << Codes(measured)
+              << (measured == kKnownDifferences[nine]
+                      ? " (the known list)"
+                      : "; NOT the known list: " + Codes(kKnownDifferences[nine]))
+              << "\n";
+  }
+  // Drawn in ansiloader's fonts: the cells the fonts' glyphs alone make
+  // differ, those of the known characters apart.
+  long font_cells = 0, known_cells = 0, other_font_cells = 0;
   std::vector<std::pair<long, std::string>> font_only;  // cells, file
   for (const Result& r : results) {
     if (!r.read || !r.rendered) continue;
@@ -340,13 +398,26 @@ int main(int argc, char** argv) {
     font_cells += extra;
     if (extra > 0 && r.worked_round.whole.equal == r.worked_round.whole.cells)
       font_only.push_back({extra, r.path});
+    // ansilove draws the fonts it has of other names (the Amiga's) in them.
+    std::string code_page;
+    if (r.canvas.sauce && !sauce::FontName(*r.canvas.sauce).empty() &&
+        !sauce::IsVgaFont(sauce::FontName(*r.canvas.sauce), &code_page)) {
+      other_font_cells += extra;
+      continue;
+    }
+    for (int code : kKnownDifferences[r.cell_width == 9])
+      known_cells += std::max(0L, r.in_vga_font.differing_by_character[code] -
+                                      r.worked_round.differing_by_character[code]);
   }
   std::stable_sort(font_only.begin(), font_only.end(),
                    [](const auto& a, const auto& b) { return a.first > b.first; });
-  std::cout << "drawn in the VGA's font instead, " << font_cells
-            << " more cells differ (the glyphs the two fonts draw differently); in "
-            << font_only.size() << " files those are the only differences"
-            << (font_only.empty() ? "" : ", most in:") << "\n";
+  std::cout << "drawn in ansiloader's fonts instead, " << font_cells
+            << " more cells differ: " << known_cells << " of the known characters, "
+            << other_font_cells
+            << " in files whose SAUCE font ansilove draws in a font of that name, "
+            << font_cells - known_cells - other_font_cells << " others; in " << font_only.size()
+            << " files those are the only differences" << (font_only.empty() ? "" : ", most in:")
+            << "\n";
   for (size_t i = 0; i < font_only.size() && (all || i < 10); ++i)
     std::cout << "    " << font_only[i].second << ": " << font_only[i].first << " cells\n";
 

@@ -45,12 +45,12 @@ void ApplyFlags(const sauce::Record& record, Canvas* canvas) {
 // After the reader: a font the record names that is not the VGA's is not
 // shown (the file's own font is, when it has one).
 void CheckFontName(const sauce::Record& record, Canvas* canvas) {
-  if (!sauce::HasAnsiFlags(record) || canvas->font) return;
+  if (!sauce::HasAnsiFlags(record) || canvas->font || canvas->font_table) return;
   const std::string name = sauce::FontName(record);
   std::string code_page;
   if (name.empty()) return;
   // The name is code page 437 bytes of the file's: shown as their glyphs.
-  if (!sauce::IsVgaFont(name, &code_page))
+  if (!sauce::IsVgaFont(name, &code_page, &canvas->vga_font_lines))
     canvas->warnings.push_back("the SAUCE font \"" + text::FromCp437(name) +
                                "\" is not available; shown with the VGA font");
   else if (!code_page.empty())

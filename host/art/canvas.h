@@ -41,6 +41,16 @@ using Palette = std::array<Rgb, 16>;
 inline constexpr size_t kFontBytes = 256 * 16;
 using Font = std::array<uint8_t, kFontBytes>;
 
+// A font of another shape than 256 glyphs of 16 lines: `lines` bytes a
+// glyph (1 to 32), 256 or 512 glyphs.
+struct FontTable {
+  int lines = 16;
+  int glyphs = 256;
+  std::vector<uint8_t> bytes;  // glyphs × lines
+
+  bool operator==(const FontTable&) const = default;
+};
+
 // How the art wants its pixels shown, from SAUCE: no preference, stretched to
 // 4:3 as a 1990s monitor showed text mode, or square pixels.
 enum class Aspect { kUnspecified, kLegacy, kSquare };
@@ -52,8 +62,14 @@ struct Canvas {
   std::vector<Cell> cells;         // row after row, width × height
   std::optional<Palette> palette;  // absent: the VGA's own 16 colours
   std::optional<Font> font;        // absent: the VGA's own font
-  bool ice_colours = false;        // attribute bit 7: bright background, no blink
-  int letter_spacing = 9;          // dots a cell is wide: 8 or 9 (the VGA's)
+  // The file's font when it is not 256 glyphs of 16 lines (`font` is then
+  // absent).
+  std::optional<FontTable> font_table;
+  // The height of the VGA font the SAUCE font name asks for when the file
+  // has no font: 16, or 8 for "IBM VGA50" and "IBM EGA43".
+  int vga_font_lines = 16;
+  bool ice_colours = false;  // attribute bit 7: bright background, no blink
+  int letter_spacing = 9;    // dots a cell is wide: 8 or 9 (the VGA's)
   Aspect aspect = Aspect::kUnspecified;
   std::optional<sauce::Record> sauce;  // the file's record with its comments
   std::vector<std::string> warnings;   // what was read but cannot be shown as meant

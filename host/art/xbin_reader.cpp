@@ -11,7 +11,8 @@ namespace {
 
 constexpr size_t kHeaderSize = 11;
 constexpr size_t kPaletteSize = 48;
-constexpr int kShownFontHeight = 16;
+constexpr int kNormalFontHeight = 16;
+constexpr int kMaxFontHeight = 32;  // the VGA's most scan lines a character
 
 enum Flag : uint8_t {
   kHasPalette = 1 << 0,
@@ -98,14 +99,9 @@ bool ReadXBin(const Source& source, Canvas* canvas, std::string* error) {
                              " cells are more than " + std::to_string(kMaxCells));
     return false;
   }
-  if (flags & k512Characters) {
-    *error =
-        AtOffset(10, "the 512-character mode cannot be shown (one font of 256 characters only)");
-    return false;
-  }
-  if (font_height != kShownFontHeight) {
+  if (font_height < 1 || font_height > kMaxFontHeight) {
     *error = AtOffset(9, "a font height of " + std::to_string(font_height) +
-                             " lines cannot be shown (only 16-line cells)");
+                             " lines cannot be shown (a VGA character is 1 to 32 lines high)");
     return false;
   }
 
@@ -122,12 +118,30 @@ bool ReadXBin(const Source& source, Canvas* canvas, std::string* error) {
     at += kPaletteSize;
   }
   if (flags & kHasFont) {
-    if (data.size() - at < kFontBytes)
-      return Truncated(at, "font", kFontBytes, data.size() - at, error);
-    Font font;
-    std::memcpy(font.data(), data.data() + at, kFontBytes);
-    canvas->font = font;
-    at += kFontBytes;
+    const int glyphs = (flags & k512Characters) ? 512 : 256;
+    const size_t bytes = static_cast<size_t>(glyphs) * font_height;
+    if (data.size() - at < bytes) return Truncated(at, "font", bytes, data.size() - at, error);
+    if (glyphs == 256 && font_height == kNormalFontHeight) {
+      Font font;
+      std::memcpy(font.data(), data.data() + at, kFontBytes);
+      canvas->font = font;
+    } else {
+      canvas->font_table = FontTable{
+          font_height,
+          glyphs,
+          {data.begin() + static_cast<long>(at), data.begin() + static_cast<long>(at + bytes)}};
+    }
+    at += bytes;
+  } else {
+    // Without a font of its own the picture is shown in the VGA's.
+    if (font_height != kNormalFontHeight)
+      canvas->warnings.push_back("the header's font height of " + std::to_string(font_height) +
+                                 " lines is for a font the file does not carry; shown in the "
+                                 "VGA's 16-line characters");
+    if (flags & k512Characters)
+      canvas->warnings.push_back(
+          "the header asks for 512 characters but the file carries no font; shown with the "
+          "VGA's 256");
   }
 
   std::vector<Cell> cells(static_cast<size_t>(width) * height);

@@ -59,8 +59,8 @@ bool BuildArtProgram(const ArtBlock& art, std::span<const uint8_t> cells, sauce:
   std::memcpy(filled.Signature, kSignature, ArtSignatureBytes);
   filled.PackedBytes = static_cast<uint32_t>(request.front.size());
   std::memcpy(request.image.data() + block_at, &filled, sizeof filled);
-  // The font is never read unless the flags ask for it.
-  if ((art.Flags & ArtFont) == 0) request.image.resize(block_at + offsetof(ArtBlock, Font));
+  // The font is read no further than the glyphs the flags ask for.
+  request.image.resize(block_at + offsetof(ArtBlock, Font) + FontTableUsed(art));
 
   std::vector<uint8_t> program;
   uint32_t memory = 0;

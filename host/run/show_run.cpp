@@ -68,7 +68,10 @@ ViewTimeline TimelineOf(const show_art::PreparedArt& art, const RunSetup& setup)
   ViewTimeline timeline;
   if (art.built_in || !ArtNeedsViewer(art.block)) return timeline;
   timeline.viewer = true;
-  timeline.scroll_rows = art.block.Rows > 24 ? art.block.Rows - 24 - art.block.FirstRow : 0;
+  // The rows below the top one that the screen shows whole: 24 of 16 lines.
+  const int below_top = 400 / ArtRowLines(art.block) - 1;
+  timeline.scroll_rows =
+      art.block.Rows > below_top ? art.block.Rows - below_top - art.block.FirstRow : 0;
   timeline.pan_columns = art.block.Columns - 80 - art.block.FirstColumn;
   RunSetup probe_setup = setup;
   probe_setup.key_at.reset();

@@ -99,16 +99,30 @@ std::string FontName(const Record& r) {
   return end == std::string::npos ? std::string() : name.substr(0, end + 1);
 }
 
-bool IsVgaFont(const std::string& name, std::string* code_page) {
+bool IsVgaFont(const std::string& name, std::string* code_page, int* lines) {
   code_page->clear();
-  if (name == "IBM VGA") return true;
-  const std::string prefix = "IBM VGA ";
-  if (name.compare(0, prefix.size(), prefix) != 0 || name.size() == prefix.size()) return false;
-  const std::string page = name.substr(prefix.size());
-  for (const char c : page)
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-  if (page != "437") *code_page = page;
-  return true;
+  // The VGA's fonts and their heights: the 8 x 16 font of 25 rows, the
+  // 8 x 8 font the BIOS shows 50 rows with (43 on the EGA's 350 lines).
+  static const struct {
+    const char* family;
+    int lines;
+  } kFonts[] = {{"IBM VGA", 16}, {"IBM VGA50", 8}, {"IBM EGA43", 8}};
+  for (const auto& font : kFonts) {
+    const std::string family = font.family;
+    if (name.compare(0, family.size(), family) != 0) continue;
+    if (name.size() > family.size()) {
+      // The code-page form: the family, a space and digits.
+      if (name[family.size()] != ' ' || name.size() == family.size() + 1) continue;
+      const std::string page = name.substr(family.size() + 1);
+      bool digits = true;
+      for (const char c : page) digits = digits && std::isdigit(static_cast<unsigned char>(c));
+      if (!digits) continue;
+      if (page != "437") *code_page = page;
+    }
+    if (lines != nullptr) *lines = font.lines;
+    return true;
+  }
+  return false;
 }
 
 std::string IsoDate(const std::string& date) {

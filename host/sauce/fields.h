@@ -53,10 +53,13 @@ AnsiFlags DecodeFlags(uint8_t flags);
 
 // The font name in TInfoS (up to its first NUL), e.g. "IBM VGA".
 std::string FontName(const Record& record);
-// Whether a font name stands for the VGA's own font: "IBM VGA", or its
-// code-page form "IBM VGA 437". *code_page is set for other code pages
-// ("IBM VGA 850": the VGA font with that code page's glyphs).
-bool IsVgaFont(const std::string& name, std::string* code_page);
+// Whether a font name stands for one of the VGA's own fonts: "IBM VGA" (8 x
+// 16), "IBM VGA50" and "IBM EGA43" (the 8 x 8 font the BIOS shows 50 rows
+// with, 43 in an EGA's 350 lines), or their code-page forms ("IBM VGA 437",
+// "IBM VGA50 437"). *code_page is set for other code pages ("IBM VGA 850":
+// the VGA font with that code page's glyphs); *lines, when given, to the
+// font's height.
+bool IsVgaFont(const std::string& name, std::string* code_page, int* lines = nullptr);
 
 // "CCYYMMDD" as "CCYY-MM-DD"; "" when it is not a date.
 std::string IsoDate(const std::string& date);

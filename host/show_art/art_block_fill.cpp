@@ -12,13 +12,12 @@ namespace {
 
 // Mode 3's refresh: the 28.322 MHz dot clock over 900 x 449 dots.
 constexpr double kRefreshHz = 28'322'000.0 / (900 * 449);
-constexpr double kLinesPerRow = 16;
 
 }  // namespace
 
-uint16_t ScrollStepOf(double rows_per_second) {
+uint16_t ScrollStepOf(double rows_per_second, int row_lines) {
   if (!(rows_per_second > 0)) return 0;
-  const double step = std::round(rows_per_second * kLinesPerRow * 256 / kRefreshHz);
+  const double step = std::round(rows_per_second * row_lines * 256 / kRefreshHz);
   return static_cast<uint16_t>(std::clamp(step, 1.0, 65535.0));
 }
 
@@ -38,9 +37,15 @@ ArtBlock MakeArtBlock(const FittedPiece& piece, const std::string& credit, const
     block.Flags |= ArtPalette;
     std::memcpy(block.Palette, look.palette->data(), ArtPaletteBytes);
   }
-  if (look.font) {
+  if (!look.font.empty()) {
     block.Flags |= ArtFont;
-    std::memcpy(block.Font, look.font->data(), FontBytes);
+    if (look.font_glyphs == 512) block.Flags |= ArtFont512;
+    if (look.font_lines != NormalFontLines) block.FontLines = static_cast<uint8_t>(look.font_lines);
+    // Each glyph in FontGlyphBytes, the lines below a short one blank.
+    const size_t lines = static_cast<size_t>(look.font_lines);
+    const size_t stride = FontGlyphBytes(block);
+    for (size_t glyph = 0; glyph < static_cast<size_t>(look.font_glyphs); ++glyph)
+      std::memcpy(block.Font + glyph * stride, look.font.data() + glyph * lines, lines);
   }
   if (look.eight_dot) block.Flags |= ArtEightDot;
   return block;

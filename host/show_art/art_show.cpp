@@ -7,6 +7,8 @@
 #include "host/show_art/art_block_fill.h"
 #include "host/show_art/credit_line.h"
 #include "host/text/quote.h"
+#include "machine/emulated/rom_fonts.h"
+#include "presentation/art_view.h"
 
 namespace show_art {
 
@@ -28,9 +30,19 @@ ArtLook LookOf(const art::Canvas& canvas) {
   }
   if (canvas.font) {
     static_assert(art::kFontBytes == FontBytes);
-    std::array<uint8_t, FontBytes> font{};
-    std::copy(canvas.font->begin(), canvas.font->end(), font.begin());
-    look.font = font;
+    look.font.assign(canvas.font->begin(), canvas.font->end());
+  } else if (canvas.font_table) {
+    look.font = canvas.font_table->bytes;
+    look.font_lines = canvas.font_table->lines;
+    look.font_glyphs = canvas.font_table->glyphs;
+  } else if (canvas.vga_font_lines == 8) {
+    // The BIOS's 8 x 8 font, in rows of 8 lines: 50 rows on 400 lines.
+    look.font.assign(&emu::RomFont8x8[0][0], &emu::RomFont8x8[0][0] + 256 * 8);
+    look.font_lines = 8;
+  } else if (look.eight_dot) {
+    // 8-dot cells show the ROM's plain 8 x 16 table: the one in plane 2
+    // after a mode set may have the 9-dot shapes in its place (DOSBox's has).
+    look.font.assign(&emu::RomFont8x16[0][0], &emu::RomFont8x16[0][0] + FontBytes);
   }
   return look;
 }
@@ -73,7 +85,19 @@ bool Prepare(const ArtRequest& request, PreparedArt* prepared, std::string* erro
     const sauce::Record& record = canvas.sauce ? *canvas.sauce : none;
     credit = CreditForArt(record.title, record.author, record.group, request.file);
   }
-  prepared->block = MakeArtBlock(piece, credit, LookOf(canvas), ScrollStepOf(request.scroll_speed));
+  const ArtLook look = LookOf(canvas);
+  prepared->block =
+      MakeArtBlock(piece, credit, look, ScrollStepOf(request.scroll_speed, look.font_lines));
+  if (!ArtViewFits(prepared->block)) {
+    *error = request.file + ": a piece of " + std::to_string(canvas.width) +
+             " columns in rows of " + std::to_string(look.font_lines) +
+             " scan lines is wider than the view can hold in text memory (" +
+             (ArtViewWidest(prepared->block) == 0
+                  ? std::string("in rows this short, only art that fits the screen")
+                  : "at most " + std::to_string(ArtViewWidest(prepared->block)) + " columns") +
+             ")";
+    return false;
+  }
   prepared->cells = std::move(piece.cells);
   prepared->name = request.file;
   prepared->width = canvas.width;

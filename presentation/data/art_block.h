@@ -17,19 +17,25 @@ enum : uint8_t {
   ArtPalette = 0x02,     // Palette replaces colours 0-15 while the art shows
   ArtFont = 0x04,        // Font replaces the VGA's 8 x 16 font for the picture
   ArtEightDot = 0x08,    // 8-dot character cells instead of 9
+  // Font holds 512 glyphs: attribute bit 3 selects the second 256 (the
+  // VGA's second character map), as well as the bright foreground.
+  ArtFont512 = 0x10,
 };
 
 const uint8_t ArtSignatureBytes = 8;  // "ALARTBLK"
 const uint8_t CreditLineBytes = 81;   // length byte and at most 80 characters
 const uint8_t ArtPaletteBytes = 48;   // colours 0-15: red, green, blue, 0-63
 const uint16_t FontBytes = 4096;      // 256 glyphs of 16 scan lines
+const uint8_t NormalFontLines = 16;   // the VGA's own characters
+const uint8_t MaxFontLines = 32;      // the most a character can be high
+const uint16_t FontTableBytes = 512 * MaxFontLines;
 
 // The art's cells are not in the block: the logic reads them through
 // ArtRead (machine.h), Columns x Rows of them, row after row.
 struct ArtBlock {
   uint8_t Signature[ArtSignatureBytes];
   uint8_t Flags;
-  uint8_t Reserved;                     // zero; keeps the words below aligned
+  uint8_t FontLines;                    // scan lines of a character row, 1-32; 0 is 16
   uint16_t Columns;                     // cells of an art row, at least 80
   uint16_t Rows;                        // art rows, at least 19
   uint16_t FirstRow;                    // page row at the top of the view when the show
@@ -41,8 +47,29 @@ struct ArtBlock {
   uint32_t PackedBytes;                 // the DOS program's packed cells; 0 elsewhere
   uint8_t CreditLine[CreditLineBytes];  // length-prefixed, code page 437
   uint8_t Palette[ArtPaletteBytes];
-  uint8_t Font[FontBytes];  // last, so a program without a font can end early
+  // Glyphs of FontGlyphBytes each, 256 or 512 of them; last, so a program
+  // can end where its font does.
+  uint8_t Font[FontTableBytes];
 };
+
+// Scan lines of the art's character rows.
+inline uint8_t ArtRowLines(const ArtBlock& art) {
+  return art.FontLines == 0 ? NormalFontLines : art.FontLines;
+}
+
+// Bytes of one glyph of Font: the row height, but at least 16 (the lines
+// below a shorter character are blank), so the glyphs are whole when the
+// rows grow to 16 lines at the end of the show.
+inline uint8_t FontGlyphBytes(const ArtBlock& art) {
+  const uint8_t lines = ArtRowLines(art);
+  return lines < NormalFontLines ? NormalFontLines : lines;
+}
+
+// The bytes of Font the art uses: none without a font.
+inline uint16_t FontTableUsed(const ArtBlock& art) {
+  if ((art.Flags & ArtFont) == 0) return 0;
+  return static_cast<uint16_t>(((art.Flags & ArtFont512) != 0 ? 512 : 256) * FontGlyphBytes(art));
+}
 
 // The host writes blocks that the DOS program reads: one layout for both
 // compilers.

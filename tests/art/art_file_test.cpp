@@ -391,6 +391,37 @@ TEST(TrueColours, MoreThanSixteenBecomeTheSixteenThatBestRepresentThem) {
       << blinking.warnings[0];
 }
 
+// The SAUCE names of the VGA's 8 x 8 font ask for rows of 8 lines; a name
+// that only begins like one is another font.
+TEST(SauceFontNames, VgaFiftyAndEgaFortyThreeAskForEightLineRows) {
+  struct Case {
+    const char* font;
+    int lines;
+    std::string warning;
+  };
+  const Case cases[] = {
+      {"IBM VGA", 16, ""},
+      {"IBM VGA50", 8, ""},
+      {"IBM VGA50 437", 8, ""},
+      {"IBM EGA43", 8, ""},
+      {"IBM EGA43 850", 8,
+       "the SAUCE font \"IBM EGA43 850\" is for code page 850; shown with code page 437's VGA "
+       "font"},
+      {"IBM VGA50X", 16, "the SAUCE font \"IBM VGA50X\" is not available; shown with the VGA font"},
+      {"IBM EGA", 16, "the SAUCE font \"IBM EGA\" is not available; shown with the VGA font"},
+  };
+  for (const Case& c : cases) {
+    const art::Canvas canvas = Read("AB" + Sauce({.width = 2, .font = c.font}));
+    EXPECT_EQ(canvas.vga_font_lines, c.lines) << c.font;
+    if (c.warning.empty()) {
+      EXPECT_TRUE(canvas.warnings.empty()) << c.font;
+    } else {
+      ASSERT_EQ(canvas.warnings.size(), 1u) << c.font;
+      EXPECT_EQ(canvas.warnings[0], c.warning) << c.font;
+    }
+  }
+}
+
 TEST(BadFiles, RefusedWithFileOffsetAndWhat) {
   struct Case {
     const char* what;
@@ -408,9 +439,13 @@ TEST(BadFiles, RefusedWithFileOffsetAndWhat) {
        "offset 0: truncated header: 11 bytes needed, 7 left"},
       {"XBin width 0", XBinHeader(0, 1, 16, 0), "x.xb", "offset 5: the width is 0"},
       {"XBin height 0", XBinHeader(1, 0, 16, 0), "x.xb", "offset 7: no cells at all"},
-      {"XBin 512 characters", XBinHeader(1, 1, 16, 0x10), "x.xb",
-       "offset 10: the 512-character mode"},
-      {"XBin 8-line font", XBinHeader(1, 1, 8, 0), "x.xb", "offset 9: a font height of 8 lines"},
+      {"XBin font height 0", XBinHeader(1, 1, 0, 0x02), "x.xb",
+       "offset 9: a font height of 0 lines cannot be shown (a VGA character is 1 to 32 lines "
+       "high)"},
+      {"XBin font height 33", XBinHeader(1, 1, 33, 0x02), "x.xb",
+       "offset 9: a font height of 33 lines"},
+      {"XBin 512-character font cut", XBinHeader(1, 1, 8, 0x12) + font.substr(1), "x.xb",
+       "offset 11: truncated font: 4096 bytes needed, 4095 left"},
       {"XBin palette cut", XBinHeader(1, 1, 16, 0x01) + Bytes(47, '\0'), "x.xb",
        "offset 11: truncated palette: 48 bytes needed, 47 left"},
       {"XBin font cut", XBinHeader(1, 1, 16, 0x02) + font.substr(1), "x.xb",

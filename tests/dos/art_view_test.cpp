@@ -172,6 +172,22 @@ EmulatedRun RunEmulated(const show_art::PreparedArt& prepared,
   return run;
 }
 
+// `exe` in one DOSBox session: DUMPSTAT takes START.DAT, KEYSTATE the
+// states at `moments`, then the program runs; its exit code is checked and
+// DUMPSTAT takes END.DAT.
+void RunInDosBox(const std::string& exe, const std::vector<KeyMoment>& moments,
+                 DosBoxSession* dosbox) {
+  dosbox->Put(exe, "ART.EXE");
+  dosbox->Put(DUMPSTAT_EXE, "DUMPSTAT.EXE");
+  dosbox->Put(KEYSTATE_EXE, "KEYSTATE.EXE");
+  std::vector<std::string> batch = {"DUMPSTAT /3 START.DAT", KeyStateLine(moments, true), "ART"};
+  for (const std::string& line : DosBoxSession::RecordExitCode("CODE.TXT")) batch.push_back(line);
+  batch.push_back("DUMPSTAT /3 END.DAT");
+  std::string error;
+  ASSERT_TRUE(dosbox->Run(batch, &error)) << error;
+  EXPECT_EQ(dosbox->ExitCode("CODE.TXT"), 0);
+}
+
 class ArtViewInDosBox : public ::testing::TestWithParam<ViewCase> {};
 
 TEST_P(ArtViewInDosBox, ScrollsAsOnTheEmulatedPcShowingTheArt) {
@@ -209,14 +225,8 @@ TEST_P(ArtViewInDosBox, ScrollsAsOnTheEmulatedPcShowingTheArt) {
   const std::vector<KeyMoment> moments = {
       {false, 1, "FIRST.DAT"}, {false, view.mid_request, "MID.DAT"}, {true, 1, "LAST.DAT"}};
   DosBoxSession dosbox;
-  dosbox.Put(dir.File("ART.EXE"), "ART.EXE");
-  dosbox.Put(DUMPSTAT_EXE, "DUMPSTAT.EXE");
-  dosbox.Put(KEYSTATE_EXE, "KEYSTATE.EXE");
-  std::vector<std::string> batch = {"DUMPSTAT /3 START.DAT", KeyStateLine(moments, true), "ART"};
-  for (const std::string& line : DosBoxSession::RecordExitCode("CODE.TXT")) batch.push_back(line);
-  batch.push_back("DUMPSTAT /3 END.DAT");
-  ASSERT_TRUE(dosbox.Run(batch, &error)) << error;
-  EXPECT_EQ(dosbox.ExitCode("CODE.TXT"), 0);
+  RunInDosBox(dir.File("ART.EXE"), moments, &dosbox);
+  if (HasFatalFailure()) return;
   const std::vector<uint8_t> start = dosbox.Read("START.DAT");
   ASSERT_EQ(start.size(), kState3Size);
 
@@ -306,6 +316,65 @@ TEST(State3Layout, PutsTheViewsRegistersAndTheTextWindowAfterAlstate2) {
   EXPECT_EQ(state3[kWindowAt], state3[kPageAt]);
   EXPECT_EQ(state3[kWindowAt + 4000], 0xA1);
   EXPECT_EQ(state3[kWindowAt + 0x7FFF], 0xB2);
+}
+
+// An XBin of 100 x 70 cells with a font of 512 glyphs of 8 lines: in
+// DOSBox the rows are 8 lines high at the view's start, part-way and at the
+// scroll's end, every field as on the emulated PC, and 16 lines at the end.
+std::vector<uint8_t> EightLineXBin(int columns, int rows) {
+  std::vector<uint8_t> out = {'X', 'B', 'I', 'N', 0x1A};
+  for (int v : {columns, rows}) {
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+  }
+  out.push_back(8);
+  out.push_back(0x12);  // a font of 512 characters
+  for (int glyph = 0; glyph < 512; ++glyph)
+    for (int line = 0; line < 8; ++line)
+      out.push_back(static_cast<uint8_t>(glyph * 7 + line * 29 + 1 + (glyph >> 8) * 0x55));
+  for (int row = 0; row < rows; ++row)
+    for (int column = 0; column < columns; ++column) {
+      out.push_back(static_cast<uint8_t>(row * 13 + column));
+      out.push_back(column % 2 ? 0x1F : 0x17);
+    }
+  return out;
+}
+
+TEST(ArtFontInDosBox, RowsOfTheFontsHeightAsOnTheEmulatedPc) {
+  const testing_support::TempDir dir;
+  const std::string path = dir.File("eight.xb");
+  const std::vector<uint8_t> bytes = EightLineXBin(100, 70);
+  testing_support::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+  const testing_support::ProgramRun made = testing_support::RunProgram(
+      {ANSILOADER_BINARY, "--make-exe=" + dir.File("ART.EXE"), "--scroll-speed=200", path});
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+  show_art::ArtRequest request;
+  request.file = path;
+  request.scroll_speed = 200;
+  show_art::PreparedArt prepared;
+  std::string error;
+  ASSERT_TRUE(show_art::PrepareArt(request, &prepared, &error)) << error;
+
+  const std::vector<KeyMoment> moments = {
+      {false, 1, "FIRST.DAT"}, {false, 60, "MID.DAT"}, {true, 1, "LAST.DAT"}};
+  DosBoxSession dosbox;
+  RunInDosBox(dir.File("ART.EXE"), moments, &dosbox);
+  if (HasFatalFailure()) return;
+  const std::vector<uint8_t> start = dosbox.Read("START.DAT");
+  ASSERT_EQ(start.size(), kState3Size);
+
+  const EmulatedRun emulated = RunEmulated(prepared, moments);
+  const char* names[] = {"the view's start", "part-way", "the automatic scroll's end"};
+  for (size_t i = 0; i < moments.size(); ++i) {
+    const std::vector<uint8_t> state = dosbox.Read(moments[i].file);
+    ASSERT_EQ(state.size(), kState3Size) << names[i] << ": KEYSTATE took no state";
+    EXPECT_EQ(state[kRegister9At] & 0x1F, 7) << names[i] << ": rows of 8 lines";
+    ExpectSameState(state, emulated.moments[i], start, emulated.start, true, false, names[i]);
+  }
+  const std::vector<uint8_t> end = dosbox.Read("END.DAT");
+  ASSERT_EQ(end.size(), kState3Size);
+  EXPECT_EQ(end[kRegister9At] & 0x1F, 15) << "16-line rows at the end";
+  ExpectSameState(end, emulated.end, start, emulated.start, true, true, "the end");
 }
 
 }  // namespace

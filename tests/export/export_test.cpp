@@ -257,8 +257,10 @@ size_t ProgramBytes(const std::string& file) {
 }
 
 // The names of the art's record (or, without one, the loader's) and a size
-// of the program within the limit: 8 KiB without a font, 13 KiB with one,
-// the art's packed cells on top.
+// of the program within the limit: 8.5 KiB without a font (rows of any
+// font height and the second character map take about 750 bytes of code),
+// 13 KiB with one (art in 8-dot cells carries the ROM's 8 x 16 table), the
+// art's packed cells on top.
 TEST_P(ExportedArtFile, CarriesTheArtsNamesWithinItsSizeLimit) {
   const ExportedArt& art = GetParam();
   std::string path;
@@ -287,13 +289,13 @@ TEST_P(ExportedArtFile, CarriesTheArtsNamesWithinItsSizeLimit) {
 INSTANTIATE_TEST_SUITE_P(
     ExamplesAndAFont, ExportedArtFile,
     ::testing::Values(
-        ExportedArt{"BurpsAlove", "burps/bs-alove.ans", "ansilove", "burps", "fuel", 8192},
-        ExportedArt{"BurpsAnsilove", "burps/bs-ansilove.ans", "ansilove", "burps", "fuel", 8192},
+        ExportedArt{"BurpsAlove", "burps/bs-alove.ans", "ansilove", "burps", "fuel", 13312},
+        ExportedArt{"BurpsAnsilove", "burps/bs-ansilove.ans", "ansilove", "burps", "fuel", 13312},
         ExportedArt{"CleanerAl02WithoutARecord", "cleaner/cl!-al02.ans", "ansi loader for dRUSk!",
-                    "ZäHäBäW", "fRIZt", 8192},
+                    "ZäHäBäW", "fRIZt", 8704},
         ExportedArt{"CleanerAl05", "cleaner/cl!-al05.ans", "Ansilove - September 207", "Cleaner",
-                    "Fuel", 8192},
-        ExportedArt{"NailSilove", "nail/n-silove.ans", "ansilove", "nail", "blocktronics", 8192},
+                    "Fuel", 13312},
+        ExportedArt{"NailSilove", "nail/n-silove.ans", "ansilove", "nail", "blocktronics", 8704},
         ExportedArt{"XBinWithAFont", "", "ansi loader for dRUSk!", "ZäHäBäW", "fRIZt", 13312}),
     [](const ::testing::TestParamInfo<ExportedArt>& param) {
       return std::string(param.param.name);

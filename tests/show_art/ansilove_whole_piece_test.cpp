@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "host/render/image.h"
+#include "machine/emulated/rom_fonts.h"
 #include "tests/show_art/art_fixtures.h"
 #include "tests/support/files.h"
 #include "tests/support/png_file.h"
@@ -72,8 +73,16 @@ using Font = std::array<Glyph, 256>;
 bool IsLineGraphic(int code) { return code >= 0xC0 && code <= 0xDF; }
 
 // The VGA's font in cells of `width` dots: the 9th column repeats the 8th
-// for the line graphics 0xC0-0xDF and is background for the rest.
+// for the line graphics 0xC0-0xDF and is background for the rest. Art in
+// 8-dot cells is shown in the ROM's plain 8 x 16 table instead (the show
+// gives it to such art; tests/show_art/rom_font_test.cpp checks the table).
 std::optional<Font> VgaFont(int width) {
+  if (width == 8) {
+    Font font{};
+    for (int code = 0; code < 256; ++code)
+      for (int line = 0; line < kLines; ++line) font[code][line] = emu::RomFont8x16[code][line];
+    return font;
+  }
   gzFile file = gzopen(kVgaFontFile, "rb");
   if (file == nullptr) return std::nullopt;
   std::vector<uint8_t> bytes(4 + 256 * kLines);

@@ -1,17 +1,29 @@
-// Build tool: reads a gzip-compressed PSF1 console font with 8x16 glyphs in
-// code page 437 order and writes a C++ source defining the first 256 glyphs
-// as BiosFont8x16 (see machine/emulated/bios_font.h).
+// Build tool: embeds fonts as C++ tables of 256 glyphs in code page 437
+// order, one byte a line, bit 7 the leftmost dot.
 //   embed_psf_font FONT.psf.gz OUT.cpp
+// reads a gzip-compressed PSF1 console font with 8x16 glyphs and defines
+// emu::BiosFont8x16 (machine/emulated/bios_font.h);
+//   embed_psf_font --ttf FONT.ttf LINES NAME OUT.cpp
+// rasterises a TrueType font drawn on the pixel grid (a conversion of a
+// PC's ROM font, one square a dot) at LINES pixels and defines
+// emu::NAME[256][LINES] (machine/emulated/rom_fonts.h). Every dot must come
+// out fully on or off and inside the 8-dot cell, so the table is the ROM's
+// and not an approximation.
+#include <ft2build.h>
 #include <zlib.h>
+#include FT_FREETYPE_H
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "host/display/cp437.h"
 
 namespace {
 
@@ -68,10 +80,78 @@ int Fail(const std::string& message) {
   return 1;
 }
 
+// Writes `table` (256 glyphs of `lines` bytes) as the C++ array `name` of
+// namespace emu, through a temporary file renamed at the end.
+int WriteTable(const std::vector<uint8_t>& table, int lines, const std::string& name,
+               const std::string& include, const std::string& from, const std::string& path) {
+  const std::string temporary = path + ".tmp";
+  std::ofstream out(temporary);
+  out << "// Generated from " << from << " by embed_psf_font; do not edit.\n"
+      << "#include \"" << include << "\"\n\n"
+      << "namespace emu {\n\n"
+      << "const uint8_t " << name << "[256][" << lines << "] = {\n";
+  for (int glyph = 0; glyph < kGlyphs; ++glyph) {
+    out << "    {";
+    for (int line = 0; line < lines; ++line) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "0x%02X", table[static_cast<size_t>(glyph) * lines + line]);
+      out << hex << (line + 1 < lines ? "," : "");
+    }
+    out << "},\n";
+  }
+  out << "};\n\n}  // namespace emu\n";
+  out.close();
+  if (!out) return Fail("cannot write " + temporary);
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) return Fail("cannot write " + path);
+  return 0;
+}
+
+int RasteriseTrueType(const std::string& path, int lines, const std::string& name,
+                      const std::string& out) {
+  constexpr int kCellWidth = 8;
+  if (lines < 1 || lines > 32) return Fail("LINES must be 1 to 32");
+  FT_Library library;
+  FT_Face face;
+  if (FT_Init_FreeType(&library) != 0) return Fail("FreeType does not start");
+  if (FT_New_Face(library, path.c_str(), 0, &face) != 0) return Fail("cannot read " + path);
+  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(lines)) != 0)
+    return Fail(path + " has no size of " + std::to_string(lines) + " pixels");
+  const int ascender = static_cast<int>(face->size->metrics.ascender >> 6);
+  std::vector<uint8_t> table(static_cast<size_t>(kGlyphs) * lines, 0);
+  for (int code = 0; code < kGlyphs; ++code) {
+    const char32_t character = display::Cp437ToUnicode(static_cast<uint8_t>(code));
+    const FT_UInt index = FT_Get_Char_Index(face, character);
+    if (index == 0) {
+      if (character == U' ') continue;  // the blank glyphs
+      return Fail(path + " has no glyph for code " + std::to_string(code));
+    }
+    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0)
+      return Fail("cannot draw the glyph of code " + std::to_string(code));
+    const FT_Bitmap& bitmap = face->glyph->bitmap;
+    for (unsigned row = 0; row < bitmap.rows; ++row)
+      for (unsigned column = 0; column < bitmap.width; ++column) {
+        const uint8_t value = bitmap.buffer[row * static_cast<unsigned>(bitmap.pitch) + column];
+        if (value == 0) continue;
+        const int y = ascender - face->glyph->bitmap_top + static_cast<int>(row);
+        const int x = face->glyph->bitmap_left + static_cast<int>(column);
+        if (value != 255 || y < 0 || y >= lines || x < 0 || x >= kCellWidth)
+          return Fail("code " + std::to_string(code) + " of " + path + " does not fall on an 8 x " +
+                      std::to_string(lines) + " grid of whole dots");
+        table[static_cast<size_t>(code) * lines + y] |= static_cast<uint8_t>(0x80 >> x);
+      }
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  return WriteTable(table, lines, name, "machine/emulated/rom_fonts.h", path, out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return Fail("usage: embed_psf_font FONT.psf.gz OUT.cpp");
+  if (argc == 6 && std::string(argv[1]) == "--ttf")
+    return RasteriseTrueType(argv[2], std::atoi(argv[3]), argv[4], argv[5]);
+  if (argc != 3)
+    return Fail("usage: embed_psf_font FONT.psf.gz OUT.cpp | --ttf FONT.ttf LINES NAME OUT.cpp");
   std::vector<uint8_t> font;
   if (!ReadGzip(argv[1], &font)) return Fail(std::string("cannot read ") + argv[1]);
   if (font.size() < 4 || font[0] != kPsf1Magic0 || font[1] != kPsf1Magic1)
@@ -99,25 +179,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  const std::string temporary = std::string(argv[2]) + ".tmp";
-  std::ofstream out(temporary);
-  out << "// Generated from " << argv[1] << " by embed_psf_font; do not edit.\n"
-      << "#include \"machine/emulated/bios_font.h\"\n\n"
-      << "namespace emu {\n\n"
-      << "const uint8_t BiosFont8x16[256][16] = {\n";
-  for (int glyph = 0; glyph < kGlyphs; ++glyph) {
-    out << "    {";
-    for (int line = 0; line < kGlyphHeight; ++line) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "0x%02X", font[4 + glyph * kGlyphHeight + line]);
-      out << hex << (line + 1 < kGlyphHeight ? "," : "");
-    }
-    out << "},\n";
-  }
-  out << "};\n\n}  // namespace emu\n";
-  out.close();
-  if (!out) return Fail("cannot write " + temporary);
-  if (std::rename(temporary.c_str(), argv[2]) != 0)
-    return Fail(std::string("cannot write ") + argv[2]);
-  return 0;
+  return WriteTable(
+      std::vector<uint8_t>(font.begin() + 4, font.begin() + 4 + kGlyphs * kGlyphHeight),
+      kGlyphHeight, "BiosFont8x16", "machine/emulated/bios_font.h", argv[1], argv[2]);
 }
