@@ -135,7 +135,7 @@ int MedianCut(const uint8_t* pixels, size_t count, size_t stride, int max_colour
     }
     const auto entries = static_cast<int64_t>(boxes[i].entries);
     for (int k = 0; k < 3; ++k)
-      palette[3 * i + k] = entries > 0 ? static_cast<uint8_t>((sum[k] << kShift) / entries) : 0;
+      palette[3 * i + k] = static_cast<uint8_t>(entries > 0 ? (sum[k] << kShift) / entries : 0);
   }
   for (size_t i = 0; i < count; ++i) indices[i] = cells[CellOf(pixels + i * stride)].colour;
   return static_cast<int>(boxes.size());
