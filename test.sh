@@ -50,11 +50,14 @@ run_tests() {  # DIR [ctest options]
   return "$status"
 }
 # A build in the background at low priority, in a process group of its own
-# (its id in $!); its output in DIR.log.
+# (its id in $!; job control gives it one, in this session, so that its
+# nice value counts against the tests); its output in DIR.log.
 background_build() {  # DIR [cmake --build options]
   local dir=$1
   shift
-  setsid nice -n 15 cmake --build "$dir" -j"$cores" "$@" >"$dir.log" 2>&1 &
+  set -m
+  nice -n 15 cmake --build "$dir" -j"$cores" "$@" >"$dir.log" 2>&1 &
+  set +m
   background+=("$!")
 }
 wait_build() {  # PID DIR
