@@ -17,7 +17,8 @@ echo "=== format check ==="
 scripts/check_format.sh
 
 cores=$(nproc)
-# Tests that wait on real time side by side; each uses little of a core.
+# Tests that wait on real time side by side, four per core (on two cores
+# eight took 150 s, sixteen 146 s: the cores are busy by then).
 waiting_jobs=${ANSILOADER_WAITING_JOBS:-$((cores * 4))}
 # Line tables only (-g1): a failure or a sanitizer's report still names file
 # and line, and the builds take less time than with full debug information.
@@ -51,22 +52,22 @@ run_tests() {  # DIR [ctest options]
 }
 # A build in the background at low priority, in a process group of its own
 # (its id in $!; job control gives it one, in this session, so that its
-# nice value counts against the tests); its output in DIR.log.
+# nice value counts against the tests); its output in DIR/build.log.
 background_build() {  # DIR [cmake --build options]
   local dir=$1
   shift
   set -m
-  nice -n 15 cmake --build "$dir" -j"$cores" "$@" >"$dir.log" 2>&1 &
+  nice -n 15 cmake --build "$dir" -j"$cores" "$@" >"$dir/build.log" 2>&1 &
   set +m
   background+=("$!")
 }
 wait_build() {  # PID DIR
   if ! wait "$1"; then
-    cat "$2.log"
+    cat "$2/build.log"
     echo "=== $2: the build failed ===" >&2
     exit 1
   fi
-  echo "=== $2 built (log: $2.log) ==="
+  echo "=== $2 built (log: $2/build.log) ==="
 }
 
 configure build-test-normal "${common[@]}"
