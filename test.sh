@@ -62,7 +62,10 @@ background_build() {  # DIR [cmake --build options]
   background+=("$!")
 }
 wait_build() {  # PID DIR
-  if ! wait "$1"; then
+  local status=0
+  wait "$1" || status=$?
+  background=()
+  if [ "$status" -ne 0 ]; then
     cat "$2/build.log"
     echo "=== $2: the build failed ===" >&2
     exit 1
