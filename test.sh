@@ -3,6 +3,12 @@
 # then builds and runs every test twice: a normal build and one with the
 # address and undefined-behaviour sanitizers; then builds the fuzz targets with
 # clang and fuzzes each for a few seconds.
+#
+# The time goes where the cores are idle: while one build's tests run, the
+# next build compiles at low priority; in each build the tests that compute
+# run one per core, beside many at once of those that wait on real time (a
+# window, a terminal, DOSBox, a browser: the label realtime, see
+# tests/CMakeLists.txt).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh test
@@ -10,21 +16,84 @@ scripts/setup.sh test
 echo "=== format check ==="
 scripts/check_format.sh
 
-jobs=$(nproc)
-for variant in normal sanitize; do
-  dir=build-test-$variant
-  flags=(-DANSILOADER_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)
-  [ "$variant" = sanitize ] && flags+=(-DANSILOADER_SANITIZE=ON -DANSILOADER_BENCHMARKS=OFF)
-  echo "=== $variant build ==="
-  cmake -S . -B "$dir" "${flags[@]}" >/dev/null
-  cmake --build "$dir" -j"$jobs"
-  echo "=== $variant tests ==="
-  ctest --test-dir "$dir" --output-on-failure -j"$jobs"
-done
+cores=$(nproc)
+# Tests that wait on real time side by side, four per core (on two cores
+# eight took 150 s, sixteen 146 s: the cores are busy by then).
+waiting_jobs=${ANSILOADER_WAITING_JOBS:-$((cores * 4))}
+# Line tables only (-g1): a failure or a sanitizer's report still names file
+# and line, and the builds take less time than with full debug information.
+common=(-DANSILOADER_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+# A failure stops everything, the builds in the background too.
+background=()
+trap 'for group in "${background[@]}"; do kill -- "-$group" 2>/dev/null || true; done' EXIT
 
-echo "=== fuzz build ==="
-CC=clang CXX=clang++ cmake -S . -B build-test-fuzz -DANSILOADER_FUZZ=ON -DANSILOADER_TESTS=OFF \
-  -DANSILOADER_BENCHMARKS=OFF -DANSILOADER_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-test-fuzz -j"$jobs" --target fuzz_targets
+configure() {  # DIR FLAGS...
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" "$@" >/dev/null
+}
+
+# Both kinds of a build's tests at once, each line marked with its kind;
+# fails if either fails.
+run_tests() {  # DIR [ctest options]
+  local dir=$1 compute waiting
+  shift
+  ctest --test-dir "$dir" --output-on-failure -j"$cores" -LE realtime "$@" 2>&1 |
+    sed -u 's/^/compute  | /' &
+  compute=$!
+  ctest --test-dir "$dir" --output-on-failure -j"$waiting_jobs" -L realtime "$@" 2>&1 |
+    sed -u 's/^/realtime | /' &
+  waiting=$!
+  local status=0
+  wait "$compute" || status=1
+  wait "$waiting" || status=1
+  return "$status"
+}
+# A build in the background at low priority, in a process group of its own
+# (its id in $!; job control gives it one, in this session, so that its
+# nice value counts against the tests); its output in DIR/build.log.
+background_build() {  # DIR [cmake --build options]
+  local dir=$1
+  shift
+  set -m
+  nice -n 15 cmake --build "$dir" -j"$cores" "$@" >"$dir/build.log" 2>&1 &
+  set +m
+  background+=("$!")
+}
+wait_build() {  # PID DIR
+  local status=0
+  wait "$1" || status=$?
+  background=()
+  if [ "$status" -ne 0 ]; then
+    cat "$2/build.log"
+    echo "=== $2: the build failed ===" >&2
+    exit 1
+  fi
+  echo "=== $2 built (log: $2/build.log) ==="
+}
+
+configure build-test-normal "${common[@]}"
+# -O1, as the sanitizers advise: half the compile time of -O2 with them.
+configure build-test-sanitize "${common[@]}" -DANSILOADER_SANITIZE=ON -DANSILOADER_BENCHMARKS=OFF \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+CC=clang CXX=clang++ configure build-test-fuzz "${common[@]}" -DANSILOADER_FUZZ=ON \
+  -DANSILOADER_TESTS=OFF -DANSILOADER_BENCHMARKS=OFF
+
+echo "=== normal build ==="
+cmake --build build-test-normal -j"$cores"
+
+echo "=== normal tests (sanitize build in the background) ==="
+background_build build-test-sanitize
+sanitize_build=$!
+run_tests build-test-normal
+wait_build "$sanitize_build" build-test-sanitize
+
+echo "=== sanitize tests (fuzz build in the background) ==="
+background_build build-test-fuzz --target fuzz_targets
+fuzz_build=$!
+run_tests build-test-sanitize
+wait_build "$fuzz_build" build-test-fuzz
+
 echo "=== fuzz tests ==="
-ctest --test-dir build-test-fuzz --output-on-failure -j"$jobs" -L fuzz
+ctest --test-dir build-test-fuzz --output-on-failure -j"$cores" -L fuzz
