@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
   Register("gif/one_core", "show.gif", 0, true);
   Register("gif/aspect", "show.gif", 0, false, true);
   // As --record=show.gif makes it: 4:3, sampled every 2/100 s; beside it
-  // the same with square pixels (bench/record/gif_aspect.sh compares them).
+  // the same with square pixels (bench/record/gif_four_to_three.sh compares them).
   Register("gif/aspect/delay:2", "show.gif", 0, false, true, 2);
   Register("gif/delay:2", "show.gif", 0, false, false, 2);
   Register("png", "frames/", 0, false);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "host/render/srgb.h"
+
 namespace art {
 
 namespace {
@@ -17,8 +19,7 @@ struct Lab {
 
 Lab ToOkLab(const Rgb& c) {
   auto linear = [](uint8_t six_bits) {
-    const double v = ((six_bits & 63) << 2 | (six_bits & 63) >> 4) / 255.0;
-    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    return render::SrgbToLinear(((six_bits & 63) << 2 | (six_bits & 63) >> 4) / 255.0);
   };
   const double r = linear(c.r), g = linear(c.g), b = linear(c.b);
   const double l = std::cbrt(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);

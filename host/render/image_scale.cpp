@@ -6,15 +6,12 @@
 #include <cstring>
 #include <vector>
 
+#include "host/render/srgb.h"
+
 namespace render {
 namespace {
 
-// sRGB transfer: 8-bit codes to 16-bit linear light and back.
-double Decode(double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); }
-double Encode(double v) {
-  return v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
-}
-
+// 8-bit codes to 16-bit linear light and back.
 struct LinearTables {
   std::array<uint16_t, 256> to_linear{};
   std::vector<uint8_t> to_code = std::vector<uint8_t>(65536);
@@ -23,9 +20,9 @@ struct LinearTables {
   bool round_trip_exact = true;
   LinearTables() {
     for (int i = 0; i < 256; ++i)
-      to_linear[i] = static_cast<uint16_t>(std::lround(Decode(i / 255.0) * 65535));
+      to_linear[i] = static_cast<uint16_t>(std::lround(SrgbToLinear(i / 255.0) * 65535));
     for (int i = 0; i < 65536; ++i)
-      to_code[i] = static_cast<uint8_t>(std::lround(Encode(i / 65535.0) * 255));
+      to_code[i] = static_cast<uint8_t>(std::lround(LinearToSrgb(i / 65535.0) * 255));
     for (int i = 0; i < 256; ++i) {
       round_trip[i] = to_code[to_linear[i]];
       round_trip_exact = round_trip_exact && round_trip[i] == i;
@@ -126,12 +123,12 @@ void MixLine(const Image& image, const RowMix& mix, size_t line, uint32_t* sum, 
 const std::vector<uint8_t>& HalfMixes() {
   static const std::vector<uint8_t> mixes = [] {
     std::array<double, 256> light{};
-    for (int i = 0; i < 256; ++i) light[i] = Decode(i / 255.0);
+    for (int i = 0; i < 256; ++i) light[i] = SrgbToLinear(i / 255.0);
     std::vector<uint8_t> table(256 * 256);
     for (int a = 0; a < 256; ++a)
       for (int b = 0; b < 256; ++b)
         table[a * 256 + b] =
-            static_cast<uint8_t>(std::lround(Encode((light[a] + light[b]) / 2) * 255));
+            static_cast<uint8_t>(std::lround(LinearToSrgb((light[a] + light[b]) / 2) * 255));
     return table;
   }();
   return mixes;

@@ -10,6 +10,7 @@
 #include "host/files/staged_output.h"
 #include "host/files/write_fully.h"
 #include "host/render/png_writer.h"
+#include "host/render/srgb.h"
 #include "host/render/vga_renderer.h"
 #include "machine/emulated/emulated_pc.h"
 #include "machine/machine.h"
@@ -30,14 +31,13 @@ class LinearLight {
   LinearLight() {
     for (int code = 0; code < 256; ++code) {
       const double c = code / 255.0;
-      to_linear_[code] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+      to_linear_[code] = render::SrgbToLinear(c);
     }
   }
   double ToLinear(uint8_t code) const { return to_linear_[code]; }
   static uint8_t ToCode(double linear) {
     const double l = std::clamp(linear, 0.0, 1.0);
-    const double c = l <= 0.0031308 ? l * 12.92 : 1.055 * std::pow(l, 1 / 2.4) - 0.055;
-    return static_cast<uint8_t>(std::lround(c * 255));
+    return static_cast<uint8_t>(std::lround(render::LinearToSrgb(l) * 255));
   }
 
  private:

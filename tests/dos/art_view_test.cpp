@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -188,6 +189,39 @@ void RunInDosBox(const std::string& exe, const std::vector<KeyMoment>& moments,
   EXPECT_EQ(dosbox->ExitCode("CODE.TXT"), 0);
 }
 
+// The states of one art program's run in DOSBox and of the same art's on the
+// emulated PC.
+struct ViewRuns {
+  std::vector<KeyMoment> moments;
+  std::vector<uint8_t> start;  // DOSBox's, before the program
+  EmulatedRun emulated;
+};
+
+// `exe` in DOSBox and `prepared` on the emulated PC, with states at the
+// view's start, part-way (the `mid_request`th request for a key) and the
+// automatic scroll's end; each DOSBox state held to the emulated PC's, and
+// given to `check` with its name.
+void RunBothAndCompareTheMoments(
+    const std::string& exe, const show_art::PreparedArt& prepared, int mid_request, bool art_font,
+    DosBoxSession* dosbox, ViewRuns* runs,
+    const std::function<void(const std::vector<uint8_t>&, const char*)>& check = nullptr) {
+  runs->moments = {{false, 1, "FIRST.DAT"}, {false, mid_request, "MID.DAT"}, {true, 1, "LAST.DAT"}};
+  RunInDosBox(exe, runs->moments, dosbox);
+  if (testing::Test::HasFatalFailure()) return;
+  runs->start = dosbox->Read("START.DAT");
+  ASSERT_EQ(runs->start.size(), kState3Size);
+
+  runs->emulated = RunEmulated(prepared, runs->moments);
+  const char* names[] = {"the view's start", "part-way", "the automatic scroll's end"};
+  for (size_t i = 0; i < runs->moments.size(); ++i) {
+    const std::vector<uint8_t> state = dosbox->Read(runs->moments[i].file);
+    ASSERT_EQ(state.size(), kState3Size) << names[i] << ": KEYSTATE took no state";
+    if (check) check(state, names[i]);
+    ExpectSameState(state, runs->emulated.moments[i], runs->start, runs->emulated.start, art_font,
+                    false, names[i]);
+  }
+}
+
 class ArtViewInDosBox : public ::testing::TestWithParam<ViewCase> {};
 
 TEST_P(ArtViewInDosBox, ScrollsAsOnTheEmulatedPcShowingTheArt) {
@@ -222,23 +256,14 @@ TEST_P(ArtViewInDosBox, ScrollsAsOnTheEmulatedPcShowingTheArt) {
   }
   const bool art_font = (block.Flags & ArtFont) != 0;
 
-  const std::vector<KeyMoment> moments = {
-      {false, 1, "FIRST.DAT"}, {false, view.mid_request, "MID.DAT"}, {true, 1, "LAST.DAT"}};
   DosBoxSession dosbox;
-  RunInDosBox(dir.File("ART.EXE"), moments, &dosbox);
+  ViewRuns runs;
+  RunBothAndCompareTheMoments(dir.File("ART.EXE"), prepared, view.mid_request, art_font, &dosbox,
+                              &runs);
   if (HasFatalFailure()) return;
-  const std::vector<uint8_t> start = dosbox.Read("START.DAT");
-  ASSERT_EQ(start.size(), kState3Size);
-
-  const EmulatedRun emulated = RunEmulated(prepared, moments);
-  const char* names[] = {"the view's start", "part-way", "the automatic scroll's end"};
-  for (size_t i = 0; i < moments.size(); ++i) {
-    const std::vector<uint8_t> state = dosbox.Read(moments[i].file);
-    ASSERT_EQ(state.size(), kState3Size) << names[i] << ": KEYSTATE took no state";
-    ExpectSameState(state, emulated.moments[i], start, emulated.start, art_font, false, names[i]);
-  }
-  ExpectSameState(dosbox.Read("END.DAT"), emulated.end, start, emulated.start, art_font, true,
-                  "the end");
+  const std::vector<KeyMoment>& moments = runs.moments;
+  ExpectSameState(dosbox.Read("END.DAT"), runs.emulated.end, runs.start, runs.emulated.start,
+                  art_font, true, "the end");
 
   // What DOSBox's screen shows at each moment, against the art.
   const auto screen_at = [&](size_t moment) { return ScreenOf(dosbox.Read(moments[moment].file)); };
@@ -274,9 +299,9 @@ TEST_P(ArtViewInDosBox, ScrollsAsOnTheEmulatedPcShowingTheArt) {
   // At the end the registers as found and the view's memory cleared.
   const std::vector<uint8_t> end = dosbox.Read("END.DAT");
   ASSERT_EQ(end.size(), kState3Size);
-  EXPECT_EQ(Difference(end, start, kStartAddressAt, kWindowAt - kStartAddressAt), "")
+  EXPECT_EQ(Difference(end, runs.start, kStartAddressAt, kWindowAt - kStartAddressAt), "")
       << "start address, preset row scan and offset as found";
-  EXPECT_EQ(end[kPelPanningAt], start[kPelPanningAt]) << "pel panning as found";
+  EXPECT_EQ(end[kPelPanningAt], runs.start[kPelPanningAt]) << "pel panning as found";
   EXPECT_EQ(Difference(end, std::vector<uint8_t>(kState3Size, 0), kWindowAt + kPageSize,
                        32000 - kPageSize),
             "")
@@ -355,26 +380,18 @@ TEST(ArtFontInDosBox, RowsOfTheFontsHeightAsOnTheEmulatedPc) {
   std::string error;
   ASSERT_TRUE(show_art::PrepareArt(request, &prepared, &error)) << error;
 
-  const std::vector<KeyMoment> moments = {
-      {false, 1, "FIRST.DAT"}, {false, 60, "MID.DAT"}, {true, 1, "LAST.DAT"}};
   DosBoxSession dosbox;
-  RunInDosBox(dir.File("ART.EXE"), moments, &dosbox);
+  ViewRuns runs;
+  RunBothAndCompareTheMoments(dir.File("ART.EXE"), prepared, 60, true, &dosbox, &runs,
+                              [](const std::vector<uint8_t>& state, const char* name) {
+                                EXPECT_EQ(state[kRegister9At] & 0x1F, 7)
+                                    << name << ": rows of 8 lines";
+                              });
   if (HasFatalFailure()) return;
-  const std::vector<uint8_t> start = dosbox.Read("START.DAT");
-  ASSERT_EQ(start.size(), kState3Size);
-
-  const EmulatedRun emulated = RunEmulated(prepared, moments);
-  const char* names[] = {"the view's start", "part-way", "the automatic scroll's end"};
-  for (size_t i = 0; i < moments.size(); ++i) {
-    const std::vector<uint8_t> state = dosbox.Read(moments[i].file);
-    ASSERT_EQ(state.size(), kState3Size) << names[i] << ": KEYSTATE took no state";
-    EXPECT_EQ(state[kRegister9At] & 0x1F, 7) << names[i] << ": rows of 8 lines";
-    ExpectSameState(state, emulated.moments[i], start, emulated.start, true, false, names[i]);
-  }
   const std::vector<uint8_t> end = dosbox.Read("END.DAT");
   ASSERT_EQ(end.size(), kState3Size);
   EXPECT_EQ(end[kRegister9At] & 0x1F, 15) << "16-line rows at the end";
-  ExpectSameState(end, emulated.end, start, emulated.start, true, true, "the end");
+  ExpectSameState(end, runs.emulated.end, runs.start, runs.emulated.start, true, true, "the end");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const {after, before, describe, it} = require('node:test');
+const {describe, it} = require('node:test');
 const web = require('./web_support');
 
 // What has the focus: an id, or the text of a button.
@@ -31,18 +31,11 @@ async function tabTo(page, wanted, most = 40) {
 }
 
 describe('the page by keyboard and for assistive technology', () => {
-  let browser, server;
-  before(async () => {
-    browser = await web.launchBrowser();
-    server = await web.servePage();
-  });
-  after(async () => {
-    if (browser) await browser.close();
-    if (server) server.stop();
-  });
+  const shared = web.useBrowserAndPage();
 
   it('is used with the keyboard alone', async () => {
-    const {page, problems} = await web.openPage(browser, '', server.url, {width: 1280, height: 800});
+    const {page, problems} =
+        await web.openPage(shared.browser, '', shared.server.url, {width: 1280, height: 800});
     try {
       await web.waitForState(page, ['playing']);
       // The show first, then its controls, the visitor's art, the examples.
@@ -78,10 +71,10 @@ describe('the page by keyboard and for assistive technology', () => {
   });
 
   it('waits to be played when reduced motion is asked for', async () => {
-    const page = await browser.newPage();
+    const page = await shared.browser.newPage();
     try {
       await page.emulateMediaFeatures([{name: 'prefers-reduced-motion', value: 'reduce'}]);
-      await page.goto(server.url + 'index.html?art=examples/n-silove.ans');
+      await page.goto(shared.server.url + 'index.html?art=examples/n-silove.ans');
       assert.equal(await web.waitForState(page, ['poster', 'error']), 'poster');
       const shown = await page.evaluate(() => ({
         again: document.getElementById('again').hidden ? null
@@ -100,7 +93,7 @@ describe('the page by keyboard and for assistive technology', () => {
   });
 
   it('names the page, the show and its controls for a screen reader', async () => {
-    const {page, problems} = await web.openPage(browser, '?key-at=100', server.url);
+    const {page, problems} = await web.openPage(shared.browser, '?key-at=100', shared.server.url);
     try {
       await web.waitForState(page, ['playing']);
       const tree = await page.accessibility.snapshot();

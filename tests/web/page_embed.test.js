@@ -6,7 +6,7 @@
 
 const assert = require('node:assert/strict');
 const path = require('node:path');
-const {after, before, describe, it} = require('node:test');
+const {describe, it} = require('node:test');
 const web = require('./web_support');
 
 // The state of each element on the page, by id.
@@ -16,18 +16,10 @@ function states(page) {
 }
 
 describe('the embedded shows', () => {
-  let browser, server;
-  before(async () => {
-    browser = await web.launchBrowser();
-    server = await web.servePage();
-  });
-  after(async () => {
-    if (browser) await browser.close();
-    if (server) server.stop();
-  });
+  const shared = web.useBrowserAndPage();
 
   it('loads the module once, as the shows come into view, and plays three shows', async () => {
-    const page = await browser.newPage();
+    const page = await shared.browser.newPage();
     const problems = [];
     const modules = [];
     page.on('console', (message) => {
@@ -39,7 +31,7 @@ describe('the embedded shows', () => {
     });
     try {
       await page.setViewport({width: 1280, height: 800});
-      await page.goto(server.url + 'embed.html');
+      await page.goto(shared.server.url + 'embed.html');
       // The two near the top start; the third, further down, waits unloaded.
       await page.waitForFunction(() => {
         const [first, second] = document.querySelectorAll('ansi-loader');
@@ -64,7 +56,7 @@ describe('the embedded shows', () => {
         const third = document.getElementById('third');
         return third.state === 'playing' && third.firstFrameMs !== null;
       }, {polling: 50, timeout: 30000});
-      assert.deepEqual(modules, [server.url + 'ansiloader.js']);
+      assert.deepEqual(modules, [shared.server.url + 'ansiloader.js']);
       // Each is a show of its own: once all three wait for their keys, the
       // pictures differ.
       await page.waitForFunction(() => [...document.querySelectorAll('ansi-loader')].every(

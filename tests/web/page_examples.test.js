@@ -7,7 +7,7 @@
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const {after, before, describe, it} = require('node:test');
+const {describe, it} = require('node:test');
 const web = require('./web_support');
 
 const kQuery = '?still=4&key-at=5';
@@ -25,18 +25,10 @@ async function openUrl(page, url) {
 }
 
 describe('the examples and art by URL', () => {
-  let browser, server;
-  before(async () => {
-    browser = await web.launchBrowser();
-    server = await web.servePage();
-  });
-  after(async () => {
-    if (browser) await browser.close();
-    if (server) server.stop();
-  });
+  const shared = web.useBrowserAndPage();
 
   it('shows every example as the native program does, each with its licence', async () => {
-    const {page, problems} = await web.openPage(browser, kQuery, server.url);
+    const {page, problems} = await web.openPage(shared.browser, kQuery, shared.server.url);
     try {
       await web.waitForState(page, ['still']);
       const pieces = await page.$$eval('#gallery li', (items) => items.map((item) => ({
@@ -60,7 +52,7 @@ describe('the examples and art by URL', () => {
       // The page's link opens the page on the last of them again.
       const link = await page.$eval('#share', (a) => a.href);
       assert.match(link, /[?&]art=examples%2Fx0-outlaw-research\.ans/);
-      const again = await browser.newPage();
+      const again = await shared.browser.newPage();
       try {
         await again.goto(link + '&still=4&key-at=5');
         await web.waitForState(again, ['still', 'error']);
@@ -78,7 +70,7 @@ describe('the examples and art by URL', () => {
      async () => {
     const sharing = await web.servePage(kExamples, true);
     const closed = await web.servePage(kExamples, false);
-    const {page, problems} = await web.openPage(browser, kQuery, server.url);
+    const {page, problems} = await web.openPage(shared.browser, kQuery, shared.server.url);
     try {
       await web.waitForState(page, ['still']);
       const refused = await openUrl(page, closed.url + 'xz-xero.xb');

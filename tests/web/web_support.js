@@ -285,6 +285,23 @@ function assertSameImage(actual, expected, what) {
   }
 }
 
-module.exports = {launchBrowser, servePage, openPage, setArtFile, waitForState, canvasRgba,
+// Inside a describe(): one browser and one server of the page for its tests,
+// started before the first and stopped after the last. Its `browser` and
+// `server` are set once they run.
+function useBrowserAndPage() {
+  const {after, before} = require('node:test');
+  const shared = {browser: null, server: null};
+  before(async () => {
+    shared.browser = await launchBrowser();
+    shared.server = await servePage();
+  });
+  after(async () => {
+    if (shared.browser) await shared.browser.close();
+    if (shared.server) shared.server.stop();
+  });
+  return shared;
+}
+
+module.exports = {launchBrowser, servePage, useBrowserAndPage, openPage, setArtFile, waitForState, canvasRgba,
                   frameRgba, dropFile, assertWindowScaled, runNative, nativeScreenshot, readPng,
                   assertSameImage, pageDir};

@@ -3,7 +3,7 @@
 # (best of RUNS) and the size of --record=x.gif with and without
 # --square-pixels, for the built-in show and for an 80 x 404 piece that
 # scrolls (from the corpus, text0wnz, MIT), and their ratios.
-#   bench/record/gif_aspect.sh [BUILD_DIR] [RUNS]     (default: build 5)
+#   bench/record/gif_four_to_three.sh [BUILD_DIR] [RUNS]     (default: build 5)
 # CORPUS names the corpus folder (default ../shared/corpus).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
