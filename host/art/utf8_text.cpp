@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "host/display/cp437.h"
+#include "host/cp437/cp437.h"
 
 namespace art {
 
@@ -12,7 +12,7 @@ namespace {
 // starts no valid UTF-8 character.
 int32_t CodePoint(std::span<const uint8_t> bytes, size_t at, size_t* length) {
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  return display::DecodeUtf8(text, at, length);
+  return cp437::DecodeUtf8(text, at, length);
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ DecodedText DecodeUtf8(std::span<const uint8_t> bytes) {
     } else if (value == 0xFEFF) {
       // a byte order mark: nothing to show
     } else {
-      const int cp437 = value < 0 ? -1 : display::UnicodeToCp437(static_cast<char32_t>(value));
+      const int cp437 = value < 0 ? -1 : cp437::UnicodeToCp437(static_cast<char32_t>(value));
       out.data[at] = cp437 < 0 ? '?' : static_cast<uint8_t>(cp437);
       out.kinds[at] = kGlyph;
       if (value < 0)

@@ -1,6 +1,6 @@
 #include "host/display/terminal_encoder.h"
 
-#include "host/display/cp437.h"
+#include "host/cp437/cp437.h"
 #include "host/display/terminal_colour.h"
 
 namespace display {
@@ -197,7 +197,7 @@ void TerminalEncoder::SetColours(const TerminalCell& cell, std::string* out) {
 
 void TerminalEncoder::WriteCell(const TerminalCell& cell, std::string* out) {
   SetColours(cell, out);
-  AppendUtf8(out, cell.character);
+  cp437::AppendUtf8(out, cell.character);
   // Past the last column the terminal's column is not reliable (it may
   // wait to wrap, or the terminal may be wider); the row still is.
   if (++column_ >= kPictureColumns) column_ = -1;

@@ -1,7 +1,7 @@
 #include "host/display/terminal_keys.h"
 
+#include "host/cp437/cp437.h"
 #include "host/display/bios_keys.h"
-#include "host/display/cp437.h"
 #include "host/display/wheel_keys.h"
 
 namespace display {
@@ -214,7 +214,7 @@ size_t TerminalKeyDecoder::DecodeUtf8(size_t pos, bool idle, std::vector<KeyPres
     if ((next & 0xC0) != 0x80) return k;  // broken: drop the lead bytes
     value = value << 6 | (next & 0x3F);
   }
-  const int byte = UnicodeToCp437(value);
+  const int byte = cp437::UnicodeToCp437(value);
   if (byte >= 0) PushKey(out, BiosKeyOfCharacter(static_cast<uint8_t>(byte)));
   return length;
 }

@@ -1,6 +1,6 @@
 #include "host/display/terminal_picture.h"
 
-#include "host/display/cp437.h"
+#include "host/cp437/cp437.h"
 
 namespace display {
 namespace {
@@ -45,7 +45,7 @@ void ComposeTextCells(const emu::EmulatedPc& pc, const emu::ScreenSetup& setup, 
       const emu::TextCell text = cells[column];
       const emu::CellLook look = setup.Look(text.attribute);
       TerminalCell& cell = (*picture)[row * kPictureColumns + column];
-      cell.character = Cp437ToUnicode(lookalikes.Of(text));
+      cell.character = cp437::Cp437ToUnicode(lookalikes.Of(text));
       cell.background = colours[look.background];
       cell.foreground = colours[look.glyph_shown ? look.foreground : look.background];
     }

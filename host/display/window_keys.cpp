@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "host/display/cp437.h"
+#include "host/cp437/cp437.h"
 
 namespace display {
 namespace {
@@ -144,7 +144,7 @@ std::optional<KeyPress> KeyPressOf(const SDL_Keysym& key) {
     char32_t character = static_cast<char32_t>(sym);
     // Latin-1 letters: the capital is 0x20 below (except the division sign).
     if (m.shift && character >= 0xE0 && character <= 0xFE && character != 0xF7) character -= 0x20;
-    const int byte = UnicodeToCp437(character);
+    const int byte = cp437::UnicodeToCp437(character);
     if (byte < 0) return std::nullopt;
     return Press(m.alt ? BiosKeyWithAlt(static_cast<uint8_t>(byte))
                        : BiosKeyOfCharacter(static_cast<uint8_t>(byte)));

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "host/display/cp437.h"
+#include "host/cp437/cp437.h"
 #include "host/sauce/loader_record.h"
 
 namespace dos_export {
@@ -14,7 +14,7 @@ bool ChooseName(const std::optional<std::string>& given, const char* option, siz
                 std::string* name, std::string* error) {
   if (given) {
     std::string problem;
-    if (!display::Utf8ToCp437(*given, name, &problem)) {
+    if (!cp437::Utf8ToCp437(*given, name, &problem)) {
       *error = std::string(option) + ": " + problem;
       return false;
     }

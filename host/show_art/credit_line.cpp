@@ -1,6 +1,6 @@
 #include "host/show_art/credit_line.h"
 
-#include "host/display/cp437.h"
+#include "host/cp437/cp437.h"
 
 namespace show_art {
 
@@ -15,7 +15,7 @@ std::string BaseName(const std::string& path) {
 
 bool CreditFromUtf8(const std::string& text, std::string* cp437, std::string* error) {
   std::string out, problem;
-  if (!display::Utf8ToCp437(text, &out, &problem)) {
+  if (!cp437::Utf8ToCp437(text, &out, &problem)) {
     *error = "--credit: " + problem;
     return false;
   }
@@ -31,7 +31,7 @@ bool CreditFromUtf8(const std::string& text, std::string* cp437, std::string* er
 std::string CreditForArt(const std::string& title, const std::string& author,
                          const std::string& group, const std::string& file_name) {
   std::string line = title;
-  if (line.empty()) line = display::Utf8ToCp437OrQuestionMarks(BaseName(file_name));
+  if (line.empty()) line = cp437::Utf8ToCp437OrQuestionMarks(BaseName(file_name));
   if (!author.empty()) line += " by " + author;
   if (!group.empty()) line += (author.empty() ? " by " : " of ") + group;
   if (line.size() > kCreditCells) line.resize(kCreditCells);

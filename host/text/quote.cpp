@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "host/display/cp437.h"
+#include "host/cp437/cp437.h"
 
 namespace text {
 
@@ -13,7 +13,7 @@ namespace {
 // when the bytes there are none.
 size_t CharacterAt(std::string_view text, size_t at, char32_t* value) {
   size_t length = 0;
-  const int32_t c = display::DecodeUtf8(text, at, &length);
+  const int32_t c = cp437::DecodeUtf8(text, at, &length);
   if (c < 0) return 0;
   *value = static_cast<char32_t>(c);
   return length;
@@ -36,7 +36,7 @@ void AppendHex(std::string* out, const char* form, unsigned value) {
 std::string FromCp437(std::string_view cp437) {
   std::string out;
   for (const char c : cp437)
-    display::AppendUtf8(&out, display::Cp437ToUnicode(static_cast<uint8_t>(c)));
+    cp437::AppendUtf8(&out, cp437::Cp437ToUnicode(static_cast<uint8_t>(c)));
   return out;
 }
 

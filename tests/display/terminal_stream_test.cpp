@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "host/display/cp437.h"
+#include "host/cp437/cp437.h"
 #include "host/display/terminal_frames.h"
 #include "machine/emulated/emulated_pc.h"
 
@@ -149,7 +149,7 @@ TEST_P(TerminalStream, EveryFrameShowsItsPictureAndTheEndLeavesTheCursorOnRowTwo
   // The end: the credit line in light green on black, at the top.
   std::string credit;
   for (int column = 0; column < 70; ++column)
-    AppendUtf8(&credit, static_cast<char32_t>(check.term.Cell(0, column).chars[0]));
+    cp437::AppendUtf8(&credit, static_cast<char32_t>(check.term.Cell(0, column).chars[0]));
   EXPECT_EQ(credit, "Code by ZäHäBäW of fRIZt '96! - ansi loader for plover teapot's dRUSk!");
   const VTermScreenCell first = check.term.Cell(0, 0);
   EXPECT_TRUE(SameColour(first.fg, ToTerminalColour({85, 255, 85}, GetParam()), GetParam()));

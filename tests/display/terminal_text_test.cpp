@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "host/display/cp437.h"
+#include "host/cp437/cp437.h"
 #include "host/display/terminal_colour.h"
 #include "host/display/terminal_type.h"
 #include "tests/support/program_run.h"
@@ -15,22 +15,23 @@ namespace {
 
 std::string Utf8(char32_t c) {
   std::string s;
-  AppendUtf8(&s, c);
+  cp437::AppendUtf8(&s, c);
   return s;
 }
 
 TEST(Cp437, ControlRangeShowsTheFontsGraphics) {
   const char* expected = " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼";
   std::string shown;
-  for (int b = 0; b < 0x20; ++b) AppendUtf8(&shown, Cp437ToUnicode(static_cast<uint8_t>(b)));
+  for (int b = 0; b < 0x20; ++b)
+    cp437::AppendUtf8(&shown, cp437::Cp437ToUnicode(static_cast<uint8_t>(b)));
   EXPECT_EQ(shown, expected);
-  EXPECT_EQ(Utf8(Cp437ToUnicode(0x7F)), "⌂");
+  EXPECT_EQ(Utf8(cp437::Cp437ToUnicode(0x7F)), "⌂");
 }
 
 TEST(Cp437, BlankGlyphsAreSpacesAndTheRestPrintable) {
-  EXPECT_EQ(Cp437ToUnicode(0x00), U' ');
-  EXPECT_EQ(Cp437ToUnicode(0x20), U' ');
-  EXPECT_EQ(Cp437ToUnicode(0xFF), U' ');
+  EXPECT_EQ(cp437::Cp437ToUnicode(0x00), U' ');
+  EXPECT_EQ(cp437::Cp437ToUnicode(0x20), U' ');
+  EXPECT_EQ(cp437::Cp437ToUnicode(0xFF), U' ');
   struct Case {
     uint8_t byte;
     const char* text;
@@ -39,18 +40,18 @@ TEST(Cp437, BlankGlyphsAreSpacesAndTheRestPrintable) {
   const Case cases[] = {{0xB0, "░"}, {0xB1, "▒"}, {0xB2, "▓"}, {0xDB, "█"}, {0xDC, "▄"},
                         {0xDD, "▌"}, {0xDE, "▐"}, {0xDF, "▀"}, {0xFE, "■"}, {0x84, "ä"},
                         {0x41, "A"}, {0xE1, "ß"}, {0xC5, "┼"}};
-  for (const Case& c : cases) EXPECT_EQ(Utf8(Cp437ToUnicode(c.byte)), c.text) << int{c.byte};
+  for (const Case& c : cases) EXPECT_EQ(Utf8(cp437::Cp437ToUnicode(c.byte)), c.text) << int{c.byte};
 }
 
 TEST(Cp437, EveryVisibleByteMapsBackFromItsCharacter) {
   for (int b = 1; b < 0xFF; ++b) {
     if (b == 0x20) continue;
     const auto byte = static_cast<uint8_t>(b);
-    const char32_t c = Cp437ToUnicode(byte);
+    const char32_t c = cp437::Cp437ToUnicode(byte);
     EXPECT_GE(c, U'\x21') << b;
-    EXPECT_EQ(UnicodeToCp437(c), b) << b;
+    EXPECT_EQ(cp437::UnicodeToCp437(c), b) << b;
   }
-  EXPECT_EQ(UnicodeToCp437(U'€'), -1);
+  EXPECT_EQ(cp437::UnicodeToCp437(U'€'), -1);
 }
 
 TEST(TerminalColour, DepthFollowsColortermThenTerminfo) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/display/cp437.h"
+#include "host/cp437/cp437.h"
 #include "host/display/terminal_frames.h"
 #include "host/display/terminal_picture.h"
 #include "tests/display/key_wait_moment.h"
@@ -71,7 +71,7 @@ display::TerminalPicture ExpectedPicture(const emu::EmulatedPc& pc, uint64_t fra
     const uint8_t attribute = pc.ColourTextByte(at + 1);
     const int background = blink ? (attribute >> 4) & 7 : attribute >> 4;
     const bool shown = !(blink && (attribute & 0x80) && hidden_phase);
-    picture[i].character = display::Cp437ToUnicode(ch);
+    picture[i].character = cp437::Cp437ToUnicode(ch);
     picture[i].background = colour(background);
     picture[i].foreground = colour(shown ? attribute & 0x0F : background);
   }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/display/cp437.h"
+#include "host/cp437/cp437.h"
 #include "tests/display/pane_run.h"
 #include "tests/display/process_support.h"
 #include "tests/display/tmux_terminal.h"
@@ -39,7 +39,7 @@ std::string Aside(const TmuxTerminal& terminal, int top, int left) {
   for (int row = 0; row < 25; ++row) {
     std::string shown;
     for (int column = 0; column < 80; ++column)
-      display::AppendUtf8(&shown, cells[static_cast<size_t>(row * 80 + column)].character);
+      cp437::AppendUtf8(&shown, cells[static_cast<size_t>(row * 80 + column)].character);
     const std::string wanted = kArt.ScreenRow(top, left, row);
     if (shown != wanted)
       return "row " + std::to_string(row) + " shows\n" + shown + "\nnot\n" + wanted;

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "host/display/cp437.h"
+#include "host/cp437/cp437.h"
 #include "tests/display/process_support.h"
 
 namespace display_test {
@@ -125,7 +125,7 @@ std::string TmuxTerminal::RowText(int row) const {
   const std::vector<ShownCell> cells = Capture();
   std::string text;
   for (int column = 0; column < columns_; ++column)
-    display::AppendUtf8(&text, cells[static_cast<size_t>(row * columns_ + column)].character);
+    cp437::AppendUtf8(&text, cells[static_cast<size_t>(row * columns_ + column)].character);
   return text;
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host/display/cp437.h"
+#include "host/cp437/cp437.h"
 #include "machine/emulated/rom_fonts.h"
 
 namespace {
@@ -55,7 +55,7 @@ void ExpectTableIsTheFont(const char* path, const uint8_t (&table)[256][kLines])
   for (int code = 0; code < 256; ++code) {
     std::array<uint8_t, kLines> drawn{};
     const FT_UInt index =
-        FT_Get_Char_Index(face, display::Cp437ToUnicode(static_cast<uint8_t>(code)));
+        FT_Get_Char_Index(face, cp437::Cp437ToUnicode(static_cast<uint8_t>(code)));
     if (index != 0) {
       ASSERT_EQ(FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO), 0);
       const FT_Bitmap& bitmap = face->glyph->bitmap;

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "host/display/cp437.h"
+#include "host/cp437/cp437.h"
 
 namespace {
 
@@ -119,7 +119,7 @@ int RasteriseTrueType(const std::string& path, int lines, const std::string& nam
   const int ascender = static_cast<int>(face->size->metrics.ascender >> 6);
   std::vector<uint8_t> table(static_cast<size_t>(kGlyphs) * lines, 0);
   for (int code = 0; code < kGlyphs; ++code) {
-    const char32_t character = display::Cp437ToUnicode(static_cast<uint8_t>(code));
+    const char32_t character = cp437::Cp437ToUnicode(static_cast<uint8_t>(code));
     const FT_UInt index = FT_Get_Char_Index(face, character);
     if (index == 0) {
       if (character == U' ') continue;  // the blank glyphs

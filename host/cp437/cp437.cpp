@@ -1,11 +1,11 @@
-#include "host/display/cp437.h"
+#include "host/cp437/cp437.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <utility>
 
-namespace display {
+namespace cp437 {
 namespace {
 
 // 0x00-0x1F: the glyphs of the VGA font (0x00 is blank).
@@ -136,4 +136,4 @@ std::string Utf8ToCp437OrQuestionMarks(const std::string& text) {
   return out;
 }
 
-}  // namespace display
+}  // namespace cp437

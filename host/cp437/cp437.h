@@ -1,13 +1,13 @@
 // Code page 437 and Unicode: the characters a terminal shows for the bytes of
 // text memory, and the byte a typed character stands for.
-#ifndef ANSILOADER_HOST_DISPLAY_CP437_H
-#define ANSILOADER_HOST_DISPLAY_CP437_H
+#ifndef ANSILOADER_HOST_CP437_CP437_H
+#define ANSILOADER_HOST_CP437_CP437_H
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace display {
+namespace cp437 {
 
 // The Unicode character a terminal shows for a CP437 byte. The control range
 // 0x01-0x1F and 0x7F are the graphics the VGA font draws there; 0x00, 0x20
@@ -37,6 +37,6 @@ bool Utf8ToCp437(const std::string& text, std::string* cp437, std::string* probl
 // becoming '?'; for names that are shown, never refused.
 std::string Utf8ToCp437OrQuestionMarks(const std::string& text);
 
-}  // namespace display
+}  // namespace cp437
 
 #endif
