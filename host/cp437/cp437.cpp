@@ -55,28 +55,30 @@ int UnicodeToCp437(char32_t character) {
   return it->second;
 }
 
+size_t Utf8SequenceLength(uint8_t lead) {
+  if (lead < 0x80) return 1;
+  if ((lead & 0xE0) == 0xC0) return 2;
+  if ((lead & 0xF0) == 0xE0) return 3;
+  if ((lead & 0xF8) == 0xF0) return 4;
+  return 0;
+}
+
 int32_t DecodeUtf8(std::string_view text, size_t at, size_t* length) {
   const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
   const uint8_t lead = byte(at);
   *length = 1;
-  if (lead < 0x80) return lead;
-  size_t n = 0;
-  int32_t value = 0, least = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    n = 2, value = lead & 0x1F, least = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    n = 3, value = lead & 0x0F, least = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    n = 4, value = lead & 0x07, least = 0x10000;
-  } else {
-    return -1;
-  }
-  if (text.size() - at < n) return -1;
+  const size_t n = Utf8SequenceLength(lead);
+  if (n == 1) return lead;
+  if (n == 0 || text.size() - at < n) return -1;
+  // The lead byte's payload bits, then six from each continuation byte.
+  int32_t value = lead & (0x7F >> n);
   for (size_t i = 1; i < n; ++i) {
     if ((byte(at + i) & 0xC0) != 0x80) return -1;
     value = value << 6 | (byte(at + i) & 0x3F);
   }
-  if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return -1;
+  // The least value each length may carry: shorter forms are overlong.
+  constexpr int32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (value < kLeast[n] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return -1;
   *length = n;
   return value;
 }

@@ -18,6 +18,10 @@ char32_t Cp437ToUnicode(uint8_t byte);
 // 437 has none. Printable ASCII maps to itself.
 int UnicodeToCp437(char32_t character);
 
+// The length of the UTF-8 sequence a byte begins: 1 to 4, or 0 for a byte
+// no sequence begins with (a continuation byte, 0xF8 and up).
+size_t Utf8SequenceLength(uint8_t lead);
+
 // The UTF-8 character at text[at]: its value, with its length in *length;
 // or -1 with *length = 1 when the bytes there are none (a stray
 // continuation byte, an overlong form, a surrogate, past U+10FFFF, cut off

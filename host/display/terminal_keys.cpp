@@ -193,28 +193,20 @@ size_t TerminalKeyDecoder::DecodeSgrMouse(size_t pos, bool idle, std::vector<Key
 }
 
 size_t TerminalKeyDecoder::DecodeUtf8(size_t pos, bool idle, std::vector<KeyPress>* out) const {
-  const auto lead = static_cast<uint8_t>(pending_[pos]);
+  // A sequence the read cut short waits for the rest, unless input is idle.
+  const size_t needed = cp437::Utf8SequenceLength(static_cast<uint8_t>(pending_[pos]));
+  const size_t have = pending_.size() - pos;
+  if (needed > have) {
+    bool continues = true;
+    for (size_t k = 1; k < have; ++k)
+      continues = continues && (static_cast<uint8_t>(pending_[pos + k]) & 0xC0) == 0x80;
+    if (continues) return idle ? have : 0;
+  }
+  // A malformed byte is dropped alone: the bytes after it are decoded again.
   size_t length = 0;
-  char32_t value = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2;
-    value = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3;
-    value = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4;
-    value = lead & 0x07;
-  } else {
-    return 1;  // a stray continuation byte
-  }
-  for (size_t k = 1; k < length; ++k) {
-    if (pos + k >= pending_.size()) return idle ? pending_.size() - pos : 0;
-    const auto next = static_cast<uint8_t>(pending_[pos + k]);
-    if ((next & 0xC0) != 0x80) return k;  // broken: drop the lead bytes
-    value = value << 6 | (next & 0x3F);
-  }
-  const int byte = cp437::UnicodeToCp437(value);
+  const int32_t value = cp437::DecodeUtf8(pending_, pos, &length);
+  if (value < 0) return length;
+  const int byte = cp437::UnicodeToCp437(static_cast<char32_t>(value));
   if (byte >= 0) PushKey(out, BiosKeyOfCharacter(static_cast<uint8_t>(byte)));
   return length;
 }

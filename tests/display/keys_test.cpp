@@ -67,6 +67,11 @@ TEST(TerminalKeys, SequencesBecomeBiosKeystrokes) {
        "\xe2\x82\xac"
        "a",
        {K(0x1E61)}},
+      {"a broken sequence vanishes, not the key after it",
+       "\xe2\x96"
+       "a\xc3\xc3\xa4",
+       {K(0x1E61), K(0x0084)}},
+      {"overlong forms and surrogates vanish", "\xc0\xaf\xed\xa0\x80", {}},
       {"mouse and unknown sequences vanish",
        "\x1b[?1;2c"
        "a",
@@ -114,6 +119,20 @@ TEST(TerminalKeys, MouseReportSplitAcrossReadsIsOneNotch) {
   EXPECT_TRUE(decoder.Take(false).empty());
   decoder.Feed("!!", 2);
   EXPECT_EQ(decoder.Take(false), std::vector<KeyPress>{kWheelUp});
+}
+
+TEST(TerminalKeys, ACharacterSplitAcrossReadsWaitsForItsLastByte) {
+  TerminalKeyDecoder decoder;
+  for (const char* part : {"\xe2", "\x96"}) {
+    decoder.Feed(part, 1);
+    EXPECT_TRUE(decoder.Take(false).empty()) << part;
+  }
+  decoder.Feed("\x91", 1);
+  EXPECT_EQ(decoder.Take(false), std::vector<KeyPress>{K(0x00B0)});
+  decoder.Feed("\xc3", 1);
+  EXPECT_TRUE(decoder.Take(true).empty());  // idle: a cut character is dropped
+  decoder.Feed("a", 1);
+  EXPECT_EQ(decoder.Take(false), std::vector<KeyPress>{K(0x1E61)});
 }
 
 TEST(WheelKeys, ANotchTypesThreeRowsOrOneSidewaysStep) {
