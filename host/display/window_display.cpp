@@ -271,10 +271,15 @@ void WindowDisplay::Upload(const render::Image& frame, const render::DirtyLines&
   }
   const int width = scaler_->OutWidth();
   const int rows = last - first + 1;
-  band_.resize(static_cast<size_t>(width) * rows);
-  PictureRows(*scaler_, frame, first, last, &line_, band_.data());
+  // Made straight into the texture's memory (the renderer's own, or what
+  // it uploads from at the unlock).
   const SDL_Rect target{0, first, width, rows};
-  SDL_UpdateTexture(texture_, &target, band_.data(), width * 4);
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, &target, &pixels, &pitch) != 0) return;
+  PictureRows(*scaler_, frame, first, last, static_cast<uint32_t*>(pixels),
+              static_cast<size_t>(pitch) / sizeof(uint32_t));
+  SDL_UnlockTexture(texture_);
 }
 
 void WindowDisplay::Present() {

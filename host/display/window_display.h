@@ -78,9 +78,7 @@ class WindowDisplay : public Display {
   int texture_frame_width_ = 0;
   int texture_frame_height_ = 0;
   std::unique_ptr<render::SharpScaler> scaler_;
-  std::vector<uint8_t> line_;             // a picture row on its way
   const render::Image* shown_ = nullptr;  // the renderer's frame in the texture
-  std::vector<uint32_t> band_;            // rows on their way to the texture
   bool have_frame_ = false;
   bool needs_present_ = false;
 };

@@ -6,6 +6,7 @@
 #ifndef ANSILOADER_HOST_DISPLAY_WINDOW_SCALING_H
 #define ANSILOADER_HOST_DISPLAY_WINDOW_SCALING_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -15,9 +16,10 @@
 namespace display {
 
 // Rows first..last of the picture `scaler` makes of `frame` into `out` as
-// 32-bit XRGB, scaler.OutWidth() pixels a row; `line` is working memory.
+// 32-bit XRGB, scaler.OutWidth() pixels a row, each row `stride` pixels
+// after the one before.
 void PictureRows(render::SharpScaler& scaler, const render::Image& frame, int first, int last,
-                 std::vector<uint8_t>* line, uint32_t* out);
+                 uint32_t* out, size_t stride);
 
 }  // namespace display
 

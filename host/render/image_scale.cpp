@@ -179,12 +179,20 @@ uint8_t HalfMix(uint8_t a, uint8_t b) { return HalfMixes()[a * 256 + b]; }
 
 SharpScaler::SharpScaler(int in_width, int in_height, int out_width, int out_height)
     : in_width_(in_width),
-      columns_(SharpSteps(in_width, out_width)),
+      out_width_(std::max(out_width, 0)),
       rows_(SharpSteps(in_height, out_height)),
       same_width_(in_width == out_width) {
-  const size_t line = columns_.size() * 3;
+  for (const SharpStep& step : SharpSteps(in_width, out_width)) {
+    ColumnRun* last = column_runs_.empty() ? nullptr : &column_runs_.back();
+    if (!step.half && last != nullptr && !last->half && step.from == last->from + last->count)
+      ++last->count;
+    else
+      column_runs_.push_back({step.from, 1, step.half});
+  }
+  const size_t line = static_cast<size_t>(out_width_) * 3;
   upper_.resize(line);
   lower_.resize(line);
+  mixed_.resize(line);
 }
 
 const uint8_t* SharpScaler::Columns(const Image& image, int y, std::vector<uint8_t>* buffer) const {
@@ -192,27 +200,60 @@ const uint8_t* SharpScaler::Columns(const Image& image, int y, std::vector<uint8
   if (same_width_) return row;
   const uint8_t* mixes = HalfMixes().data();
   uint8_t* out = buffer->data();
-  for (const SharpStep& step : columns_) {
-    const uint8_t* p = row + 3 * static_cast<size_t>(step.from);
-    if (step.half) {
-      for (int c = 0; c < 3; ++c) out[c] = mixes[p[c] * 256 + p[c + 3]];
+  for (const ColumnRun& run : column_runs_) {
+    const uint8_t* p = row + 3 * static_cast<size_t>(run.from);
+    if (run.half) {
+      // Neighbours of one colour (most of text art) mix to that colour.
+      if (p[0] == p[3] && p[1] == p[4] && p[2] == p[5])
+        std::memcpy(out, p, 3);
+      else
+        for (int c = 0; c < 3; ++c) out[c] = mixes[p[c] * 256 + p[c + 3]];
+      out += 3;
     } else {
-      std::memcpy(out, p, 3);
+      std::memcpy(out, p, 3 * static_cast<size_t>(run.count));
+      out += 3 * static_cast<size_t>(run.count);
     }
-    out += 3;
   }
   return buffer->data();
 }
 
 void SharpScaler::Row(const Image& image, int y, uint8_t* out) {
-  const SharpStep& step = rows_[static_cast<size_t>(y)];
-  const size_t line = columns_.size() * 3;
-  const uint8_t* upper = Columns(image, step.from, &upper_);
-  if (!step.half) {
-    std::memcpy(out, upper, line);
-    return;
+  const size_t line = static_cast<size_t>(out_width_) * 3;
+  Rows(image, y, y, [&](int, const uint8_t* rgb) { std::memcpy(out, rgb, line); });
+}
+
+void SharpScaler::Rows(const Image& image, int first, int last,
+                       const std::function<void(int y, const uint8_t* rgb)>& row) {
+  const size_t line = static_cast<size_t>(out_width_) * 3;
+  // The two source rows last scaled across, in upper_ and lower_; the rows
+  // asked for only grow, so the lower of the two is the one to replace.
+  int held[2] = {-1, -1};
+  std::vector<uint8_t>* const buffers[2] = {&upper_, &lower_};
+  const auto columns = [&](int y) -> const uint8_t* {
+    if (same_width_) return Columns(image, y, nullptr);
+    for (int k = 0; k < 2; ++k)
+      if (held[k] == y) return buffers[k]->data();
+    const int k = held[0] <= held[1] ? 0 : 1;
+    held[k] = y;
+    return Columns(image, y, buffers[k]);
+  };
+  for (int y = first; y <= last; ++y) {
+    const SharpStep& step = rows_[static_cast<size_t>(y)];
+    if (y > first) {
+      const SharpStep& before = rows_[static_cast<size_t>(y - 1)];
+      if (before.from == step.from && before.half == step.half) {
+        row(y, nullptr);
+        continue;
+      }
+    }
+    const uint8_t* upper = columns(step.from);
+    if (!step.half) {
+      row(y, upper);
+      continue;
+    }
+    MixHalves(upper, columns(step.from + 1), line, mixed_.data());
+    row(y, mixed_.data());
   }
-  MixHalves(upper, Columns(image, step.from + 1, &lower_), line, out);
 }
 
 void ScaleSharp(const Image& image, int width, int height, Image* out) {
@@ -225,7 +266,10 @@ void ScaleSharp(const Image& image, int width, int height, Image* out) {
   }
   out->rgb.resize(line * out->height);
   SharpScaler scaler(image.width, image.height, out->width, out->height);
-  for (int y = 0; y < out->height; ++y) scaler.Row(image, y, out->rgb.data() + line * y);
+  scaler.Rows(image, 0, out->height - 1, [&](int y, const uint8_t* rgb) {
+    uint8_t* target = out->rgb.data() + line * static_cast<size_t>(y);
+    std::memcpy(target, rgb != nullptr ? rgb : target - line, line);
+  });
 }
 
 void ScaleToAspect(const Image& image, Image* out) {

@@ -4,6 +4,7 @@
 #define ANSILOADER_HOST_RENDER_IMAGE_SCALE_H
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "host/render/image.h"
@@ -36,21 +37,37 @@ uint8_t HalfMix(uint8_t a, uint8_t b);
 class SharpScaler {
  public:
   SharpScaler(int in_width, int in_height, int out_width, int out_height);
-  int OutWidth() const { return static_cast<int>(columns_.size()); }
+  int OutWidth() const { return out_width_; }
   int OutHeight() const { return static_cast<int>(rows_.size()); }
   // Output row `y` of `image` (of the input size) as RGB into `out`.
   void Row(const Image& image, int y, uint8_t* out);
+  // Output rows first..last of `image` in order: `row(y, rgb)` for each,
+  // with `rgb` the row (valid until the next call), or null when the row
+  // is the one before it again (the caller copies what it made of that).
+  // Each source row is scaled across once a call, not once per output row.
+  void Rows(const Image& image, int first, int last,
+            const std::function<void(int y, const uint8_t* rgb)>& row);
 
  private:
   // Source row `y` at the output width: the row itself when the width
   // stays.
   const uint8_t* Columns(const Image& image, int y, std::vector<uint8_t>* buffer) const;
 
+  // Output columns in runs: `count` columns that copy source columns from
+  // `from` on one to one, or one column (count 1) that mixes `from` and
+  // `from + 1`.
+  struct ColumnRun {
+    int from;
+    int count;
+    bool half;
+  };
+
   int in_width_;
-  std::vector<SharpStep> columns_;
+  int out_width_;
+  std::vector<ColumnRun> column_runs_;
   std::vector<SharpStep> rows_;
   bool same_width_;
-  std::vector<uint8_t> upper_, lower_;
+  std::vector<uint8_t> upper_, lower_, mixed_;
 };
 
 // The whole frame scaled sharply to `width` x `height`, into *out.

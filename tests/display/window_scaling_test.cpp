@@ -26,12 +26,13 @@ TEST(WindowPicture, RowsAreTheSharplyScaledFrameAsXrgb) {
   struct Case {
     int width, height, first, last;
   };
-  for (const Case c : {Case{720, 540, 0, 539}, Case{1440, 1080, 100, 130}, Case{1000, 750, 3, 3}}) {
+  // A band may begin on a row that repeats the one above it (1440x800).
+  for (const Case c : {Case{720, 540, 0, 539}, Case{1440, 1080, 100, 130}, Case{1000, 750, 3, 3},
+                       Case{1440, 800, 1, 9}, Case{900, 1000, 0, 999}}) {
     const render::Image want = testing_support::ReferenceSharp(frame, c.width, c.height);
     render::SharpScaler scaler(720, 400, c.width, c.height);
-    std::vector<uint8_t> line;
     std::vector<uint32_t> out(static_cast<size_t>(c.width) * (c.last - c.first + 1));
-    PictureRows(scaler, frame, c.first, c.last, &line, out.data());
+    PictureRows(scaler, frame, c.first, c.last, out.data(), static_cast<size_t>(c.width));
     for (int y = c.first; y <= c.last; ++y)
       for (int x = 0; x < c.width; ++x) {
         const uint8_t* p = &want.rgb[(static_cast<size_t>(y) * c.width + x) * 3];
