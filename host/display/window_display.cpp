@@ -232,8 +232,8 @@ bool WindowDisplay::MakeTexture(int frame_width, int frame_height, int picture_w
   if (texture_ == nullptr) return false;
   // Drawn at its own size: nothing for SDL to filter.
   SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-  scaler_ = std::make_unique<render::SharpScaler>(frame_width, frame_height, picture_width,
-                                                  picture_height);
+  scaler_ = std::make_unique<render::SharpScaler>(
+      frame_width, frame_height, picture_width, picture_height, render::SharpScaler::Layout::kXrgb);
   texture_frame_width_ = frame_width;
   texture_frame_height_ = frame_height;
   return true;

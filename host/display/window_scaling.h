@@ -15,9 +15,9 @@
 
 namespace display {
 
-// Rows first..last of the picture `scaler` makes of `frame` into `out` as
-// 32-bit XRGB, scaler.OutWidth() pixels a row, each row `stride` pixels
-// after the one before.
+// Rows first..last of the picture `scaler` (made with Layout::kXrgb) makes
+// of `frame` into `out`, scaler.OutWidth() pixels a row, each row `stride`
+// pixels after the one before.
 void PictureRows(render::SharpScaler& scaler, const render::Image& frame, int first, int last,
                  uint32_t* out, size_t stride);
 

@@ -177,11 +177,13 @@ std::vector<SharpStep> SharpSteps(int in_size, int out_size) {
 
 uint8_t HalfMix(uint8_t a, uint8_t b) { return HalfMixes()[a * 256 + b]; }
 
-SharpScaler::SharpScaler(int in_width, int in_height, int out_width, int out_height)
+SharpScaler::SharpScaler(int in_width, int in_height, int out_width, int out_height, Layout layout)
     : in_width_(in_width),
       out_width_(std::max(out_width, 0)),
+      xrgb_(layout == Layout::kXrgb),
+      line_bytes_(static_cast<size_t>(out_width_) * (xrgb_ ? 4 : 3)),
       rows_(SharpSteps(in_height, out_height)),
-      same_width_(in_width == out_width) {
+      same_width_(in_width == out_width && !xrgb_) {
   for (const SharpStep& step : SharpSteps(in_width, out_width)) {
     ColumnRun* last = column_runs_.empty() ? nullptr : &column_runs_.back();
     if (!step.half && last != nullptr && !last->half && step.from == last->from + last->count)
@@ -189,42 +191,87 @@ SharpScaler::SharpScaler(int in_width, int in_height, int out_width, int out_hei
     else
       column_runs_.push_back({step.from, 1, step.half});
   }
-  const size_t line = static_cast<size_t>(out_width_) * 3;
-  upper_.resize(line);
-  lower_.resize(line);
-  mixed_.resize(line);
+  upper_.resize(line_bytes_);
+  lower_.resize(line_bytes_);
+  mixed_.resize(line_bytes_);
 }
+
+namespace {
+
+// `count` RGB pixels as 32-bit 0x00RRGGBB. Four bytes from each pixel on
+// (its R, G, B and the next one's R), turned round to 0xRRGGBBnn and
+// shifted; the last pixel's fourth byte may lie past the row, so that one
+// is put together byte by byte. A plain loop the compiler vectorizes.
+void ToXrgb(const uint8_t* rgb, int count, uint8_t* out) {
+  int x = 0;
+  for (; x + 1 < count; ++x) {
+    uint32_t bytes;
+    std::memcpy(&bytes, rgb + 3 * x, 4);
+    const uint32_t pixel = __builtin_bswap32(bytes) >> 8;
+    std::memcpy(out + 4 * x, &pixel, 4);
+  }
+  if (x < count) {
+    const uint32_t pixel = static_cast<uint32_t>(rgb[3 * x]) << 16 |
+                           static_cast<uint32_t>(rgb[3 * x + 1]) << 8 | rgb[3 * x + 2];
+    std::memcpy(out + 4 * x, &pixel, 4);
+  }
+}
+
+}  // namespace
 
 const uint8_t* SharpScaler::Columns(const Image& image, int y, std::vector<uint8_t>* buffer) const {
   const uint8_t* row = image.rgb.data() + static_cast<size_t>(in_width_) * 3 * y;
   if (same_width_) return row;
   const uint8_t* mixes = HalfMixes().data();
   uint8_t* out = buffer->data();
+  if (xrgb_) {
+    // The source row in XRGB first, then the runs as whole pixels.
+    source_xrgb_.resize(static_cast<size_t>(in_width_));
+    ToXrgb(row, in_width_, reinterpret_cast<uint8_t*>(source_xrgb_.data()));
+    const uint32_t* source = source_xrgb_.data();
+    for (const ColumnRun& run : column_runs_) {
+      const uint32_t* p = source + run.from;
+      if (!run.half) {
+        std::memcpy(out, p, 4 * static_cast<size_t>(run.count));
+        out += 4 * static_cast<size_t>(run.count);
+        continue;
+      }
+      uint32_t pixel = p[0];
+      // Neighbours of one colour (most of text art) mix to that colour.
+      if (p[0] != p[1]) {
+        pixel = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+          pixel |=
+              static_cast<uint32_t>(mixes[(p[0] >> shift & 0xFF) * 256 + (p[1] >> shift & 0xFF)])
+              << shift;
+      }
+      std::memcpy(out, &pixel, 4);
+      out += 4;
+    }
+    return buffer->data();
+  }
   for (const ColumnRun& run : column_runs_) {
     const uint8_t* p = row + 3 * static_cast<size_t>(run.from);
-    if (run.half) {
-      // Neighbours of one colour (most of text art) mix to that colour.
-      if (p[0] == p[3] && p[1] == p[4] && p[2] == p[5])
-        std::memcpy(out, p, 3);
-      else
-        for (int c = 0; c < 3; ++c) out[c] = mixes[p[c] * 256 + p[c + 3]];
-      out += 3;
-    } else {
+    if (!run.half) {
       std::memcpy(out, p, 3 * static_cast<size_t>(run.count));
       out += 3 * static_cast<size_t>(run.count);
+      continue;
     }
+    if (p[0] == p[3] && p[1] == p[4] && p[2] == p[5])
+      std::memcpy(out, p, 3);
+    else
+      for (int c = 0; c < 3; ++c) out[c] = mixes[p[c] * 256 + p[c + 3]];
+    out += 3;
   }
   return buffer->data();
 }
 
 void SharpScaler::Row(const Image& image, int y, uint8_t* out) {
-  const size_t line = static_cast<size_t>(out_width_) * 3;
-  Rows(image, y, y, [&](int, const uint8_t* rgb) { std::memcpy(out, rgb, line); });
+  Rows(image, y, y, [&](int, const uint8_t* rgb) { std::memcpy(out, rgb, line_bytes_); });
 }
 
 void SharpScaler::Rows(const Image& image, int first, int last,
                        const std::function<void(int y, const uint8_t* rgb)>& row) {
-  const size_t line = static_cast<size_t>(out_width_) * 3;
   // The two source rows last scaled across, in upper_ and lower_; the rows
   // asked for only grow, so the lower of the two is the one to replace.
   int held[2] = {-1, -1};
@@ -251,7 +298,8 @@ void SharpScaler::Rows(const Image& image, int first, int last,
       row(y, upper);
       continue;
     }
-    MixHalves(upper, columns(step.from + 1), line, mixed_.data());
+    // Byte by byte: in XRGB the unused byte mixes 0 with 0.
+    MixHalves(upper, columns(step.from + 1), line_bytes_, mixed_.data());
     row(y, mixed_.data());
   }
 }

@@ -3,6 +3,7 @@
 #ifndef ANSILOADER_HOST_RENDER_IMAGE_SCALE_H
 #define ANSILOADER_HOST_RENDER_IMAGE_SCALE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -36,10 +37,17 @@ uint8_t HalfMix(uint8_t a, uint8_t b);
 // window's picture.
 class SharpScaler {
  public:
-  SharpScaler(int in_width, int in_height, int out_width, int out_height);
+  // The bytes of an output pixel: R, G, B; or a 32-bit 0x00RRGGBB in the
+  // machine's order (a window texture's XRGB).
+  enum class Layout { kRgb, kXrgb };
+
+  SharpScaler(int in_width, int in_height, int out_width, int out_height,
+              Layout layout = Layout::kRgb);
   int OutWidth() const { return out_width_; }
+  // The bytes of an output row.
+  size_t LineBytes() const { return line_bytes_; }
   int OutHeight() const { return static_cast<int>(rows_.size()); }
-  // Output row `y` of `image` (of the input size) as RGB into `out`.
+  // Output row `y` of `image` (of the input size) into `out`.
   void Row(const Image& image, int y, uint8_t* out);
   // Output rows first..last of `image` in order: `row(y, rgb)` for each,
   // with `rgb` the row (valid until the next call), or null when the row
@@ -50,7 +58,7 @@ class SharpScaler {
 
  private:
   // Source row `y` at the output width: the row itself when the width
-  // stays.
+  // and layout stay.
   const uint8_t* Columns(const Image& image, int y, std::vector<uint8_t>* buffer) const;
 
   // Output columns in runs: `count` columns that copy source columns from
@@ -64,10 +72,13 @@ class SharpScaler {
 
   int in_width_;
   int out_width_;
+  bool xrgb_;
+  size_t line_bytes_;
   std::vector<ColumnRun> column_runs_;
   std::vector<SharpStep> rows_;
   bool same_width_;
   std::vector<uint8_t> upper_, lower_, mixed_;
+  mutable std::vector<uint32_t> source_xrgb_;  // a source row, in XRGB
 };
 
 // The whole frame scaled sharply to `width` x `height`, into *out.

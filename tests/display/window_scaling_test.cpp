@@ -30,15 +30,17 @@ TEST(WindowPicture, RowsAreTheSharplyScaledFrameAsXrgb) {
   for (const Case c : {Case{720, 540, 0, 539}, Case{1440, 1080, 100, 130}, Case{1000, 750, 3, 3},
                        Case{1440, 800, 1, 9}, Case{900, 1000, 0, 999}}) {
     const render::Image want = testing_support::ReferenceSharp(frame, c.width, c.height);
-    render::SharpScaler scaler(720, 400, c.width, c.height);
-    std::vector<uint32_t> out(static_cast<size_t>(c.width) * (c.last - c.first + 1));
-    PictureRows(scaler, frame, c.first, c.last, out.data(), static_cast<size_t>(c.width));
+    render::SharpScaler scaler(720, 400, c.width, c.height, render::SharpScaler::Layout::kXrgb);
+    // Rows apart by more than their width, as in a texture's memory.
+    const size_t stride = static_cast<size_t>(c.width) + 7;
+    std::vector<uint32_t> out(stride * (c.last - c.first + 1));
+    PictureRows(scaler, frame, c.first, c.last, out.data(), stride);
     for (int y = c.first; y <= c.last; ++y)
       for (int x = 0; x < c.width; ++x) {
         const uint8_t* p = &want.rgb[(static_cast<size_t>(y) * c.width + x) * 3];
         const uint32_t expected =
             static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
-        ASSERT_EQ(out[static_cast<size_t>(y - c.first) * c.width + x], expected)
+        ASSERT_EQ(out[static_cast<size_t>(y - c.first) * stride + x], expected)
             << c.width << "x" << c.height << " at " << x << "," << y;
       }
   }
