@@ -16,7 +16,6 @@
 #define ANSILOADER_MACHINE_EMULATED_EMULATED_PC_H
 
 #include <array>
-#include <csetjmp>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
@@ -252,7 +251,12 @@ class EmulatedPc {
   // held the machine still (the virtual clock stopped meanwhile).
   void RestartPacing() { pacer_.Start(clock_.NowNs()); }
   int RunRoutine(const std::function<void()>& routine, bool must_end);
-  // Stops the run here on a recorded fault or a break request.
+  // Leaves the run from any depth (End, CheckBreak): RunRoutine goes on
+  // after the routine, exit_code_ set, every frame between unwound.
+  [[noreturn]] void LeaveRun();
+  // Stops the run here on a recorded fault or a break request (not while
+  // the frames of a run that has ended unwind: a destructor on the way may
+  // still use the machine).
   void CheckBreak();
   void NotifyRetrace(uint64_t frame, uint64_t time_ns);
   void NotifyKeyRequest(bool waits);
@@ -278,9 +282,9 @@ class EmulatedPc {
   volatile std::sig_atomic_t break_requested_ = 0;
   bool fault_pending_ = false;
   bool running_ = false;
+  bool ending_ = false;
   int exit_code_ = 0;
   std::string host_fault_;
-  std::jmp_buf end_jump_{};
   static EmulatedPc* current_;
 };
 
