@@ -270,19 +270,19 @@ TEST(VgaRules, ScrollRegistersTakeEffectAsAFrameBegins) {
     shown.push_back({PixelAt(image, 0, 0), PixelAt(image, 0, 12)});
   };
   pc.AddObserver(&frames);
-  const auto scroll_to = [&](uint8_t row, uint8_t line) {
-    pc.PortOut(PortCrtcIndex, emu::VgaCrtc::kStartAddressLow);
-    pc.PortOut(PortCrtcData, static_cast<uint8_t>(row * 80));
-    pc.PortOut(PortCrtcIndex, emu::VgaCrtc::kPresetRowScan);
-    pc.PortOut(PortCrtcData, line);
+  const auto scroll_to = [](uint8_t row, uint8_t line) {
+    PortOut(PortCrtcIndex, emu::VgaCrtc::kStartAddressLow);
+    PortOut(PortCrtcData, static_cast<uint8_t>(row * 80));
+    PortOut(PortCrtcIndex, emu::VgaCrtc::kPresetRowScan);
+    PortOut(PortCrtcData, line);
   };
-  pc.Run([&] {
-    while (!(pc.PortIn(PortInputStatus1) & 0x08)) {
+  pc.Run([&scroll_to] {
+    while (!(PortIn(PortInputStatus1) & 0x08)) {
     }
-    scroll_to(3, 10);             // in retrace 0
-    pc.WaitMicroseconds(18'000);  // past retrace 1, into frame 2
-    scroll_to(1, 0);              // while frame 2 is on screen
-    pc.WaitMicroseconds(30'000);  // past retraces 2 and 3
+    scroll_to(3, 10);              // in retrace 0
+    BiosWaitMicroseconds(18'000);  // past retrace 1, into frame 2
+    scroll_to(1, 0);               // while frame 2 is on screen
+    BiosWaitMicroseconds(30'000);  // past retraces 2 and 3
   });
   ASSERT_EQ(shown.size(), 4u);
   EXPECT_EQ(shown[0].top_left, Colour(pc, 1)) << "frame 0, before the writes";
