@@ -165,7 +165,6 @@ class EmulatedPc {
   void TeletypeOutput(uint8_t ch);                       // INT 10h 0Eh
   void SetPaletteRegister(uint8_t reg, uint8_t value);   // 1000h
   void SetAllPaletteRegisters(const uint8_t table[17]);  // 1002h
-  void SetBlinking(bool blinking);                       // 1003h
   // AX=1100h, or 1110h with `recalculate` (the character height follows).
   void LoadUserFont(const uint8_t* table, uint16_t count, uint16_t first, uint8_t block,
                     uint8_t bytes_per_glyph, bool recalculate = false);
@@ -251,6 +250,7 @@ class EmulatedPc {
   void TextFill(uint8_t memory, uint16_t offset, uint8_t value, uint16_t count);
   void SetCursorShape(uint8_t start, uint8_t end);                 // INT 10h 01h
   void SetCursorPosition(uint8_t page, uint8_t row, uint8_t col);  // 02h
+  void SetBlinking(bool blinking);                                 // 1003h
   void LoadRomFont8x16(uint8_t block);                             // 1104h
   void WaitMicroseconds(uint32_t us);                              // INT 15h 86h
   uint16_t ReadKey();                                              // INT 16h 00h

@@ -74,7 +74,7 @@ TEST(VgaRules, DacComponentsExpandToEightBits) {
 TEST(VgaRules, AttributeColoursGoThroughThePaletteRegisters) {
   // Mode 3 maps colour 6 to DAC entry 20 and colour 8 to entry 56.
   Screen screen;
-  screen.pc.SetBlinking(false);  // so that background colour 8 exists
+  screen.pc.Run([] { BiosSetBlinking(false); });  // so that background colour 8 exists
   screen.Put(0, 0, kFullBlock, 0x86);
   screen.pc.SetDacEntry(6, {63, 0, 0});
   screen.pc.SetDacEntry(20, {0, 63, 0});
@@ -98,7 +98,7 @@ TEST(VgaRules, BlinkAttributeHidesTheForegroundEverySixteenFrames) {
   };
   for (const Case& c : cases) {
     Screen screen;
-    screen.pc.SetBlinking(c.blink_enabled);
+    screen.pc.Run([&c] { BiosSetBlinking(c.blink_enabled); });
     screen.Put(0, 0, kFullBlock, 0x9E);
     screen.Put(0, 1, ' ', 0x9E);
     const render::Image& image = screen.Render(c.frame);
@@ -403,7 +403,11 @@ TEST(VgaRules, RandomStatesMatchTheReference) {
         for (int i = 0; i < 50; ++i)
           pc.SetColourTextByte(random() % 32768, static_cast<uint8_t>(random()));
         break;
-      default: pc.SetBlinking(!pc.vga().attribute.BlinkEnabled()); break;
+      default: {
+        const bool blinking = !pc.vga().attribute.BlinkEnabled();
+        pc.Run([blinking] { BiosSetBlinking(blinking); });
+        break;
+      }
     }
     frame += random() % 20;
     const render::Image& image = renderer.Render(pc, frame);
