@@ -158,7 +158,9 @@ render::Image DrawThumbnail(const show_art::PreparedArt& art, int size) {
         std::memcpy(&screen[static_cast<size_t>(r) * kScreenColumns * 2],
                     &art.cells[(static_cast<size_t>(top + r) * block.Columns + left) * 2],
                     static_cast<size_t>(screen_columns) * 2);
-      pc.TextWrite(ColourTextMemory, 0, screen.data(), static_cast<uint16_t>(screen.size()));
+      pc.Run([&screen] {
+        TextCopyIn(ColourTextMemory, 0, screen.data(), static_cast<uint16_t>(screen.size()));
+      });
       // Frame 0: blinking characters show.
       const render::Image& shown = renderer.Render(pc, 0);
       for (int y = 0; y < band_rows * kCellHeight; ++y)

@@ -2,7 +2,6 @@
 // handle 1, shown by the BIOS teletype on the console), the heap the page
 // buffers come from, and the program end (INT 21h AH=4Ch), which leaves the
 // run at once.
-#include <csetjmp>
 #include <cstdlib>
 
 #include "machine/emulated/emulated_pc.h"
@@ -37,9 +36,11 @@ void EmulatedPc::HeapRelease(void* block, uint16_t size) {
 }
 
 void EmulatedPc::End(uint8_t exit_code) {
+  // Outside a run, or from a destructor while an ended run unwinds, there
+  // is nothing to leave.
+  if (!running_ || ending_) std::abort();
   exit_code_ = exit_code;
-  if (!running_) std::abort();
-  std::longjmp(end_jump_, 1);
+  LeaveRun();
 }
 
 }  // namespace emu

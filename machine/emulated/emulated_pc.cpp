@@ -15,6 +15,36 @@ namespace {
 
 constexpr char kOutOfMemory[] = "out of memory";
 
+#ifdef __EMSCRIPTEN__
+// The page's module is built without C++ exception catching (it would make
+// the module a fifth larger): a run is left by a JavaScript exception of
+// its own instead, which the engine carries through the WebAssembly frames
+// up to the JavaScript frame around the routine (run_guard.js).
+extern "C" int al_machine_run_guarded(void (*routine)(void*), void* context);
+extern "C" [[noreturn]] void al_machine_leave_run();
+
+void CallRoutine(void* routine) { (*static_cast<const std::function<void()>*>(routine))(); }
+#else
+// Thrown by LeaveRun and caught by RunRoutine alone: the C++ runtime
+// unwinds every frame between, the routine's, the logic's and the
+// machine's own, and destroys what they hold.
+struct RunEnded {};
+#endif
+
+// Calls the routine; false when the run was left in it.
+bool ReturnsFrom(const std::function<void()>& routine) {
+#ifdef __EMSCRIPTEN__
+  return al_machine_run_guarded(CallRoutine, const_cast<std::function<void()>*>(&routine)) == 0;
+#else
+  try {
+    routine();
+    return true;
+  } catch (const RunEnded&) {
+    return false;
+  }
+#endif
+}
+
 }  // namespace
 
 EmulatedPc::EmulatedPc() {
@@ -45,10 +75,10 @@ int EmulatedPc::Run(const std::function<void()>& routine) { return RunRoutine(ro
 int EmulatedPc::RunRoutine(const std::function<void()>& routine, bool must_end) {
   current_ = this;
   running_ = true;
+  ending_ = false;
   pacer_.Start(clock_.NowNs());
-  if (setjmp(end_jump_) == 0) {
-    DeliverDueKeys();
-    routine();
+  DeliverDueKeys();
+  if (ReturnsFrom(routine)) {
     exit_code_ = -1;
     if (must_end) {
       // A program always ends through ProgramEnd; returning is a fault.
@@ -56,6 +86,7 @@ int EmulatedPc::RunRoutine(const std::function<void()>& routine, bool must_end) 
       exit_code_ = kExitHostFault;
     }
   }
+  ending_ = false;
   running_ = false;
   // The screen the program leaves, as the next frame shows it.
   vga_.LatchFrameStart();
@@ -78,12 +109,22 @@ void EmulatedPc::Fail(std::string message) {
 }
 
 void EmulatedPc::CheckBreak() {
+  if (ending_) return;
   if (fault_pending_ && running_) {
     fault_pending_ = false;
     exit_code_ = kExitHostFault;
-    std::longjmp(end_jump_, 1);
+    LeaveRun();
   }
   if (break_requested_) End(255);
+}
+
+void EmulatedPc::LeaveRun() {
+  ending_ = true;
+#ifdef __EMSCRIPTEN__
+  al_machine_leave_run();
+#else
+  throw RunEnded{};
+#endif
 }
 
 void EmulatedPc::NotifyRetrace(uint64_t frame, uint64_t time_ns) {

@@ -16,7 +16,6 @@
 #define ANSILOADER_MACHINE_EMULATED_EMULATED_PC_H
 
 #include <array>
-#include <csetjmp>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
@@ -115,7 +114,7 @@ class EmulatedPc {
   EmulatedPc(const EmulatedPc&) = delete;
   EmulatedPc& operator=(const EmulatedPc&) = delete;
 
-  // --- Configuration (before Run) ---
+  // --- Setting up (before a run) ---
   void SetVideoModeByte(uint8_t mode) { bios_.SetVideoMode(mode); }
   // Standard output goes to this host descriptor; its kind is found by fstat
   // (a character device counts as a DOS device, anything else as a file).
@@ -129,6 +128,8 @@ class EmulatedPc {
   // When a key wait finds the buffer empty, a key arrives this long after
   // the wait began (recordings without --key-at).
   void SetKeyDelayAfterWait(uint64_t ns) { keyboard_.SetKeyAfterWait(ns, kDefaultKey); }
+  // A keystroke typed ahead into the BIOS buffer; false when it is full.
+  bool PushKey(uint16_t code) { return bios_.PushKey(code); }
   // The cells of the art an art show presents (machine.h's ArtRead), as
   // the real PC holds them in memory beyond the program; they must live
   // until the run ends.
@@ -138,49 +139,11 @@ class EmulatedPc {
   }
   // Every operation is appended to this log while it is set.
   void SetEventLog(std::vector<MachineEvent>* log) { event_log_ = log; }
-  void Log(MachineEvent event) {
-    if (event_log_ == nullptr) return;
-    event.time_ns = clock_.NowNs();
-    event_log_->push_back(event);
-  }
 
-  // --- Running ---
-  // Runs a program (the loader's LoaderMain, or the art show) to its end and
-  // returns its exit code (or kExitHostFault with HostFault() set when the
-  // emulation cannot go on, or when the program returned instead of ending).
-  int RunProgram(const std::function<void()>& program);
-  // Runs one routine on this machine (tests, benchmarks): a function of the
-  // loader or any callable that calls machine operations. Returns -1 when
-  // it returned, else the exit code it ended with.
-  int Run(const std::function<void()>& routine);
-  // Async-signal-safe: a break request, honoured at the next operation.
-  void RequestBreak() { break_requested_ = 1; }
-  bool BreakRequested() const { return break_requested_ != 0; }
-  // The flag RequestBreak sets, for a wait that must end on a break.
-  const volatile std::sig_atomic_t* BreakFlag() const { return &break_requested_; }
-  const std::string& HostFault() const { return host_fault_; }
-
-  // --- The devices, to read ---
-  const Vga& vga() const { return vga_; }
-  // The monochrome window B000:0000 has memory of its own (the VGA in mode 3
-  // does not answer there).
-  const std::array<uint8_t, kTextMemorySize>& mono_text() const { return mono_text_; }
-  const BiosDataArea& bios() const { return bios_; }
-  // Standard output, and what of it the host could not write.
-  const DosOutput& dos_output() const { return output_; }
-
-  // The colour text window B800:0000 as the CPU sees it.
-  uint8_t ColourTextByte(size_t offset) const {
-    return vga_.CpuRead(Vga::kColourTextWindow + static_cast<uint32_t>(offset % kTextMemorySize));
-  }
-  void SetColourTextByte(size_t offset, uint8_t value) {
-    vga_.CpuWrite(Vga::kColourTextWindow + static_cast<uint32_t>(offset % kTextMemorySize), value);
-  }
-  std::array<uint8_t, kTextMemorySize> ColourText() const;
-  void SetColourText(const std::array<uint8_t, kTextMemorySize>& bytes);
-
-  // --- Setting up (before a run): registers as the mode set or a program
-  // run before left them. They take no virtual time and are not logged.
+  // The state the mode set or a program run before left: registers and
+  // memory as the CPU writes them, and the BIOS video services that
+  // machine.h does not offer (or, for the font, not in this form). They
+  // take no virtual time and are not logged.
   void SetCrtcRegister(uint8_t reg, uint8_t value) {
     vga_.crtc.Set(reg, value);
     vga_.LatchFrameStart();
@@ -191,59 +154,115 @@ class EmulatedPc {
   }
   void SetDacEntry(int entry, const DacEntry& colour) { vga_.dac.SetEntry(entry, colour); }
   void SetBiosWord(uint16_t offset, uint16_t value) { bios_.SetWord(offset, value); }
-
-  // --- Clock ---
-  uint64_t NowNs() const { return clock_.NowNs(); }
-  uint64_t RetracesStarted() const { return clock_.RetracesStarted(); }
-  void Advance(uint64_t ns);
-
-  // --- Keyboard ---
-  // A keystroke into the BIOS buffer; false when the buffer is full.
-  bool PushKey(uint16_t code) { return bios_.PushKey(code); }
-  int KeysWaiting() const { return bios_.KeyCount(); }
-
-  // --- Machine operations (what machine.h forwards to, and the BIOS
-  // services a test calls as a program would) ---
-  uint8_t PortIn(uint16_t port);
-  void PortOut(uint16_t port, uint8_t value);
-  // Text memory access through the window `memory` names; bytes past the
-  // window read 0xFF and are not written.
-  void TextRead(uint8_t memory, uint16_t offset, uint8_t* target, uint16_t count) const;
-  void TextWrite(uint8_t memory, uint16_t offset, const uint8_t* source, uint16_t count);
-  void TextFill(uint8_t memory, uint16_t offset, uint8_t value, uint16_t count);
-  // A CPU write anywhere in the VGA's memory window A0000-BFFFF, through
-  // the planes the sequencer and graphics controller select.
+  // The colour text window B800:0000.
+  void SetColourTextByte(size_t offset, uint8_t value) {
+    vga_.CpuWrite(Vga::kColourTextWindow + static_cast<uint32_t>(offset % kTextMemorySize), value);
+  }
+  void SetColourText(const std::array<uint8_t, kTextMemorySize>& bytes);
+  // Anywhere in the VGA's memory window A0000-BFFFF, through the planes the
+  // sequencer and graphics controller select.
   void VideoMemoryWrite(uint32_t address, uint8_t value) { vga_.CpuWrite(address, value); }
-  void SetCursorShape(uint8_t start, uint8_t end);                 // INT 10h 01h
-  void SetCursorPosition(uint8_t page, uint8_t row, uint8_t col);  // 02h
-  // INT 10h 03h: start/end lines and row/column of page 0.
-  void GetCursor(uint8_t* start, uint8_t* end, uint8_t* row, uint8_t* col) const;
-  void TeletypeOutput(uint8_t ch);                       // 0Eh
+  void TeletypeOutput(uint8_t ch);                       // INT 10h 0Eh
   void SetPaletteRegister(uint8_t reg, uint8_t value);   // 1000h
   void SetAllPaletteRegisters(const uint8_t table[17]);  // 1002h
-  void SetBlinking(bool blinking);                       // 1003h
-  void GetAllPaletteRegisters(uint8_t table[17]) const;  // 1009h
   // AX=1100h, or 1110h with `recalculate` (the character height follows).
   void LoadUserFont(const uint8_t* table, uint16_t count, uint16_t first, uint8_t block,
                     uint8_t bytes_per_glyph, bool recalculate = false);
-  void LoadRomFont8x16(uint8_t block);  // 1104h
-  void WaitMicroseconds(uint32_t us);   // INT 15h 86h
-  uint16_t ReadKey();                   // INT 16h 00h
-  bool CheckKey(uint16_t* key);         // INT 16h 01h
+
+  // --- Running ---
+  // Runs a program (the loader's LoaderMain, or the art show) to its end and
+  // returns its exit code (or kExitHostFault with HostFault() set when the
+  // emulation cannot go on, or when the program returned instead of ending).
+  int RunProgram(const std::function<void()>& program);
+  // Runs one routine on this machine (tests, benchmarks): a function of the
+  // loader or any callable that calls machine.h's operations. Returns -1
+  // when it returned, else the exit code it ended with.
+  int Run(const std::function<void()>& routine);
+  // Async-signal-safe: a break request, honoured at the next operation.
+  void RequestBreak() { break_requested_ = 1; }
+  bool BreakRequested() const { return break_requested_ != 0; }
+  // The flag RequestBreak sets, for a wait that must end on a break.
+  const volatile std::sig_atomic_t* BreakFlag() const { return &break_requested_; }
+  const std::string& HostFault() const { return host_fault_; }
+
+  // --- Reading the devices ---
+  const Vga& vga() const { return vga_; }
+  // The monochrome window B000:0000 has memory of its own (the VGA in mode 3
+  // does not answer there).
+  const std::array<uint8_t, kTextMemorySize>& mono_text() const { return mono_text_; }
+  const BiosDataArea& bios() const { return bios_; }
+  // Standard output, and what of it the host could not write.
+  const DosOutput& dos_output() const { return output_; }
+  // The colour text window B800:0000 as the CPU sees it.
+  uint8_t ColourTextByte(size_t offset) const {
+    return vga_.CpuRead(Vga::kColourTextWindow + static_cast<uint32_t>(offset % kTextMemorySize));
+  }
+  std::array<uint8_t, kTextMemorySize> ColourText() const;
+  // Text memory through the window `memory` names; bytes past the window
+  // read 0xFF.
+  void TextRead(uint8_t memory, uint16_t offset, uint8_t* target, uint16_t count) const;
+  // INT 10h 03h: start/end lines and row/column of page 0.
+  void GetCursor(uint8_t* start, uint8_t* end, uint8_t* row, uint8_t* col) const;
+  void GetAllPaletteRegisters(uint8_t table[17]) const;  // INT 10h 1009h
+  uint64_t NowNs() const { return clock_.NowNs(); }
+  uint64_t RetracesStarted() const { return clock_.RetracesStarted(); }
+  int KeysWaiting() const { return bios_.KeyCount(); }
+  size_t HeapInUse() const { return heap_.InUse(); }
+  size_t HeapBlocks() const { return heap_.Blocks(); }
+
+ private:
+  friend class FrontPanel;
+  // The program's way in: machine.h's operations (machine_emulated.cpp)
+  // act on the current machine through the operations below.
+  friend void ::TextCopyIn(TextMemory, uint16_t, const void*, uint16_t);
+  friend void ::TextCopyOut(TextMemory, uint16_t, void*, uint16_t);
+  friend void ::TextFill(TextMemory, uint16_t, uint8_t, uint16_t);
+  friend void ::TextStoreWord(TextMemory, uint16_t, uint16_t);
+  friend uint8_t(::BiosDataByte)(uint16_t);
+  friend uint8_t(::PortIn)(uint16_t);
+  friend void ::PortOut(uint16_t, uint8_t);
+  friend void ::BiosSetCursorShape(uint8_t, uint8_t);
+  friend void ::BiosSetCursorPosition(uint8_t, uint8_t, uint8_t);
+  friend void ::BiosSetBlinking(bool);
+  friend void ::BiosLoadUserFont(const uint8_t*, uint16_t, uint16_t, uint8_t, uint8_t);
+  friend void ::BiosLoadRomFont8x16(uint8_t);
+  friend void ::BiosWaitMicroseconds(uint32_t);
+  friend uint16_t(::BiosReadKey)();
+  friend bool ::BiosCheckKey(uint16_t*);
+  friend void ::ArtRead(uint32_t, void*, uint16_t);
+  friend bool ::DosOutputIsDevice();
+  friend uint16_t(::DosOutputWrite)(const void*, uint16_t);
+  friend void* ::HeapGet(uint16_t);
+  friend void ::HeapRelease(void*, uint16_t);
+  friend void ::ProgramEnd(uint8_t);
+
+  // The machine the operations act on: the one running, or run last.
+  static EmulatedPc& Current() { return *current_; }
+  void Log(MachineEvent event) {
+    if (event_log_ == nullptr) return;
+    event.time_ns = clock_.NowNs();
+    event_log_->push_back(event);
+  }
+  uint8_t PortIn(uint16_t port);
+  void PortOut(uint16_t port, uint8_t value);
+  // Bytes past the window are not written.
+  void TextWrite(uint8_t memory, uint16_t offset, const uint8_t* source, uint16_t count);
+  void TextFill(uint8_t memory, uint16_t offset, uint8_t value, uint16_t count);
+  void SetCursorShape(uint8_t start, uint8_t end);                 // INT 10h 01h
+  void SetCursorPosition(uint8_t page, uint8_t row, uint8_t col);  // 02h
+  void SetBlinking(bool blinking);                                 // 1003h
+  void LoadRomFont8x16(uint8_t block);                             // 1104h
+  void WaitMicroseconds(uint32_t us);                              // INT 15h 86h
+  uint16_t ReadKey();                                              // INT 16h 00h
+  bool CheckKey(uint16_t* key);                                    // INT 16h 01h
   void ArtRead(uint32_t offset, uint8_t* target, uint16_t count) const;
   OutputKind OutputIsA() const { return output_.Kind(); }
   uint16_t OutputWrite(const void* data, uint16_t count);
   void* HeapGet(uint16_t size);
   void HeapRelease(void* block, uint16_t size);
-  size_t HeapInUse() const { return heap_.InUse(); }
-  size_t HeapBlocks() const { return heap_.Blocks(); }
   [[noreturn]] void End(uint8_t exit_code);
-
-  // The machine the free functions of machine.h act on.
-  static EmulatedPc* Current() { return current_; }
-
- private:
-  friend class FrontPanel;
+  // The virtual clock moves on by `ns`, the retraces on the way announced.
+  void Advance(uint64_t ns);
 
   // Records a host fault; the run stops at the machine's next operation
   // (observers report one through the front panel and return).
@@ -252,7 +271,12 @@ class EmulatedPc {
   // held the machine still (the virtual clock stopped meanwhile).
   void RestartPacing() { pacer_.Start(clock_.NowNs()); }
   int RunRoutine(const std::function<void()>& routine, bool must_end);
-  // Stops the run here on a recorded fault or a break request.
+  // Leaves the run from any depth (End, CheckBreak): RunRoutine goes on
+  // after the routine, exit_code_ set, every frame between unwound.
+  [[noreturn]] void LeaveRun();
+  // Stops the run here on a recorded fault or a break request (not while
+  // the frames of a run that has ended unwind: a destructor on the way may
+  // still use the machine).
   void CheckBreak();
   void NotifyRetrace(uint64_t frame, uint64_t time_ns);
   void NotifyKeyRequest(bool waits);
@@ -278,9 +302,9 @@ class EmulatedPc {
   volatile std::sig_atomic_t break_requested_ = 0;
   bool fault_pending_ = false;
   bool running_ = false;
+  bool ending_ = false;
   int exit_code_ = 0;
   std::string host_fault_;
-  std::jmp_buf end_jump_{};
   static EmulatedPc* current_;
 };
 

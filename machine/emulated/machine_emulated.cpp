@@ -6,83 +6,85 @@
 extern "C" const char __executable_start;  // the linker's image base
 #endif
 
-namespace {
-
-emu::EmulatedPc& Pc() { return *emu::EmulatedPc::Current(); }
-
-}  // namespace
+using emu::EmulatedPc;
 
 void TextCopyIn(TextMemory memory, uint16_t offset, const void* source, uint16_t count) {
-  Pc().Log(
+  EmulatedPc::Current().Log(
       {.kind = emu::MachineEvent::kTextCopyIn, .window = memory, .offset = offset, .count = count});
-  Pc().TextWrite(memory, offset, static_cast<const uint8_t*>(source), count);
+  EmulatedPc::Current().TextWrite(memory, offset, static_cast<const uint8_t*>(source), count);
 }
 
 void TextCopyOut(TextMemory memory, uint16_t offset, void* target, uint16_t count) {
-  Pc().Log({.kind = emu::MachineEvent::kTextCopyOut,
-            .window = memory,
-            .offset = offset,
-            .count = count});
-  Pc().TextRead(memory, offset, static_cast<uint8_t*>(target), count);
+  EmulatedPc::Current().Log({.kind = emu::MachineEvent::kTextCopyOut,
+                             .window = memory,
+                             .offset = offset,
+                             .count = count});
+  EmulatedPc::Current().TextRead(memory, offset, static_cast<uint8_t*>(target), count);
 }
 
 void TextFill(TextMemory memory, uint16_t offset, uint8_t value, uint16_t count) {
-  Pc().Log({.kind = emu::MachineEvent::kTextFill,
-            .window = memory,
-            .offset = offset,
-            .count = count,
-            .value = value});
-  Pc().TextFill(memory, offset, value, count);
+  EmulatedPc::Current().Log({.kind = emu::MachineEvent::kTextFill,
+                             .window = memory,
+                             .offset = offset,
+                             .count = count,
+                             .value = value});
+  EmulatedPc::Current().TextFill(memory, offset, value, count);
 }
 
 void TextStoreWord(TextMemory memory, uint16_t offset, uint16_t value) {
-  Pc().Log(
+  EmulatedPc::Current().Log(
       {.kind = emu::MachineEvent::kTextStore, .window = memory, .offset = offset, .value = value});
   // A word at the window's last byte wraps to its first.
-  const size_t size = emu::EmulatedPc::kTextMemorySize;
+  const size_t size = EmulatedPc::kTextMemorySize;
   const uint8_t low = static_cast<uint8_t>(value), high = static_cast<uint8_t>(value >> 8);
-  Pc().TextWrite(memory, static_cast<uint16_t>(offset % size), &low, 1);
-  Pc().TextWrite(memory, static_cast<uint16_t>((offset + 1u) % size), &high, 1);
+  EmulatedPc::Current().TextWrite(memory, static_cast<uint16_t>(offset % size), &low, 1);
+  EmulatedPc::Current().TextWrite(memory, static_cast<uint16_t>((offset + 1u) % size), &high, 1);
 }
 
-uint8_t BiosDataByte(uint16_t offset) { return Pc().bios().Byte(offset); }
+uint8_t BiosDataByte(uint16_t offset) { return EmulatedPc::Current().bios().Byte(offset); }
 
-uint8_t PortIn(uint16_t port) { return Pc().PortIn(port); }
+uint8_t PortIn(uint16_t port) { return EmulatedPc::Current().PortIn(port); }
 
-void PortOut(uint16_t port, uint8_t value) { Pc().PortOut(port, value); }
+void PortOut(uint16_t port, uint8_t value) { EmulatedPc::Current().PortOut(port, value); }
 
-void BiosSetCursorShape(uint8_t start, uint8_t end) { Pc().SetCursorShape(start, end); }
+void BiosSetCursorShape(uint8_t start, uint8_t end) {
+  EmulatedPc::Current().SetCursorShape(start, end);
+}
 
 void BiosSetCursorPosition(uint8_t page, uint8_t row, uint8_t column) {
-  Pc().SetCursorPosition(page, row, column);
+  EmulatedPc::Current().SetCursorPosition(page, row, column);
 }
 
-void BiosSetBlinking(bool blinking) { Pc().SetBlinking(blinking); }
+void BiosSetBlinking(bool blinking) { EmulatedPc::Current().SetBlinking(blinking); }
 
 void BiosLoadUserFont(const uint8_t* table, uint16_t count, uint16_t first, uint8_t block,
                       uint8_t bytesPerGlyph) {
-  Pc().LoadUserFont(table, count, first, block, bytesPerGlyph);
+  EmulatedPc::Current().LoadUserFont(table, count, first, block, bytesPerGlyph);
 }
 
-void BiosLoadRomFont8x16(uint8_t block) { Pc().LoadRomFont8x16(block); }
+void BiosLoadRomFont8x16(uint8_t block) { EmulatedPc::Current().LoadRomFont8x16(block); }
 
-void BiosWaitMicroseconds(uint32_t microseconds) { Pc().WaitMicroseconds(microseconds); }
+void BiosWaitMicroseconds(uint32_t microseconds) {
+  EmulatedPc::Current().WaitMicroseconds(microseconds);
+}
 
-uint16_t BiosReadKey() { return Pc().ReadKey(); }
+uint16_t BiosReadKey() { return EmulatedPc::Current().ReadKey(); }
 
-bool BiosCheckKey(uint16_t* key) { return Pc().CheckKey(key); }
+bool BiosCheckKey(uint16_t* key) { return EmulatedPc::Current().CheckKey(key); }
 
 void ArtRead(uint32_t offset, void* target, uint16_t count) {
-  Pc().ArtRead(offset, static_cast<uint8_t*>(target), count);
+  EmulatedPc::Current().ArtRead(offset, static_cast<uint8_t*>(target), count);
 }
 
-bool DosOutputIsDevice() { return Pc().OutputIsA() == emu::OutputKind::kDevice; }
+bool DosOutputIsDevice() { return EmulatedPc::Current().OutputIsA() == emu::OutputKind::kDevice; }
 
-uint16_t DosOutputWrite(const void* data, uint16_t count) { return Pc().OutputWrite(data, count); }
+uint16_t DosOutputWrite(const void* data, uint16_t count) {
+  return EmulatedPc::Current().OutputWrite(data, count);
+}
 
-void* HeapGet(uint16_t size) { return Pc().HeapGet(size); }
+void* HeapGet(uint16_t size) { return EmulatedPc::Current().HeapGet(size); }
 
-void HeapRelease(void* block, uint16_t size) { Pc().HeapRelease(block, size); }
+void HeapRelease(void* block, uint16_t size) { EmulatedPc::Current().HeapRelease(block, size); }
 
 void FaultPlace(const void* returnAddress, uint16_t* segment, uint16_t* offset) {
   // No segments here: the high and low 16 bits of the offset from the
@@ -97,4 +99,4 @@ void FaultPlace(const void* returnAddress, uint16_t* segment, uint16_t* offset) 
   *offset = static_cast<uint16_t>(place);
 }
 
-void ProgramEnd(uint8_t exitCode) { Pc().End(exitCode); }
+void ProgramEnd(uint8_t exitCode) { EmulatedPc::Current().End(exitCode); }

@@ -216,7 +216,7 @@ TEST_F(Teletype, CarriageReturnLineFeedAndWrap) {
   EXPECT_EQ(Char(0, 1), 'B');
   EXPECT_EQ(row, 1);
   EXPECT_EQ(col, 1) << "LF keeps the column";
-  pc.SetCursorPosition(0, 3, 79);
+  pc.Run([] { BiosSetCursorPosition(0, 3, 79); });
   pc.TeletypeOutput('Z');
   Cursor(&row, &col);
   EXPECT_EQ(Char(3, 79), 'Z');
@@ -228,7 +228,7 @@ TEST_F(Teletype, LineFeedOnTheLastRowScrollsWithTheAttributeUnderTheCursor) {
   pc.SetColourTextByte(0, 'T');
   pc.SetColourTextByte(160, 'U');
   pc.SetColourTextByte((24 * 80 + 5) * 2 + 1, 0x1E);
-  pc.SetCursorPosition(0, 24, 5);
+  pc.Run([] { BiosSetCursorPosition(0, 24, 5); });
   pc.TeletypeOutput('\n');
   int row, col;
   Cursor(&row, &col);

@@ -281,7 +281,7 @@ TEST(LoaderStages, TheShowWaitsForTheKeyWithThePictureUp) {
 
 TEST(LoaderStages, ShowPictureWithoutClearKeepsTheRestAndTheCursor) {
   EmulatedPc pc;
-  pc.SetCursorPosition(0, 7, 9);
+  pc.Run([] { BiosSetCursorPosition(0, 7, 9); });
   const auto before = pc.ColourText();
   pc.Run([] { ShowPicture(Picture, 2, 24, false); });
   for (int i = 0; i < 4000; ++i) {

@@ -45,7 +45,7 @@ Rgb PixelAt(const render::Image& image, int x, int y) {
 TEST(CellAgreement, TerminalAndRendererShowEachCellAsTheVgaRulesSay) {
   for (const CellCase& c : kCases) {
     emu::EmulatedPc pc;
-    pc.SetBlinking(c.blink_enabled);
+    pc.Run([&c] { BiosSetBlinking(c.blink_enabled); });
     // A full block at (3, 10) and a space beside it, both with the attribute.
     const size_t at = (3 * 80 + 10) * 2;
     pc.SetColourTextByte(at, kFullBlock);

@@ -20,14 +20,20 @@
 #include "machine/machine.h"
 #include "tests/dos/dosbox_session.h"
 
-// The BIOS palette services the shared steps call, on the emulated PC
-// they run on.
+namespace {
+
+// The emulated PC the shared steps run on.
+emu::EmulatedPc* g_running = nullptr;
+
+}  // namespace
+
+// The BIOS palette services the shared steps call (machine.h has none).
 void PaletteSourceSetRegister(uint8_t index, uint8_t value) {
-  emu::EmulatedPc::Current()->SetPaletteRegister(index, value);
+  g_running->SetPaletteRegister(index, value);
 }
 
 void PaletteSourceSetAllRegisters(const uint8_t* table) {
-  emu::EmulatedPc::Current()->SetAllPaletteRegisters(table);
+  g_running->SetAllPaletteRegisters(table);
 }
 
 namespace {
@@ -39,7 +45,9 @@ using Results = std::array<uint8_t, PaletteSourceSteps>;
 Results RunOnTheEmulatedPc() {
   emu::EmulatedPc pc;
   Results r{};
+  g_running = &pc;
   pc.Run([&] { RunPaletteSourceSteps(r.data()); });
+  g_running = nullptr;
   return r;
 }
 

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "machine/emulated/vga_timing.h"
+#include "machine/machine.h"
 
 namespace render_test {
 
@@ -33,7 +34,7 @@ void LoadSnapshot(const VgaSnapshot& s, emu::EmulatedPc* pc) {
   for (int i = 0; i < 16; ++i) palette[i] = s.attribute_palette[i];
   palette[16] = s.overscan;
   pc->SetAllPaletteRegisters(palette);  // AX=1002h
-  pc->SetBlinking(s.blink_enabled);
+  pc->Run([&s] { BiosSetBlinking(s.blink_enabled); });
   pc->SetAttributeRegister(emu::VgaAttributeController::kHorizontalPelPanning, s.pel_panning);
 }
 

@@ -74,7 +74,7 @@ TEST(VgaRules, DacComponentsExpandToEightBits) {
 TEST(VgaRules, AttributeColoursGoThroughThePaletteRegisters) {
   // Mode 3 maps colour 6 to DAC entry 20 and colour 8 to entry 56.
   Screen screen;
-  screen.pc.SetBlinking(false);  // so that background colour 8 exists
+  screen.pc.Run([] { BiosSetBlinking(false); });  // so that background colour 8 exists
   screen.Put(0, 0, kFullBlock, 0x86);
   screen.pc.SetDacEntry(6, {63, 0, 0});
   screen.pc.SetDacEntry(20, {0, 63, 0});
@@ -98,7 +98,7 @@ TEST(VgaRules, BlinkAttributeHidesTheForegroundEverySixteenFrames) {
   };
   for (const Case& c : cases) {
     Screen screen;
-    screen.pc.SetBlinking(c.blink_enabled);
+    screen.pc.Run([&c] { BiosSetBlinking(c.blink_enabled); });
     screen.Put(0, 0, kFullBlock, 0x9E);
     screen.Put(0, 1, ' ', 0x9E);
     const render::Image& image = screen.Render(c.frame);
@@ -270,19 +270,19 @@ TEST(VgaRules, ScrollRegistersTakeEffectAsAFrameBegins) {
     shown.push_back({PixelAt(image, 0, 0), PixelAt(image, 0, 12)});
   };
   pc.AddObserver(&frames);
-  const auto scroll_to = [&](uint8_t row, uint8_t line) {
-    pc.PortOut(PortCrtcIndex, emu::VgaCrtc::kStartAddressLow);
-    pc.PortOut(PortCrtcData, static_cast<uint8_t>(row * 80));
-    pc.PortOut(PortCrtcIndex, emu::VgaCrtc::kPresetRowScan);
-    pc.PortOut(PortCrtcData, line);
+  const auto scroll_to = [](uint8_t row, uint8_t line) {
+    PortOut(PortCrtcIndex, emu::VgaCrtc::kStartAddressLow);
+    PortOut(PortCrtcData, static_cast<uint8_t>(row * 80));
+    PortOut(PortCrtcIndex, emu::VgaCrtc::kPresetRowScan);
+    PortOut(PortCrtcData, line);
   };
-  pc.Run([&] {
-    while (!(pc.PortIn(PortInputStatus1) & 0x08)) {
+  pc.Run([&scroll_to] {
+    while (!(PortIn(PortInputStatus1) & 0x08)) {
     }
-    scroll_to(3, 10);             // in retrace 0
-    pc.WaitMicroseconds(18'000);  // past retrace 1, into frame 2
-    scroll_to(1, 0);              // while frame 2 is on screen
-    pc.WaitMicroseconds(30'000);  // past retraces 2 and 3
+    scroll_to(3, 10);              // in retrace 0
+    BiosWaitMicroseconds(18'000);  // past retrace 1, into frame 2
+    scroll_to(1, 0);               // while frame 2 is on screen
+    BiosWaitMicroseconds(30'000);  // past retraces 2 and 3
   });
   ASSERT_EQ(shown.size(), 4u);
   EXPECT_EQ(shown[0].top_left, Colour(pc, 1)) << "frame 0, before the writes";
@@ -403,7 +403,11 @@ TEST(VgaRules, RandomStatesMatchTheReference) {
         for (int i = 0; i < 50; ++i)
           pc.SetColourTextByte(random() % 32768, static_cast<uint8_t>(random()));
         break;
-      default: pc.SetBlinking(!pc.vga().attribute.BlinkEnabled()); break;
+      default: {
+        const bool blinking = !pc.vga().attribute.BlinkEnabled();
+        pc.Run([blinking] { BiosSetBlinking(blinking); });
+        break;
+      }
     }
     frame += random() % 20;
     const render::Image& image = renderer.Render(pc, frame);

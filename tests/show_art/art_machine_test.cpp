@@ -13,6 +13,7 @@
 #include "host/show_art/art_block_fill.h"
 #include "machine/emulated/bios_font.h"
 #include "machine/emulated/emulated_pc.h"
+#include "machine/machine.h"
 #include "presentation/art_show.h"
 #include "presentation/data/art_block.h"
 #include "presentation/data/data.h"
@@ -69,7 +70,7 @@ TEST_P(ArtSteps, WhatTheArtAsksForAtTheKeyWaitAndWhatWasFoundAtTheEnd) {
   const Flags& f = GetParam();
   const ArtBlock art = BlockWith(f.flags);
   emu::EmulatedPc pc;
-  if (!f.blink_at_start) pc.SetBlinking(false);
+  if (!f.blink_at_start) pc.Run([] { BiosSetBlinking(false); });
   const VgaLook found = LookOf(pc);
   ASSERT_EQ(found.blink, f.blink_at_start);
 
