@@ -59,18 +59,28 @@ endfunction()
 
 # ansiloader_gtest(NAME LABEL... SOURCES SOURCE... [LINK LIBRARY...]
 #                  [DEFINITIONS DEFINITION...] [RUNS_PROGRAM] [SANITIZED_BUILD]
-#                  [DISCOVERY_TIMEOUT SECONDS] [PROPERTIES PROPERTY VALUE...]):
+#                  [DISCOVERY_TIMEOUT SECONDS] [PROPERTIES PROPERTY VALUE...]
+#                  [OWN_UNIT SOURCE...]):
 # a gtest program whose tests are found by running it (gtest_discover_tests)
 # and labelled so, one label its kind (compute or realtime). RUNS_PROGRAM: it
 # runs the host program, ANSILOADER_BINARY names it and it is built first.
 # SANITIZED_BUILD: defined so in the sanitized build. PROPERTIES: of every
-# test (TIMEOUT, COST...).
+# test (TIMEOUT, COST...). With ANSILOADER_UNITY_TESTS the program's sources
+# compile as one unit (a unity build: the test headers are read once), but
+# for those of OWN_UNIT, whose names clash with another source's.
+option(ANSILOADER_UNITY_TESTS "Compile each test program's sources as one unit" OFF)
 function(ansiloader_gtest name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "RUNS_PROGRAM;SANITIZED_BUILD" "DISCOVERY_TIMEOUT"
-                        "SOURCES;LINK;DEFINITIONS;PROPERTIES")
+                        "SOURCES;LINK;DEFINITIONS;PROPERTIES;OWN_UNIT")
   set(labels ${arg_UNPARSED_ARGUMENTS})
   _ansiloader_check_kind(${name} "${labels}")
-  ansiloader_program(${name} ${arg_SOURCES} LINK ${arg_LINK} GTest::gtest_main)
+  ansiloader_program(${name} ${arg_SOURCES} ${arg_OWN_UNIT} LINK ${arg_LINK} GTest::gtest_main)
+  if(ANSILOADER_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+    if(arg_OWN_UNIT)
+      set_source_files_properties(${arg_OWN_UNIT} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endif()
   if(arg_RUNS_PROGRAM)
     target_compile_definitions(${name} PRIVATE ANSILOADER_BINARY="$<TARGET_FILE:ansiloader>")
     add_dependencies(${name} ansiloader)
