@@ -5,11 +5,18 @@
 # What a target needs beyond that (its own flags, definitions, properties)
 # stays beside it, with target_* calls.
 
-# ansiloader_library(NAME SOURCE... [PUBLIC|PRIVATE LIBRARY...]...): a static
-# library; its users include its headers from the source root. What follows
-# the first PUBLIC or PRIVATE goes to target_link_libraries as it stands.
+# ansiloader_library(NAME [OBJECT] SOURCE... [PUBLIC|PRIVATE LIBRARY...]...): a
+# static library (OBJECT: its object files, linked into each user whole);
+# its users include its headers from the source root. What follows the
+# first PUBLIC or PRIVATE goes to target_link_libraries as it stands.
 function(ansiloader_library name)
   set(sources ${ARGN})
+  set(type STATIC)
+  list(GET sources 0 first)
+  if(first STREQUAL "OBJECT")
+    set(type OBJECT)
+    list(POP_FRONT sources)
+  endif()
   set(links)
   foreach(keyword PUBLIC PRIVATE)
     list(FIND sources ${keyword} at)
@@ -19,7 +26,7 @@ function(ansiloader_library name)
       list(SUBLIST sources 0 ${at} sources)
     endif()
   endforeach()
-  add_library(${name} STATIC ${sources})
+  add_library(${name} ${type} ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${ANSILOADER_WARNINGS})
   if(links)
