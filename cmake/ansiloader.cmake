@@ -76,6 +76,8 @@ endfunction()
 # compile as one unit (a unity build: the test headers are read once), but
 # for those of OWN_UNIT, whose names clash with another source's.
 option(ANSILOADER_UNITY_TESTS "Compile each test program's sources as one unit" OFF)
+# (tests/CMakeLists.txt: what it does)
+option(ANSILOADER_TEST_PCH "Precompile gtest's header for the test programs" OFF)
 function(ansiloader_gtest name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "RUNS_PROGRAM;SANITIZED_BUILD" "DISCOVERY_TIMEOUT"
                         "SOURCES;LINK;DEFINITIONS;PROPERTIES;OWN_UNIT")
