@@ -22,8 +22,13 @@ cores=$(nproc)
 waiting_jobs=${ANSILOADER_WAITING_JOBS:-$((cores * 4))}
 # Line tables only (-g1): a failure or a sanitizer's report still names file
 # and line, and the builds take less time than with full debug information.
-common=(-DANSILOADER_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-        "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+# Each test program's sources compile as one unit, with gtest's header
+# precompiled (the tests' compile time: 309 s of processor time, 203 s as
+# units, 167 s with the header; sanitized 443 s as units, 349 s with it).
+# Ninja starts a target's compiles before the libraries it links are done.
+common=(-G Ninja -DANSILOADER_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DANSILOADER_UNITY_TESTS=ON
+        -DANSILOADER_TEST_PCH=ON)
 # A failure stops everything, the builds in the background too.
 background=()
 trap 'for group in "${background[@]}"; do kill -- "-$group" 2>/dev/null || true; done' EXIT

@@ -1,4 +1,4 @@
-// One art reader on any bytes: ART_FORMAT (its --format name) chooses it;
+// One art reader on any bytes: kArtFormat (its --format name) chooses it;
 // "any" lets detection choose, from the bytes and a name whose extension
 // the first byte picks (the second picks --width and --encoding). A
 // picture it accepts is whole and within the limits; a file it refuses
@@ -11,8 +11,11 @@
 #include "host/art/art_file.h"
 #include "host/art/format.h"
 
+// Each target's own (art_format.cpp).
+extern const char kArtFormat[];
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string kFormat = ART_FORMAT;
+  static const std::string kFormat = kArtFormat;
   art::ReadOptions options;
   std::string name = "fuzz." + kFormat;
   if (kFormat == "any") {

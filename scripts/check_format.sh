@@ -27,14 +27,16 @@ if $fix; then
   exit 0
 fi
 
+# Many files to a formatter, one formatter per core: each names the lines
+# of a file that differ ("FILE:LINE:COLUMN: error: ...").
 status=0
-for file in "${files[@]}"; do
-  if ! "$formatter" --dry-run -Werror --style=file "$file" >/dev/null 2>&1; then
-    echo "$file"
-    status=1
-  fi
-done
+report=$(printf '%s\0' "${files[@]}" |
+         xargs -0 -n 40 -P "$(nproc)" "$formatter" --dry-run -Werror --style=file 2>&1 >/dev/null) ||
+  status=1
 if [ $status -ne 0 ]; then
+  differing=$(sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error: .*/\1/p' <<<"$report" | sort -u)
+  # Anything else the formatter said (a bad .clang-format) as it said it.
+  echo "${differing:-$report}"
   echo "$0: the files above differ from .clang-format's layout; run $0 --fix" >&2
 fi
 exit $status

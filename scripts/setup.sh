@@ -9,7 +9,7 @@ set -euo pipefail
 
 RUN_PACKAGES=(cmake g++ make libcli11-dev libpng-dev libgif-dev libsdl2-dev
               libncurses-dev console-data fonts-pc libfreetype-dev pkgconf)
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev tmux xvfb xauth
+TEST_PACKAGES=(ninja-build libgtest-dev libgmock-dev libbenchmark-dev tmux xvfb xauth
                x11-apps imagemagick ansilove ffmpeg dosbox g++-multilib
                binutils libvterm-dev pkgconf openbox clang libclang-rt-14-dev
                clang-format libxtst-dev python3 dpkg-dev man-db groff-base zsh fish

@@ -1,0 +1,133 @@
+# The project's targets, each made by one of these functions, so that what
+# every target of a kind shares is said once: the warning flags
+# (ANSILOADER_WARNINGS), the headers included from the source tree's root,
+# and for the tests their kind (a ctest label, see tests/CMakeLists.txt).
+# What a target needs beyond that (its own flags, definitions, properties)
+# stays beside it, with target_* calls.
+
+# ansiloader_library(NAME [OBJECT] SOURCE... [PUBLIC|PRIVATE LIBRARY...]...): a
+# static library (OBJECT: its object files, linked into each user whole);
+# its users include its headers from the source root. What follows the
+# first PUBLIC or PRIVATE goes to target_link_libraries as it stands.
+function(ansiloader_library name)
+  set(sources ${ARGN})
+  set(type STATIC)
+  list(GET sources 0 first)
+  if(first STREQUAL "OBJECT")
+    set(type OBJECT)
+    list(POP_FRONT sources)
+  endif()
+  set(links)
+  foreach(keyword PUBLIC PRIVATE)
+    list(FIND sources ${keyword} at)
+    if(at GREATER -1)
+      list(SUBLIST sources ${at} -1 rest)
+      list(PREPEND links ${rest})
+      list(SUBLIST sources 0 ${at} sources)
+    endif()
+  endforeach()
+  add_library(${name} ${type} ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${ANSILOADER_WARNINGS})
+  if(links)
+    target_link_libraries(${name} ${links})
+  endif()
+endfunction()
+
+# ansiloader_program(NAME SOURCE... [LINK LIBRARY...]): a host program.
+function(ansiloader_program name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LINK")
+  add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${ANSILOADER_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${arg_LINK})
+endfunction()
+
+# The kinds a test may have: one of them is among its labels.
+function(_ansiloader_check_kind test labels)
+  set(kinds ${labels})
+  list(FILTER kinds INCLUDE REGEX "^(compute|realtime)$")
+  list(LENGTH kinds count)
+  if(NOT count EQUAL 1)
+    message(FATAL_ERROR "${test}: give it one kind among its labels (compute or realtime)")
+  endif()
+endfunction()
+
+# gtest_labels(PROGRAM LABEL...): every test of a gtest program gets these
+# labels (gtest_discover_tests takes one label only).
+function(gtest_labels target)
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake)
+  file(WRITE ${file} "if(${target}_TESTS)\n"
+       "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${ARGN}\")\n"
+       "endif()\n")
+  # After the include file of gtest_discover_tests, which lists the tests.
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+endfunction()
+
+# ansiloader_gtest(NAME LABEL... SOURCES SOURCE... [LINK LIBRARY...]
+#                  [DEFINITIONS DEFINITION...] [RUNS_PROGRAM] [SANITIZED_BUILD]
+#                  [DISCOVERY_TIMEOUT SECONDS] [PROPERTIES PROPERTY VALUE...]
+#                  [OWN_UNIT SOURCE...]):
+# a gtest program whose tests are found by running it (gtest_discover_tests)
+# and labelled so, one label its kind (compute or realtime). RUNS_PROGRAM: it
+# runs the host program, ANSILOADER_BINARY names it and it is built first.
+# SANITIZED_BUILD: defined so in the sanitized build. PROPERTIES: of every
+# test (TIMEOUT, COST...). With ANSILOADER_UNITY_TESTS the program's sources
+# compile as one unit (a unity build: the test headers are read once), but
+# for those of OWN_UNIT, whose names clash with another source's.
+option(ANSILOADER_UNITY_TESTS "Compile each test program's sources as one unit" OFF)
+# (tests/CMakeLists.txt: what it does)
+option(ANSILOADER_TEST_PCH "Precompile gtest's header for the test programs" OFF)
+function(ansiloader_gtest name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "RUNS_PROGRAM;SANITIZED_BUILD" "DISCOVERY_TIMEOUT"
+                        "SOURCES;LINK;DEFINITIONS;PROPERTIES;OWN_UNIT")
+  set(labels ${arg_UNPARSED_ARGUMENTS})
+  _ansiloader_check_kind(${name} "${labels}")
+  ansiloader_program(${name} ${arg_SOURCES} ${arg_OWN_UNIT} LINK ${arg_LINK} GTest::gtest_main)
+  if(ANSILOADER_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+    if(arg_OWN_UNIT)
+      set_source_files_properties(${arg_OWN_UNIT} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endif()
+  if(arg_RUNS_PROGRAM)
+    target_compile_definitions(${name} PRIVATE ANSILOADER_BINARY="$<TARGET_FILE:ansiloader>")
+    add_dependencies(${name} ansiloader)
+  endif()
+  if(arg_DEFINITIONS)
+    target_compile_definitions(${name} PRIVATE ${arg_DEFINITIONS})
+  endif()
+  if(arg_SANITIZED_BUILD AND ANSILOADER_SANITIZE)
+    target_compile_definitions(${name} PRIVATE SANITIZED_BUILD)
+  endif()
+  set(discover)
+  if(arg_DISCOVERY_TIMEOUT)
+    list(APPEND discover DISCOVERY_TIMEOUT ${arg_DISCOVERY_TIMEOUT})
+  endif()
+  set(properties ${arg_PROPERTIES})
+  list(LENGTH labels label_count)
+  if(label_count EQUAL 1)
+    list(PREPEND properties LABELS ${labels})
+  endif()
+  if(properties)
+    list(APPEND discover PROPERTIES ${properties})
+  endif()
+  gtest_discover_tests(${name} ${discover})
+  if(label_count GREATER 1)
+    gtest_labels(${name} ${labels})
+  endif()
+endfunction()
+
+# ansiloader_test(NAME LABEL... COMMAND COMMAND... [ENVIRONMENT VAR=VALUE...]
+#                 [PROPERTIES PROPERTY VALUE...]): one test of a command,
+# labelled so, one label its kind (compute or realtime).
+function(ansiloader_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "COMMAND;ENVIRONMENT;PROPERTIES")
+  set(labels ${arg_UNPARSED_ARGUMENTS})
+  _ansiloader_check_kind(${name} "${labels}")
+  add_test(NAME ${name} COMMAND ${arg_COMMAND})
+  set_tests_properties(${name} PROPERTIES LABELS "${labels}" ${arg_PROPERTIES})
+  if(arg_ENVIRONMENT)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${arg_ENVIRONMENT}")
+  endif()
+endfunction()
