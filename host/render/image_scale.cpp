@@ -46,16 +46,14 @@ struct RowMix {
 
 std::vector<RowMix> AreaMixes(int in_height, int out_height) {
   std::vector<RowMix> mixes(out_height);
-  const double step = static_cast<double>(in_height) / out_height;
+  const std::vector<AreaCoverage> coverages = AreaCoverages(in_height, out_height);
   for (int j = 0; j < out_height; ++j) {
-    const double top = j * step;
-    const double bottom = (j + 1) * step;
+    const AreaCoverage& coverage = coverages[static_cast<size_t>(j)];
     uint32_t given = 0;
-    for (int i = static_cast<int>(top); i < in_height && i < bottom; ++i) {
-      const double cover = std::min<double>(bottom, i + 1) - std::max<double>(top, i);
-      const auto weight = static_cast<uint32_t>(std::lround(cover / step * kWhole));
+    for (size_t k = 0; k < coverage.shares.size(); ++k) {
+      const auto weight = static_cast<uint32_t>(std::lround(coverage.shares[k] * kWhole));
       if (weight == 0) continue;
-      mixes[j].rows.push_back(i);
+      mixes[j].rows.push_back(coverage.first + static_cast<int>(k));
       mixes[j].weights.push_back(weight);
       given += weight;
     }
@@ -154,6 +152,19 @@ void MixHalves(const uint8_t* a, const uint8_t* b, size_t size, uint8_t* out) {
 
 }  // namespace
 
+std::vector<AreaCoverage> AreaCoverages(int from, int to) {
+  std::vector<AreaCoverage> out(static_cast<size_t>(std::max(to, 0)));
+  const double step = static_cast<double>(from) / to;
+  for (int j = 0; j < to; ++j) {
+    const double start = j * step, end = (j + 1) * step;
+    AreaCoverage& c = out[static_cast<size_t>(j)];
+    c.first = static_cast<int>(std::floor(start));
+    for (int i = c.first; i < from && i < end; ++i)
+      c.shares.push_back((std::min<double>(i + 1, end) - std::max<double>(i, start)) / step);
+  }
+  return out;
+}
+
 std::vector<SharpStep> SharpSteps(int in_size, int out_size) {
   std::vector<SharpStep> steps(static_cast<size_t>(std::max(out_size, 0)));
   if (in_size <= 0) return steps;
@@ -194,6 +205,7 @@ SharpScaler::SharpScaler(int in_width, int in_height, int out_width, int out_hei
   upper_.resize(line_bytes_);
   lower_.resize(line_bytes_);
   mixed_.resize(line_bytes_);
+  if (xrgb_) source_xrgb_.resize(static_cast<size_t>(std::max(in_width, 0)));
 }
 
 namespace {
@@ -201,33 +213,29 @@ namespace {
 // `count` RGB pixels as 32-bit 0x00RRGGBB. Four bytes from each pixel on
 // (its R, G, B and the next one's R), turned round to 0xRRGGBBnn and
 // shifted; the last pixel's fourth byte may lie past the row, so that one
-// is put together byte by byte. A plain loop the compiler vectorizes.
-void ToXrgb(const uint8_t* rgb, int count, uint8_t* out) {
+// is put together byte by byte.
+void ToXrgb(const uint8_t* rgb, int count, uint32_t* out) {
   int x = 0;
   for (; x + 1 < count; ++x) {
     uint32_t bytes;
     std::memcpy(&bytes, rgb + 3 * x, 4);
-    const uint32_t pixel = __builtin_bswap32(bytes) >> 8;
-    std::memcpy(out + 4 * x, &pixel, 4);
+    out[x] = __builtin_bswap32(bytes) >> 8;
   }
-  if (x < count) {
-    const uint32_t pixel = static_cast<uint32_t>(rgb[3 * x]) << 16 |
-                           static_cast<uint32_t>(rgb[3 * x + 1]) << 8 | rgb[3 * x + 2];
-    std::memcpy(out + 4 * x, &pixel, 4);
-  }
+  if (x < count)
+    out[x] = static_cast<uint32_t>(rgb[3 * x]) << 16 | static_cast<uint32_t>(rgb[3 * x + 1]) << 8 |
+             rgb[3 * x + 2];
 }
 
 }  // namespace
 
-const uint8_t* SharpScaler::Columns(const Image& image, int y, std::vector<uint8_t>* buffer) const {
+const uint8_t* SharpScaler::Columns(const Image& image, int y, std::vector<uint8_t>* buffer) {
   const uint8_t* row = image.rgb.data() + static_cast<size_t>(in_width_) * 3 * y;
   if (same_width_) return row;
   const uint8_t* mixes = HalfMixes().data();
   uint8_t* out = buffer->data();
   if (xrgb_) {
     // The source row in XRGB first, then the runs as whole pixels.
-    source_xrgb_.resize(static_cast<size_t>(in_width_));
-    ToXrgb(row, in_width_, reinterpret_cast<uint8_t*>(source_xrgb_.data()));
+    ToXrgb(row, in_width_, source_xrgb_.data());
     const uint32_t* source = source_xrgb_.data();
     for (const ColumnRun& run : column_runs_) {
       const uint32_t* p = source + run.from;
@@ -264,10 +272,6 @@ const uint8_t* SharpScaler::Columns(const Image& image, int y, std::vector<uint8
     out += 3;
   }
   return buffer->data();
-}
-
-void SharpScaler::Row(const Image& image, int y, uint8_t* out) {
-  Rows(image, y, y, [&](int, const uint8_t* rgb) { std::memcpy(out, rgb, line_bytes_); });
 }
 
 void SharpScaler::Rows(const Image& image, int first, int last,

@@ -47,8 +47,6 @@ class SharpScaler {
   // The bytes of an output row.
   size_t LineBytes() const { return line_bytes_; }
   int OutHeight() const { return static_cast<int>(rows_.size()); }
-  // Output row `y` of `image` (of the input size) into `out`.
-  void Row(const Image& image, int y, uint8_t* out);
   // Output rows first..last of `image` in order: `row(y, rgb)` for each,
   // with `rgb` the row (valid until the next call), or null when the row
   // is the one before it again (the caller copies what it made of that).
@@ -59,7 +57,7 @@ class SharpScaler {
  private:
   // Source row `y` at the output width: the row itself when the width
   // and layout stay.
-  const uint8_t* Columns(const Image& image, int y, std::vector<uint8_t>* buffer) const;
+  const uint8_t* Columns(const Image& image, int y, std::vector<uint8_t>* buffer);
 
   // Output columns in runs: `count` columns that copy source columns from
   // `from` on one to one, or one column (count 1) that mixes `from` and
@@ -78,8 +76,17 @@ class SharpScaler {
   std::vector<SharpStep> rows_;
   bool same_width_;
   std::vector<uint8_t> upper_, lower_, mixed_;
-  mutable std::vector<uint32_t> source_xrgb_;  // a source row, in XRGB
+  std::vector<uint32_t> source_xrgb_;  // a source row, in XRGB
 };
+
+// Output span j of an area scale from `from` units (rows or columns) to
+// `to`: it covers source span [j * from / to, (j + 1) * from / to), the
+// units from `first` on, each by its share (the shares sum to 1).
+struct AreaCoverage {
+  int first = 0;
+  std::vector<double> shares;
+};
+std::vector<AreaCoverage> AreaCoverages(int from, int to);
 
 // The whole frame scaled sharply to `width` x `height`, into *out.
 void ScaleSharp(const Image& image, int width, int height, Image* out);

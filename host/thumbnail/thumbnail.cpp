@@ -9,6 +9,7 @@
 
 #include "host/files/staged_output.h"
 #include "host/files/write_fully.h"
+#include "host/render/image_scale.h"
 #include "host/render/png_writer.h"
 #include "host/render/srgb.h"
 #include "host/render/vga_renderer.h"
@@ -44,35 +45,14 @@ class LinearLight {
   std::array<double, 256> to_linear_{};
 };
 
-// The share of source span [i, i + 1) that output span j covers, source
-// `from` units mapped onto `to`: output j spans [j * from / to, (j + 1) *
-// from / to) of the source.
-struct Coverage {
-  int first = 0;                // the first source unit output j reads
-  std::vector<double> weights;  // for units first, first + 1, ..., summing to 1
-};
-
-std::vector<Coverage> AreaCoverage(int from, int to) {
-  std::vector<Coverage> out(static_cast<size_t>(to));
-  const double step = static_cast<double>(from) / to;
-  for (int j = 0; j < to; ++j) {
-    const double start = j * step, end = (j + 1) * step;
-    Coverage& c = out[static_cast<size_t>(j)];
-    c.first = static_cast<int>(std::floor(start));
-    for (int i = c.first; i < from && i < end; ++i)
-      c.weights.push_back((std::min<double>(i + 1, end) - std::max<double>(i, start)) / step);
-  }
-  return out;
-}
-
 // The piece's pixels fed in band after band, scaled to out_width x
 // out_height by area in linear light.
 class AreaScaler {
  public:
   AreaScaler(int width, int height, int out_width, int out_height)
       : width_(width),
-        columns_(AreaCoverage(width, out_width)),
-        rows_(AreaCoverage(height, out_height)),
+        columns_(render::AreaCoverages(width, out_width)),
+        rows_(render::AreaCoverages(height, out_height)),
         sums_(static_cast<size_t>(out_width) * out_height * 3, 0.0),
         line_(static_cast<size_t>(out_width) * 3) {
     image_.width = out_width;
@@ -80,19 +60,19 @@ class AreaScaler {
     // Which output rows each source row adds to, and by how much.
     row_targets_.resize(static_cast<size_t>(height));
     for (size_t j = 0; j < rows_.size(); ++j)
-      for (size_t k = 0; k < rows_[j].weights.size(); ++k)
+      for (size_t k = 0; k < rows_[j].shares.size(); ++k)
         row_targets_[static_cast<size_t>(rows_[j].first) + k].push_back(
-            {static_cast<int>(j), rows_[j].weights[k]});
+            {static_cast<int>(j), rows_[j].shares[k]});
   }
 
   // Source row `y`, `width` pixels of RGB.
   void AddRow(int y, const uint8_t* rgb) {
     for (size_t i = 0; i < columns_.size(); ++i) {
-      const Coverage& c = columns_[i];
+      const render::AreaCoverage& c = columns_[i];
       for (int ch = 0; ch < 3; ++ch) {
         double sum = 0;
-        for (size_t k = 0; k < c.weights.size(); ++k)
-          sum += c.weights[k] * light_.ToLinear(rgb[(static_cast<size_t>(c.first) + k) * 3 + ch]);
+        for (size_t k = 0; k < c.shares.size(); ++k)
+          sum += c.shares[k] * light_.ToLinear(rgb[(static_cast<size_t>(c.first) + k) * 3 + ch]);
         line_[i * 3 + ch] = sum;
       }
     }
@@ -110,8 +90,8 @@ class AreaScaler {
 
  private:
   int width_;
-  std::vector<Coverage> columns_;
-  std::vector<Coverage> rows_;
+  std::vector<render::AreaCoverage> columns_;
+  std::vector<render::AreaCoverage> rows_;
   std::vector<std::vector<std::pair<int, double>>> row_targets_;
   std::vector<double> sums_;
   std::vector<double> line_;
