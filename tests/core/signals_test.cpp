@@ -219,7 +219,11 @@ TEST(StandardDescriptors, ClosedAtStartAreNeverAnOutput) {
 // middle of the show, well above what starting the program takes.
 TEST(OutOfMemory, IsAnErrorMessageAndLeavesNothing) {
 #ifdef SANITIZED_BUILD
-  GTEST_SKIP() << "address space limits do not apply to AddressSanitizer's shadow memory";
+  // Under AddressSanitizer the limit starves its shadow memory at start-up,
+  // and its operator new ends the process on a failed allocation instead
+  // of throwing std::bad_alloc, the failure this case checks. The normal
+  // build runs it.
+  GTEST_SKIP() << "AddressSanitizer's operator new never throws std::bad_alloc";
 #endif
   for (const char* target : {"show.y4m", "show.gif", "frames/"}) {
     TempDir dir;
