@@ -84,6 +84,20 @@ function(ansiloader_gtest name)
   set(labels ${arg_UNPARSED_ARGUMENTS})
   _ansiloader_check_kind(${name} "${labels}")
   ansiloader_program(${name} ${arg_SOURCES} ${arg_OWN_UNIT} LINK ${arg_LINK} GTest::gtest_main)
+  # In the sanitized build a source of the code under test (outside tests/)
+  # keeps the sanitizers that the tests' own code goes without
+  # (tests/CMakeLists.txt): a unit of its own, after the test options.
+  if(ANSILOADER_SANITIZE)
+    foreach(source IN LISTS arg_SOURCES arg_OWN_UNIT)
+      cmake_path(ABSOLUTE_PATH source NORMALIZE OUTPUT_VARIABLE path)
+      string(FIND "${path}" "${CMAKE_SOURCE_DIR}/tests/" at)
+      if(NOT at EQUAL 0)
+        set_source_files_properties(${source} PROPERTIES
+            COMPILE_OPTIONS "${ANSILOADER_SANITIZE_OPTIONS}"
+            SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+      endif()
+    endforeach()
+  endif()
   if(ANSILOADER_UNITY_TESTS)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
     if(arg_OWN_UNIT)
