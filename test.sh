@@ -98,6 +98,12 @@ echo "=== sanitize tests (fuzz build in the background) ==="
 background_build build-test-fuzz --target fuzz_targets
 fuzz_build=$!
 run_tests build-test-sanitize
+# The test programs that check the program from outside are not built
+# sanitized: the normal build's run against the sanitized program.
+(
+  export ANSILOADER_BINARY=$PWD/build-test-sanitize/ansiloader
+  run_tests build-test-normal -L outside
+)
 wait_build "$fuzz_build" build-test-fuzz
 
 echo "=== fuzz tests ==="

@@ -65,12 +65,18 @@ function(gtest_labels target)
 endfunction()
 
 # ansiloader_gtest(NAME LABEL... SOURCES SOURCE... [LINK LIBRARY...]
-#                  [DEFINITIONS DEFINITION...] [RUNS_PROGRAM] [SANITIZED_BUILD]
-#                  [DISCOVERY_TIMEOUT SECONDS] [PROPERTIES PROPERTY VALUE...]
+#                  [DEFINITIONS DEFINITION...] [RUNS_PROGRAM [FROM_OUTSIDE]]
+#                  [SANITIZED_BUILD] [DISCOVERY_TIMEOUT SECONDS]
+#                  [PROPERTIES PROPERTY VALUE...]
 #                  [OWN_UNIT SOURCE...]):
 # a gtest program whose tests are found by running it (gtest_discover_tests)
 # and labelled so, one label its kind (compute or realtime). RUNS_PROGRAM: it
-# runs the host program, ANSILOADER_BINARY names it and it is built first.
+# runs the host program, built first; ANSILOADER_BINARY names it, or the
+# program $ANSILOADER_BINARY names when the tests run (tests/support/
+# program_run.h). FROM_OUTSIDE: its tests check only what the program does,
+# from outside (what they link of the code under test is their reference):
+# the sanitized build does not build it, as this build's copy runs against
+# the sanitized program (test.sh); its tests have the label outside.
 # SANITIZED_BUILD: defined so in the sanitized build. PROPERTIES: of every
 # test (TIMEOUT, COST...). With ANSILOADER_UNITY_TESTS the program's sources
 # compile as one unit (a unity build: the test headers are read once), but
@@ -79,11 +85,23 @@ option(ANSILOADER_UNITY_TESTS "Compile each test program's sources as one unit" 
 # (tests/CMakeLists.txt: what it does)
 option(ANSILOADER_TEST_PCH "Precompile gtest's header for the test programs" OFF)
 function(ansiloader_gtest name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "RUNS_PROGRAM;SANITIZED_BUILD" "DISCOVERY_TIMEOUT"
-                        "SOURCES;LINK;DEFINITIONS;PROPERTIES;OWN_UNIT")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "RUNS_PROGRAM;FROM_OUTSIDE;SANITIZED_BUILD"
+                        "DISCOVERY_TIMEOUT" "SOURCES;LINK;DEFINITIONS;PROPERTIES;OWN_UNIT")
   set(labels ${arg_UNPARSED_ARGUMENTS})
   _ansiloader_check_kind(${name} "${labels}")
+  if(arg_FROM_OUTSIDE AND NOT arg_RUNS_PROGRAM)
+    message(FATAL_ERROR "${name}: FROM_OUTSIDE goes with RUNS_PROGRAM")
+  endif()
   ansiloader_program(${name} ${arg_SOURCES} ${arg_OWN_UNIT} LINK ${arg_LINK} GTest::gtest_main)
+  # The target stays (its directory may still set it up), unbuilt and
+  # without tests.
+  if(arg_FROM_OUTSIDE AND ANSILOADER_SANITIZE)
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    return()
+  endif()
+  if(arg_FROM_OUTSIDE)
+    list(APPEND labels outside)
+  endif()
   # In the sanitized build a source of the code under test (outside tests/)
   # keeps the sanitizers that the tests' own code goes without
   # (tests/CMakeLists.txt): a unit of its own, after the test options.
@@ -105,7 +123,8 @@ function(ansiloader_gtest name)
     endif()
   endif()
   if(arg_RUNS_PROGRAM)
-    target_compile_definitions(${name} PRIVATE ANSILOADER_BINARY="$<TARGET_FILE:ansiloader>")
+    target_compile_definitions(${name} PRIVATE ANSILOADER_BUILT_BINARY="$<TARGET_FILE:ansiloader>"
+        "ANSILOADER_BINARY=::testing_support::ProgramUnderTest(ANSILOADER_BUILT_BINARY)")
     add_dependencies(${name} ansiloader)
   endif()
   if(arg_DEFINITIONS)

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "tests/support/files.h"
+#include "tests/support/program_run.h"
 
 namespace {
 

@@ -22,15 +22,11 @@
 namespace display_test {
 namespace {
 
-// Added to the environment of every program these tests start. Under the
-// sanitizers leak checking is off for them: SDL unloads the X libraries it
-// loaded at exit, and what those keep until exit then shows as leaks with
-// no frame to tell where they came from.
-#ifdef SANITIZED_BUILD
+// Added to the environment of every program these tests start. When it is
+// the sanitized program, leak checking is off for it: SDL unloads the X
+// libraries it loaded at exit, and what those keep until exit then shows as
+// leaks with no frame to tell where they came from. Other programs ignore it.
 const std::vector<std::string> kChildEnvironment = {"LSAN_OPTIONS=detect_leaks=0"};
-#else
-const std::vector<std::string> kChildEnvironment = {};
-#endif
 
 std::vector<std::string> With(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());

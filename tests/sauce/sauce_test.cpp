@@ -88,7 +88,8 @@ TEST(ExecutableTrailer, LeavesTheHostProgramRunnable) {
 }
 
 TEST(SauceOption, PrintsTheRecordOfAnyFileReadably) {
-  const ProgramRun run = RunProgram({ANSILOADER_BINARY, "--sauce=" ANSILOADER_BINARY});
+  const ProgramRun run =
+      RunProgram({ANSILOADER_BINARY, std::string("--sauce=") + ANSILOADER_BINARY});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out,
             "Version:        00\n"

@@ -18,12 +18,9 @@ using display_test::TempDir;
 using display_test::WaitUntil;
 using display_test::WindowOnScreen;
 
-#ifdef SANITIZED_BUILD
-// SDL unloads the X libraries at exit; what they keep shows as leaks.
+// For the sanitized program (others ignore it): SDL unloads the X libraries
+// at exit; what they keep shows as leaks.
 const std::vector<std::string> kEnvironment = {"LSAN_OPTIONS=detect_leaks=0"};
-#else
-const std::vector<std::string> kEnvironment = {};
-#endif
 
 render::Rgb Shown(const art_fixture::Dac& c) {
   auto eight = [](uint8_t v) { return static_cast<uint8_t>(v << 2 | v >> 4); };

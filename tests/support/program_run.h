@@ -6,11 +6,21 @@
 
 #include <sys/types.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace testing_support {
+
+// The program the tests run: $ANSILOADER_BINARY when it is set (the
+// sanitized build's program, run by this build's tests), else `built`, the
+// one this build made. RUNS_PROGRAM test programs name it ANSILOADER_BINARY
+// (cmake/ansiloader.cmake).
+inline const char* ProgramUnderTest(const char* built) {
+  const char* chosen = std::getenv("ANSILOADER_BINARY");
+  return chosen != nullptr && *chosen != '\0' ? chosen : built;
+}
 
 struct ProgramRun {
   int exit_code = -1;  // 128 + signal when killed
