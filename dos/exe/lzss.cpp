@@ -14,12 +14,19 @@ struct Match {
 };
 
 // Positions are chained by a hash of the three bytes they start with, so
-// that only earlier positions that may match are compared.
-constexpr int kHashBits = 16;
+// that only earlier positions that may match are compared; up to 2^16
+// chains, fewer for a short input.
+constexpr int kMostHashBits = 16;
 
-uint32_t HashOf(const uint8_t* bytes) {
+int HashBitsFor(size_t size) {
+  int bits = 8;
+  while (bits < kMostHashBits && size_t{1} << bits < size) ++bits;
+  return bits;
+}
+
+uint32_t HashOf(const uint8_t* bytes, int bits) {
   const uint32_t key = bytes[0] | bytes[1] << 8 | static_cast<uint32_t>(bytes[2]) << 16;
-  return key * 2654435761u >> (32 - kHashBits);
+  return key * 2654435761u >> (32 - bits);
 }
 
 // The longest match for each position, nearest distance first on ties;
@@ -33,15 +40,16 @@ std::vector<Match> LongestMatches(const std::vector<uint8_t>& data) {
   std::vector<int32_t> earlier(data.size(), -1);
   std::vector<int32_t> rarity(data.size(), 0);
   {
-    std::vector<int32_t> last(size_t{1} << kHashBits, -1);
-    std::vector<int32_t> count(size_t{1} << kHashBits, 0);
+    const int bits = HashBitsFor(data.size());
+    std::vector<int32_t> last(size_t{1} << bits, -1);
+    std::vector<int32_t> count(size_t{1} << bits, 0);
     for (int32_t p = 0; n - p >= kMinimumMatch; ++p) {
-      const uint32_t hash = HashOf(bytes + p);
+      const uint32_t hash = HashOf(bytes + p, bits);
       earlier[p] = last[hash];
       last[hash] = p;
       ++count[hash];
     }
-    for (int32_t p = 0; n - p >= kMinimumMatch; ++p) rarity[p] = count[HashOf(bytes + p)];
+    for (int32_t p = 0; n - p >= kMinimumMatch; ++p) rarity[p] = count[HashOf(bytes + p, bits)];
   }
 
   std::vector<Match> matches(data.size());
