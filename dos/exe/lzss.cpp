@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 namespace exe {
 
@@ -12,19 +13,77 @@ struct Match {
   int distance = 0;
 };
 
-// The longest match for each position, nearest distance first on ties.
+// Positions are chained by a hash of the three bytes they start with, so
+// that only earlier positions that may match are compared; up to 2^16
+// chains, fewer for a short input.
+constexpr int kMostHashBits = 16;
+
+int HashBitsFor(size_t size) {
+  int bits = 8;
+  while (bits < kMostHashBits && size_t{1} << bits < size) ++bits;
+  return bits;
+}
+
+uint32_t HashOf(const uint8_t* bytes, int bits) {
+  const uint32_t key = bytes[0] | bytes[1] << 8 | static_cast<uint32_t>(bytes[2]) << 16;
+  return key * 2654435761u >> (32 - bits);
+}
+
+// The longest match for each position, nearest distance first on ties;
+// lengths below kMinimumMatch are left at 0.
 std::vector<Match> LongestMatches(const std::vector<uint8_t>& data) {
-  const size_t n = data.size();
-  std::vector<Match> matches(n);
-  for (size_t i = 0; i < n; ++i) {
-    const size_t limit = std::min<size_t>(kMaximumMatch, n - i);
-    const size_t first = i > static_cast<size_t>(kWindow) ? i - kWindow : 0;
-    for (size_t j = i; j-- > first;) {
-      size_t k = 0;
-      while (k < limit && data[j + k] == data[i + k]) ++k;
-      if (static_cast<int>(k) > matches[i].length) {
-        matches[i] = {static_cast<int>(k), static_cast<int>(i - j)};
+  const int32_t n = static_cast<int32_t>(data.size());
+  const uint8_t* bytes = data.data();
+  // earlier[p]: the last position before p whose three bytes hash as p's do
+  // (-1: none), so that each chain runs nearest first; rarity[p]: how many
+  // positions that chain holds in all.
+  std::vector<int32_t> earlier(data.size(), -1);
+  std::vector<int32_t> rarity(data.size(), 0);
+  {
+    const int bits = HashBitsFor(data.size());
+    std::vector<int32_t> last(size_t{1} << bits, -1);
+    std::vector<int32_t> count(size_t{1} << bits, 0);
+    for (int32_t p = 0; n - p >= kMinimumMatch; ++p) {
+      const uint32_t hash = HashOf(bytes + p, bits);
+      earlier[p] = last[hash];
+      last[hash] = p;
+      ++count[hash];
+    }
+    for (int32_t p = 0; n - p >= kMinimumMatch; ++p) rarity[p] = count[HashOf(bytes + p, bits)];
+  }
+
+  std::vector<Match> matches(data.size());
+  for (int32_t i = 0; n - i >= kMinimumMatch; ++i) {
+    const uint8_t* here = bytes + i;
+    const int limit = std::min(kMaximumMatch, n - i);
+    const int32_t first = std::max(0, i - kWindow);
+    int best = kMinimumMatch - 1;
+    // Only a j that agrees with i at bytes 0 to best gives a longer match,
+    // so j + offset is on the chain of i + offset for any offset up to
+    // best - 2: the search walks that chain (candidate j: entry - offset),
+    // nearest first, and after each longer match moves to the shortest of
+    // those chains. It goes on below the match at j: from j + offset, on
+    // that chain when j agrees there (offset up to best - 3), else from
+    // i + offset, passing over the entries down to j + offset.
+    int offset = 0;
+    int32_t below = i;
+    for (int32_t at = earlier[i]; at >= 0; at = earlier[at]) {
+      const int32_t j = at - offset;
+      if (j >= below) continue;
+      if (j < first) break;
+      const uint8_t* there = bytes + j;
+      if (there[best] != here[best]) continue;
+      int k = 0;
+      while (k < limit && there[k] == here[k]) ++k;
+      if (k > best) {
+        best = k;
+        matches[i] = {k, i - j};
         if (k == limit) break;
+        offset = 0;
+        for (int m = 1; m <= best - (kMinimumMatch - 1); ++m)
+          if (rarity[i + m] < rarity[i + offset]) offset = m;
+        below = j;
+        at = offset <= best - kMinimumMatch ? j + offset : i + offset;
       }
     }
   }
