@@ -80,10 +80,12 @@ wait_build() {  # PID DIR
 
 configure build-test-normal "${common[@]}"
 # -O1, as the sanitizers advise: half the compile time of -O2 with them.
+# The sanitized and fuzz builds only run tests: each library compiles as one
+# unit (cmake/ansiloader.cmake), in 60 % of the processor time.
 configure build-test-sanitize "${common[@]}" -DANSILOADER_SANITIZE=ON -DANSILOADER_BENCHMARKS=OFF \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DANSILOADER_UNITY_LIBRARIES=ON
 CC=clang CXX=clang++ configure build-test-fuzz "${common[@]}" -DANSILOADER_FUZZ=ON \
-  -DANSILOADER_TESTS=OFF -DANSILOADER_BENCHMARKS=OFF
+  -DANSILOADER_TESTS=OFF -DANSILOADER_BENCHMARKS=OFF -DANSILOADER_UNITY_LIBRARIES=ON
 
 echo "=== normal build ==="
 cmake --build build-test-normal -j"$cores"

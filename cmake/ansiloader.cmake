@@ -9,6 +9,13 @@
 # static library (OBJECT: its object files, linked into each user whole);
 # its users include its headers from the source root. What follows the
 # first PUBLIC or PRIVATE goes to target_link_libraries as it stands.
+# With ANSILOADER_UNITY_LIBRARIES a library of the code under test compiles
+# as one unit, but for its sources marked SKIP_UNITY_BUILD_INCLUSION (names
+# of their own that clash with another source's, or X11's macros). test.sh
+# sets it for the sanitized and fuzz builds, which only run tests (their
+# libraries compile in 60 % of the time); the normal build and the packages
+# keep a unit per source.
+option(ANSILOADER_UNITY_LIBRARIES "Compile each library of the code under test as one unit" OFF)
 function(ansiloader_library name)
   set(sources ${ARGN})
   set(type STATIC)
@@ -27,6 +34,9 @@ function(ansiloader_library name)
     endif()
   endforeach()
   add_library(${name} ${type} ${sources})
+  if(ANSILOADER_UNITY_LIBRARIES AND NOT CMAKE_CURRENT_SOURCE_DIR MATCHES "/tests(/|$)")
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+  endif()
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${ANSILOADER_WARNINGS})
   if(links)
