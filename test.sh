@@ -13,7 +13,11 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh test
 
-echo "=== format check ==="
+# Each phase's line says when it starts, in seconds since the set-up began.
+phase() {
+  echo "=== $* (at ${SECONDS} s) ==="
+}
+phase format check
 scripts/check_format.sh
 
 cores=$(nproc)
@@ -75,7 +79,7 @@ wait_build() {  # PID DIR
     echo "=== $2: the build failed ===" >&2
     exit 1
   fi
-  echo "=== $2 built (log: $2/build.log) ==="
+  phase "$2 built (log: $2/build.log)"
 }
 
 configure build-test-normal "${common[@]}"
@@ -87,26 +91,28 @@ configure build-test-sanitize "${common[@]}" -DANSILOADER_SANITIZE=ON -DANSILOAD
 CC=clang CXX=clang++ configure build-test-fuzz "${common[@]}" -DANSILOADER_FUZZ=ON \
   -DANSILOADER_TESTS=OFF -DANSILOADER_BENCHMARKS=OFF -DANSILOADER_UNITY_LIBRARIES=ON
 
-echo "=== normal build ==="
+phase "normal build"
 cmake --build build-test-normal -j"$cores"
 
-echo "=== normal tests (sanitize build in the background) ==="
+phase "normal tests (sanitize build in the background)"
 background_build build-test-sanitize
 sanitize_build=$!
 run_tests build-test-normal
 wait_build "$sanitize_build" build-test-sanitize
 
-echo "=== sanitize tests (fuzz build in the background) ==="
+phase "sanitize tests (fuzz build in the background)"
 background_build build-test-fuzz --target fuzz_targets
 fuzz_build=$!
 run_tests build-test-sanitize
 # The test programs that check the program from outside are not built
 # sanitized: the normal build's run against the sanitized program.
+phase "the normal build's tests from outside, on the sanitized program"
 (
   export ANSILOADER_BINARY=$PWD/build-test-sanitize/ansiloader
   run_tests build-test-normal -L outside
 )
 wait_build "$fuzz_build" build-test-fuzz
 
-echo "=== fuzz tests ==="
+phase "fuzz tests"
 ctest --test-dir build-test-fuzz --output-on-failure -j"$cores" -L fuzz
+phase "all passed"
