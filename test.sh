@@ -44,15 +44,16 @@ configure() {  # DIR FLAGS...
 }
 
 # Both kinds of a build's tests at once, each line marked with its kind;
-# fails if either fails.
-run_tests() {  # DIR [ctest options]
-  local dir=$1 compute waiting
-  shift
-  ctest --test-dir "$dir" --output-on-failure -j"$cores" -LE realtime "$@" 2>&1 |
-    sed -u 's/^/compute  | /' &
+# fails if either fails. LEAVE_OUT: a label whose tests do not run (ctest
+# leaves out only what matches every -LE given, so it joins realtime's).
+run_tests() {  # DIR [LEAVE_OUT [ctest options]]
+  local dir=$1 leave_out=${2:-} compute waiting
+  shift $(($# < 2 ? $# : 2))
+  ctest --test-dir "$dir" --output-on-failure -j"$cores" -LE "realtime${leave_out:+|$leave_out}" \
+    "$@" 2>&1 | sed -u 's/^/compute  | /' &
   compute=$!
-  ctest --test-dir "$dir" --output-on-failure -j"$waiting_jobs" -L realtime "$@" 2>&1 |
-    sed -u 's/^/realtime | /' &
+  ctest --test-dir "$dir" --output-on-failure -j"$waiting_jobs" -L realtime \
+    ${leave_out:+-LE "$leave_out"} "$@" 2>&1 | sed -u 's/^/realtime | /' &
   waiting=$!
   local status=0
   wait "$compute" || status=1
@@ -105,11 +106,13 @@ background_build build-test-fuzz --target fuzz_targets
 fuzz_build=$!
 run_tests build-test-sanitize
 # The test programs that check the program from outside are not built
-# sanitized: the normal build's run against the sanitized program.
+# sanitized: the normal build's run against the sanitized program, but for
+# those that take it to no line or branch that the others do not reach
+# (tests/sanitized_left_out.txt).
 phase "the normal build's tests from outside, on the sanitized program"
 (
   export ANSILOADER_BINARY=$PWD/build-test-sanitize/ansiloader
-  run_tests build-test-normal -L outside
+  run_tests build-test-normal sanitized_left_out -L outside
 )
 wait_build "$fuzz_build" build-test-fuzz
 

@@ -64,12 +64,33 @@ function(_ansiloader_check_kind test labels)
 endfunction()
 
 # gtest_labels(PROGRAM LABEL...): every test of a gtest program gets these
-# labels (gtest_discover_tests takes one label only).
+# labels (gtest_discover_tests takes one label only); those that
+# tests/sanitized_left_out.txt names (without the "  # GetParam() = ..."
+# that ctest adds to a parameterized test's name) also sanitized_left_out.
+set(ANSILOADER_SANITIZED_LEFT_OUT ${CMAKE_SOURCE_DIR}/tests/sanitized_left_out.txt)
 function(gtest_labels target)
   set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake)
-  file(WRITE ${file} "if(${target}_TESTS)\n"
-       "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${ARGN}\")\n"
-       "endif()\n")
+  string(JOIN "\;" labels ${ARGN})
+  set(text "if(${target}_TESTS)\n"
+           "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${labels}\")\n")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ANSILOADER_SANITIZED_LEFT_OUT})
+  file(STRINGS ${ANSILOADER_SANITIZED_LEFT_OUT} left_out REGEX "^[^#]")
+  if(left_out)
+    string(APPEND text "  set(left_out")
+    foreach(test IN LISTS left_out)
+      string(APPEND text "\n      [==[${test}]==]")
+    endforeach()
+    string(APPEND text ")\n"
+           "  foreach(test IN LISTS ${target}_TESTS)\n"
+           "    string(REGEX REPLACE \"  # GetParam\\\\(\\\\) = .*\" \"\" name \"\${test}\")\n"
+           "    list(FIND left_out \"\${name}\" at)\n"
+           "    if(NOT at EQUAL -1)\n"
+           "      set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${labels}\;sanitized_left_out\")\n"
+           "    endif()\n"
+           "  endforeach()\n")
+  endif()
+  string(APPEND text "endif()\n")
+  file(WRITE ${file} ${text})
   # After the include file of gtest_discover_tests, which lists the tests.
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
 endfunction()
