@@ -256,7 +256,7 @@ TEST(RecordShow, GifByDefaultHasNoImageShorterThanTwoHundredths) {
       RunAnsiloader({"--record=" + path, "--square-pixels", "--start-screen=blank"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   GifPlayback gif(path);
-  const ReferenceShow timing = RunReferenceShow([](uint64_t, const render::Image&, bool) {});
+  const ReferenceShow timing = RunReferenceShow();
   const uint64_t key_frame = KeyWaitFrame(timing);
   render::Image want;
   RunReferenceShow([&](uint64_t frame, const render::Image& image, bool) {
@@ -284,7 +284,7 @@ TEST(RecordShow, GifByDefaultIsFourToThree) {
   GifPlayback gif(path);
   EXPECT_EQ(gif.width(), 720);
   EXPECT_EQ(gif.height(), 540);
-  const ReferenceShow timing = RunReferenceShow([](uint64_t, const render::Image&, bool) {});
+  const ReferenceShow timing = RunReferenceShow();
   EXPECT_EQ(gif.TotalCs(), FrameStartCs(timing.frames + kDefaultHoldFrames));
 }
 
@@ -301,7 +301,7 @@ TEST(RecordShow, GifPlaysAsOftenAsGifLoopSays) {
                         {{"--gif-loop=0"}, true, 0},
                         {{"--gif-loop=1"}, false, -1},
                         {{"--gif-loop=3"}, true, 2}};
-  const ReferenceShow timing = RunReferenceShow([](uint64_t, const render::Image&, bool) {});
+  const ReferenceShow timing = RunReferenceShow();
   for (const Case& c : cases) {
     TempDir dir;
     std::vector<std::string> args = {"--record=" + dir.File("show.gif"), "--hold=1.5",
@@ -325,7 +325,7 @@ TEST(RecordShow, GifInFourToThreeAndScaledShowsTheScaledFrame) {
   const ProgramRun run = RunAnsiloader({"--record=" + path, "--aspect", "--scale=2",
                                         "--gif-delay=1", "--hold=0", "--start-screen=blank"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  const ReferenceShow timing = RunReferenceShow([](uint64_t, const render::Image&, bool) {});
+  const ReferenceShow timing = RunReferenceShow();
   const uint64_t key_frame = KeyWaitFrame(timing);
   render::Image want;
   RunReferenceShow([&](uint64_t frame, const render::Image& image, bool) {
@@ -447,7 +447,7 @@ TEST(RecordShow, PngDirectoryHoldsOneFilePerFrame) {
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"frames"});
 
-  const ReferenceShow timing = RunReferenceShow([](uint64_t, const render::Image&, bool) {});
+  const ReferenceShow timing = RunReferenceShow();
   const uint64_t key_frame = KeyWaitFrame(timing);
   const uint64_t last_frame = timing.frames - 1;
   render::Image at_key, at_end;
@@ -561,7 +561,7 @@ TEST_P(RecordVideo, FfmpegWritesSixtyFramesASecondOrEveryFrameAtTheVgaRate) {
   const ProgramRun run = RunAnsiloader({"--record=" + path});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(dir.Names(), std::vector<std::string>{GetParam().name});
-  const ReferenceShow timing = RunReferenceShow([](uint64_t, const render::Image&, bool) {});
+  const ReferenceShow timing = RunReferenceShow();
   const uint64_t emulated = timing.frames + kDefaultHoldFrames;
   auto sixty = ProbeStream(path);
   EXPECT_EQ(sixty["codec_name"], GetParam().codec);

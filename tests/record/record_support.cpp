@@ -69,6 +69,7 @@ class RenderingObserver : public emu::MachineObserver {
   explicit RenderingObserver(const FrameVisitor& visit) : visit_(visit) {}
   void OnRetrace(const emu::EmulatedPc& pc, const emu::RetraceEvent& event,
                  emu::FrontPanel&) override {
+    if (!visit_) return;
     const render::Image& image = renderer_.Render(pc, event.frame);
     visit_(event.frame, image, renderer_.Changed());
   }
