@@ -65,9 +65,16 @@ render::Image ReferenceSharp(const render::Image& image, int width, int height) 
     ReferenceSource(x, image.width, width, &columns[x], &half);
     mixed[x] = half;
   }
+  // Every column its own source column, unmixed: the rows as they are.
+  bool same_columns = width == image.width;
+  for (int x = 0; x < width && same_columns; ++x) same_columns = columns[x] == x && !mixed[x];
   for (int y = 0; y < image.height; ++y) {
     const uint8_t* row = &image.rgb[static_cast<size_t>(y) * image.width * 3];
     uint8_t* to = &wide.rgb[static_cast<size_t>(y) * width * 3];
+    if (same_columns) {
+      std::copy(row, row + static_cast<size_t>(width) * 3, to);
+      continue;
+    }
     for (int x = 0; x < width; ++x) {
       const uint8_t* from = row + static_cast<size_t>(columns[x]) * 3;
       for (int c = 0; c < 3; ++c)
