@@ -26,6 +26,12 @@ VgaSnapshot TakeSnapshot(const emu::EmulatedPc& pc, uint64_t frame, uint64_t tim
   return s;
 }
 
+bool SameState(const VgaSnapshot& a, const VgaSnapshot& b) {
+  return a.text == b.text && a.dac == b.dac && a.crtc == b.crtc &&
+         a.attribute_palette == b.attribute_palette && a.overscan == b.overscan &&
+         a.pel_panning == b.pel_panning && a.blink_enabled == b.blink_enabled;
+}
+
 void LoadSnapshot(const VgaSnapshot& s, emu::EmulatedPc* pc) {
   pc->SetColourText(s.text);
   for (int i = 0; i < 256; ++i) pc->SetDacEntry(i, s.dac[i]);
