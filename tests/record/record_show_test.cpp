@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -38,35 +39,93 @@ Yuv Bt601(double r, double g, double b) {
   return {16 + 219 * ey, 128 + 224 * eb, 128 + 224 * er};
 }
 
-// The worst difference between a 4:2:0 frame and the RGB image it shows,
-// for luma and for chroma (each chroma sample against the mean of its
-// 2x2 block).
-void CompareYuv420(const std::string& planes, const render::Image& image, double* luma_error,
-                   double* chroma_error) {
-  const int w = image.width, h = image.height;
-  const auto* data = reinterpret_cast<const uint8_t*>(planes.data());
-  const uint8_t* cb = data + static_cast<size_t>(w) * h;
-  const uint8_t* cr = cb + static_cast<size_t>(w) * h / 4;
-  *luma_error = *chroma_error = 0;
-  for (int y = 0; y < h; y += 2) {
+// The worst differences between 4:2:0 frames and the RGB images they show,
+// for luma and for chroma (each chroma sample against the mean of its 2x2
+// block). Each colour's BT.601 is worked out once, and a band of two rows
+// whose pixels and samples are the previous frame's has that band's
+// differences again: frames mostly change in a few rows.
+class Yuv420Comparison {
+ public:
+  struct Errors {
+    double luma = 0, chroma = 0;
+  };
+
+  // The frame: the bytes of y4m.bytes from `offset` on.
+  Errors Compare(const Y4mFile& y4m, size_t offset, const render::Image& image) {
+    const int w = image.width, h = image.height;
+    const size_t size = static_cast<size_t>(w) * h * 3 / 2;
+    if (offset > y4m.bytes.size() || y4m.bytes.size() - offset < size || w % 2 != 0 || h % 2 != 0) {
+      ADD_FAILURE() << "the frame at byte " << offset << " does not hold the image";
+      return {255, 255};
+    }
+    const auto* planes = reinterpret_cast<const uint8_t*>(y4m.bytes.data() + offset);
+    const bool same_shape =
+        previous_planes_ != nullptr && previous_image_.width == w && previous_image_.height == h;
+    bands_.resize(static_cast<size_t>(h / 2));
+    Errors worst;
+    for (int band = 0; band < h / 2; ++band) {
+      if (!same_shape || !BandAsBefore(planes, image, band))
+        bands_[band] = CompareBand(planes, image, band);
+      worst.luma = std::max(worst.luma, bands_[band].luma);
+      worst.chroma = std::max(worst.chroma, bands_[band].chroma);
+    }
+    previous_planes_ = planes;
+    previous_image_ = image;
+    return worst;
+  }
+
+ private:
+  bool BandAsBefore(const uint8_t* planes, const render::Image& image, int band) const {
+    const size_t w = static_cast<size_t>(image.width), h = static_cast<size_t>(image.height);
+    const size_t rgb_at = band * 2 * w * 3, luma_at = band * 2 * w;
+    const size_t cb_at = w * h + band * (w / 2), cr_at = cb_at + w * h / 4;
+    return std::memcmp(image.rgb.data() + rgb_at, previous_image_.rgb.data() + rgb_at, 2 * w * 3) ==
+               0 &&
+           std::memcmp(planes + luma_at, previous_planes_ + luma_at, 2 * w) == 0 &&
+           std::memcmp(planes + cb_at, previous_planes_ + cb_at, w / 2) == 0 &&
+           std::memcmp(planes + cr_at, previous_planes_ + cr_at, w / 2) == 0;
+  }
+
+  Errors CompareBand(const uint8_t* planes, const render::Image& image, int band) {
+    const int w = image.width, h = image.height, y = band * 2;
+    const uint8_t* cb = planes + static_cast<size_t>(w) * h;
+    const uint8_t* cr = cb + static_cast<size_t>(w) * h / 4;
+    Errors worst;
     for (int x = 0; x < w; x += 2) {
       double sum_cb = 0, sum_cr = 0;
       for (int dy = 0; dy < 2; ++dy) {
         for (int dx = 0; dx < 2; ++dx) {
-          const uint8_t* p = image.rgb.data() + (static_cast<size_t>(y + dy) * w + x + dx) * 3;
-          const Yuv want = Bt601(p[0], p[1], p[2]);
-          *luma_error = std::max(*luma_error,
-                                 std::abs(data[static_cast<size_t>(y + dy) * w + x + dx] - want.y));
+          const size_t at = static_cast<size_t>(y + dy) * w + x + dx;
+          const Yuv& want = Of(image.rgb.data() + at * 3);
+          worst.luma = std::max(worst.luma, std::abs(planes[at] - want.y));
           sum_cb += want.cb;
           sum_cr += want.cr;
         }
       }
-      const size_t c = static_cast<size_t>(y / 2) * (w / 2) + x / 2;
-      *chroma_error =
-          std::max({*chroma_error, std::abs(cb[c] - sum_cb / 4), std::abs(cr[c] - sum_cr / 4)});
+      const size_t c = static_cast<size_t>(band) * (w / 2) + x / 2;
+      worst.chroma = std::max(worst.chroma, std::abs(cb[c] - sum_cb / 4));
+      worst.chroma = std::max(worst.chroma, std::abs(cr[c] - sum_cr / 4));
     }
+    return worst;
   }
-}
+
+  const Yuv& Of(const uint8_t* p) {
+    const uint32_t key = static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
+    Colour& colour = colours_[(key * 2654435761u) >> (32 - kColourBits)];
+    if (colour.key != key) colour = {key, Bt601(p[0], p[1], p[2])};
+    return colour.yuv;
+  }
+
+  static constexpr int kColourBits = 10;
+  struct Colour {
+    uint32_t key = UINT32_MAX;  // none
+    Yuv yuv{};
+  };
+  std::vector<Colour> colours_ = std::vector<Colour>(size_t{1} << kColourBits);
+  const uint8_t* previous_planes_ = nullptr;
+  render::Image previous_image_;
+  std::vector<Errors> bands_;
+};
 
 std::map<std::string, std::string> ProbeStream(const std::string& path) {
   const std::string text =
@@ -100,13 +159,12 @@ TEST(RecordShow, Y4mHoldsEveryFrameAsTheRendererShowsIt) {
   EXPECT_NE(y4m.header.find(" A20:27 "), std::string::npos) << "4:3 pixels: " << y4m.header;
 
   std::vector<double> luma_errors, chroma_errors;
+  Yuv420Comparison comparison;
   const auto compare = [&](uint64_t frame, const render::Image& image) {
     if (frame >= y4m.frame_offsets.size()) return;
-    double luma, chroma;
-    const size_t size = static_cast<size_t>(image.width) * image.height * 3 / 2;
-    CompareYuv420(y4m.bytes.substr(y4m.frame_offsets[frame], size), image, &luma, &chroma);
-    luma_errors.push_back(luma);
-    chroma_errors.push_back(chroma);
+    const auto errors = comparison.Compare(y4m, y4m.frame_offsets[frame], image);
+    luma_errors.push_back(errors.luma);
+    chroma_errors.push_back(errors.chroma);
   };
   const ReferenceShow show = RunReferenceShow(
       [&](uint64_t frame, const render::Image& image, bool) { compare(frame, image); });
@@ -143,15 +201,14 @@ TEST(RecordShow, Y4mAtItsOwnRateHoldsTheFrameOnScreenAtEachTime) {
   const Y4mFile y4m = ReadY4m(path);
   EXPECT_EQ(y4m.rate, "25:1");
   std::vector<double> luma_errors, chroma_errors;
+  Yuv420Comparison comparison;
   uint64_t next = 0;  // the output frame to compare
   const ReferenceShow show =
       RunReferenceShow([&](uint64_t frame, const render::Image& image, bool) {
         for (; next < y4m.frame_offsets.size() && EmulatedFrameAt(next, 25) == frame; ++next) {
-          double luma, chroma;
-          const size_t size = static_cast<size_t>(image.width) * image.height * 3 / 2;
-          CompareYuv420(y4m.bytes.substr(y4m.frame_offsets[next], size), image, &luma, &chroma);
-          luma_errors.push_back(luma);
-          chroma_errors.push_back(chroma);
+          const auto errors = comparison.Compare(y4m, y4m.frame_offsets[next], image);
+          luma_errors.push_back(errors.luma);
+          chroma_errors.push_back(errors.chroma);
         }
       });
   EXPECT_EQ(y4m.frame_offsets.size(), OutputFrames(show.frames, 25));
@@ -199,7 +256,7 @@ TEST(RecordShow, GifByDefaultHasNoImageShorterThanTwoHundredths) {
       RunAnsiloader({"--record=" + path, "--square-pixels", "--start-screen=blank"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   GifPlayback gif(path);
-  const ReferenceShow timing = RunReferenceShow([](uint64_t, const render::Image&, bool) {});
+  const ReferenceShow timing = RunReferenceShow();
   const uint64_t key_frame = KeyWaitFrame(timing);
   render::Image want;
   RunReferenceShow([&](uint64_t frame, const render::Image& image, bool) {
@@ -227,7 +284,7 @@ TEST(RecordShow, GifByDefaultIsFourToThree) {
   GifPlayback gif(path);
   EXPECT_EQ(gif.width(), 720);
   EXPECT_EQ(gif.height(), 540);
-  const ReferenceShow timing = RunReferenceShow([](uint64_t, const render::Image&, bool) {});
+  const ReferenceShow timing = RunReferenceShow();
   EXPECT_EQ(gif.TotalCs(), FrameStartCs(timing.frames + kDefaultHoldFrames));
 }
 
@@ -244,7 +301,7 @@ TEST(RecordShow, GifPlaysAsOftenAsGifLoopSays) {
                         {{"--gif-loop=0"}, true, 0},
                         {{"--gif-loop=1"}, false, -1},
                         {{"--gif-loop=3"}, true, 2}};
-  const ReferenceShow timing = RunReferenceShow([](uint64_t, const render::Image&, bool) {});
+  const ReferenceShow timing = RunReferenceShow();
   for (const Case& c : cases) {
     TempDir dir;
     std::vector<std::string> args = {"--record=" + dir.File("show.gif"), "--hold=1.5",
@@ -268,7 +325,7 @@ TEST(RecordShow, GifInFourToThreeAndScaledShowsTheScaledFrame) {
   const ProgramRun run = RunAnsiloader({"--record=" + path, "--aspect", "--scale=2",
                                         "--gif-delay=1", "--hold=0", "--start-screen=blank"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  const ReferenceShow timing = RunReferenceShow([](uint64_t, const render::Image&, bool) {});
+  const ReferenceShow timing = RunReferenceShow();
   const uint64_t key_frame = KeyWaitFrame(timing);
   render::Image want;
   RunReferenceShow([&](uint64_t frame, const render::Image& image, bool) {
@@ -390,7 +447,7 @@ TEST(RecordShow, PngDirectoryHoldsOneFilePerFrame) {
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"frames"});
 
-  const ReferenceShow timing = RunReferenceShow([](uint64_t, const render::Image&, bool) {});
+  const ReferenceShow timing = RunReferenceShow();
   const uint64_t key_frame = KeyWaitFrame(timing);
   const uint64_t last_frame = timing.frames - 1;
   render::Image at_key, at_end;
@@ -504,7 +561,7 @@ TEST_P(RecordVideo, FfmpegWritesSixtyFramesASecondOrEveryFrameAtTheVgaRate) {
   const ProgramRun run = RunAnsiloader({"--record=" + path});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(dir.Names(), std::vector<std::string>{GetParam().name});
-  const ReferenceShow timing = RunReferenceShow([](uint64_t, const render::Image&, bool) {});
+  const ReferenceShow timing = RunReferenceShow();
   const uint64_t emulated = timing.frames + kDefaultHoldFrames;
   auto sixty = ProbeStream(path);
   EXPECT_EQ(sixty["codec_name"], GetParam().codec);

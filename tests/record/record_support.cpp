@@ -69,6 +69,7 @@ class RenderingObserver : public emu::MachineObserver {
   explicit RenderingObserver(const FrameVisitor& visit) : visit_(visit) {}
   void OnRetrace(const emu::EmulatedPc& pc, const emu::RetraceEvent& event,
                  emu::FrontPanel&) override {
+    if (!visit_) return;
     const render::Image& image = renderer_.Render(pc, event.frame);
     visit_(event.frame, image, renderer_.Changed());
   }
@@ -248,16 +249,21 @@ void GifPlayback::Apply(size_t index) {
   // The writer leaves every image in place for the next to draw on.
   EXPECT_EQ(control.DisposalMode, DISPOSE_DO_NOT) << "image " << index;
   const GifImageDesc& d = image.ImageDesc;
+  if (d.Left < 0 || d.Top < 0 || d.Width < 0 || d.Height < 0 || d.Left + d.Width > width_ ||
+      d.Top + d.Height > height_) {
+    ADD_FAILURE() << "image " << index << " lies outside the screen";
+    return;
+  }
   for (int y = 0; y < d.Height; ++y) {
-    for (int x = 0; x < d.Width; ++x) {
-      const int i = image.RasterBits[static_cast<size_t>(y) * d.Width + x];
+    const GifByteType* from = image.RasterBits + static_cast<size_t>(y) * d.Width;
+    uint8_t* pixel = canvas_.rgb.data() + (static_cast<size_t>(d.Top + y) * width_ + d.Left) * 3;
+    for (int x = 0; x < d.Width; ++x, pixel += 3) {
+      const int i = from[x];
       if (i == control.TransparentColor) continue;
       if (i >= table->ColorCount) {
         ADD_FAILURE() << "image " << index << " uses colour " << i << " of " << table->ColorCount;
         return;
       }
-      uint8_t* pixel =
-          canvas_.rgb.data() + (static_cast<size_t>(d.Top + y) * width_ + d.Left + x) * 3;
       pixel[0] = table->Colors[i].Red;
       pixel[1] = table->Colors[i].Green;
       pixel[2] = table->Colors[i].Blue;

@@ -58,8 +58,9 @@ inline constexpr uint64_t kDefaultHoldFrames = 140;
 
 // Runs the show as a recording without --key-at does (the key one second
 // after the key wait begins), on a blank start screen, and passes every
-// frame to `visit`.
-ReferenceShow RunReferenceShow(const FrameVisitor& visit);
+// frame to `visit`; with no `visit` no frame is rendered, for the timing
+// and the final screen alone.
+ReferenceShow RunReferenceShow(const FrameVisitor& visit = nullptr);
 
 // The start of frame `frame` in 1/100 s at 70.087 frames per second.
 uint64_t FrameStartCs(uint64_t frame);

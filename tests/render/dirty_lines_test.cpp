@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "host/render/image_scale.h"
@@ -89,6 +90,14 @@ TEST(DirtyLines, ScalingMarksEveryOutputRowTheScalersChange) {
   srandom(11);
   Image a{720, 400, std::vector<uint8_t>(720 * 400 * 3)};
   for (uint8_t& byte : a.rgb) byte = static_cast<uint8_t>(random());
+  // The sharp scaling to 4:3, and to the sizes of a window larger and
+  // smaller than the frame; `a` scaled once, each changed copy every time.
+  const int sharp_heights[] = {540, 1080, 777, 270};
+  const Image aspect_a = render::ScaleToAspect(a);
+  std::vector<Image> sharp_a(std::size(sharp_heights));
+  for (size_t i = 0; i < std::size(sharp_heights); ++i)
+    render::ScaleSharp(a, 720, sharp_heights[i], &sharp_a[i]);
+  const Image nearest_a = render::ScaleNearest(a, 3);
   for (int trial = 0; trial < 20; ++trial) {
     Image b = a;
     DirtyLines changed;
@@ -98,22 +107,18 @@ TEST(DirtyLines, ScalingMarksEveryOutputRowTheScalersChange) {
       b.rgb[(static_cast<size_t>(y) * 720 + random() % 720) * 3] ^= 0x80;
       changed.Mark(y);
     }
-    const std::vector<int> aspect_rows =
-        DifferingRows(render::ScaleToAspect(a), render::ScaleToAspect(b));
+    const std::vector<int> aspect_rows = DifferingRows(aspect_a, render::ScaleToAspect(b));
     const DirtyLines aspect = changed.ScaledTo(540);
     for (const int row : aspect_rows) EXPECT_TRUE(aspect.IsDirty(row)) << "4:3 row " << row;
-    // The sharp scaling to 4:3, and to the sizes of a window larger and
-    // smaller than the frame.
-    for (const int height : {540, 1080, 777, 270}) {
-      Image sharp_a, sharp_b;
-      render::ScaleSharp(a, 720, height, &sharp_a);
+    for (size_t i = 0; i < std::size(sharp_heights); ++i) {
+      const int height = sharp_heights[i];
+      Image sharp_b;
       render::ScaleSharp(b, 720, height, &sharp_b);
       const DirtyLines sharp = changed.ScaledTo(height);
-      for (const int row : DifferingRows(sharp_a, sharp_b))
+      for (const int row : DifferingRows(sharp_a[i], sharp_b))
         EXPECT_TRUE(sharp.IsDirty(row)) << "sharp row " << row << " of " << height;
     }
-    const std::vector<int> nearest_rows =
-        DifferingRows(render::ScaleNearest(a, 3), render::ScaleNearest(b, 3));
+    const std::vector<int> nearest_rows = DifferingRows(nearest_a, render::ScaleNearest(b, 3));
     EXPECT_EQ(Marked(changed.Repeated(3)), nearest_rows);
   }
 }

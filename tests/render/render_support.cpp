@@ -26,6 +26,12 @@ VgaSnapshot TakeSnapshot(const emu::EmulatedPc& pc, uint64_t frame, uint64_t tim
   return s;
 }
 
+bool SameState(const VgaSnapshot& a, const VgaSnapshot& b) {
+  return a.text == b.text && a.dac == b.dac && a.crtc == b.crtc &&
+         a.attribute_palette == b.attribute_palette && a.overscan == b.overscan &&
+         a.pel_panning == b.pel_panning && a.blink_enabled == b.blink_enabled;
+}
+
 void LoadSnapshot(const VgaSnapshot& s, emu::EmulatedPc* pc) {
   pc->SetColourText(s.text);
   for (int i = 0; i < 256; ++i) pc->SetDacEntry(i, s.dac[i]);
@@ -54,6 +60,19 @@ const std::vector<uint8_t>& ConsoleFont() {
   return glyphs;
 }
 
+namespace {
+
+// The 8-bit RGB of attribute colour `index`: its DAC entry's 6-bit levels
+// widened.
+void ColourOf(const VgaSnapshot& s, int index, uint8_t* rgb) {
+  const emu::DacEntry& dac = s.dac[s.attribute_palette[index] & 63];
+  rgb[0] = static_cast<uint8_t>(dac.red * 4 + dac.red / 16);
+  rgb[1] = static_cast<uint8_t>(dac.green * 4 + dac.green / 16);
+  rgb[2] = static_cast<uint8_t>(dac.blue * 4 + dac.blue / 16);
+}
+
+}  // namespace
+
 render::Image ReferenceFrame(const VgaSnapshot& s, uint64_t frame) {
   const std::vector<uint8_t>& font = ConsoleFont();
   render::Image image{720, 400, std::vector<uint8_t>(720 * 400 * 3)};
@@ -73,36 +92,44 @@ render::Image ReferenceFrame(const VgaSnapshot& s, uint64_t frame) {
   const bool cursor_enabled = (s.crtc[0x0A] & 0x20) == 0;
   const bool cursor_phase = (frame / 8) % 2 == 0;
   const bool blink_phase = (frame / 16) % 2 == 0;
+  // A row of dots at a time, each character cell's bytes read once for its
+  // dots on the line.
   for (int y = 0; y < 400; ++y) {
-    for (int x = 0; x < 720; ++x) {
-      const int row = (y + preset) / height;
-      const int line = (y + preset) % height;
+    const int row = (y + preset) / height;
+    const int line = (y + preset) % height;
+    uint8_t* pixel = &image.rgb[y * 720 * 3];
+    for (int x = 0; x < 720;) {
       const int column = (x + pan) / 9;
-      const int dot = (x + pan) % 9;
       const int address = (start + row * stride + column) % 16384;  // in words
       const int ch = s.text[address * 2];
       const int attribute = s.text[address * 2 + 1];
       const int glyph_byte = line < 16 ? font[ch * 16 + line] : 0;
-      bool lit;
-      if (dot < 8) {
-        lit = (glyph_byte >> (7 - dot)) & 1;
-      } else {
-        lit = ch >= 0xC0 && ch <= 0xDF && (glyph_byte & 1);
-      }
       const int foreground = attribute & 15;
       int background = attribute >> 4;
+      bool blinked_off = false;
       if (s.blink_enabled) {
         background = background & 7;
-        if ((attribute & 0x80) && !blink_phase) lit = false;
+        blinked_off = (attribute & 0x80) && !blink_phase;
       }
-      if (cursor_enabled && cursor_phase && cursor_top <= cursor_bottom && line >= cursor_top &&
-          line <= cursor_bottom && address == cursor)
-        lit = true;
-      const emu::DacEntry& dac = s.dac[s.attribute_palette[lit ? foreground : background] & 63];
-      uint8_t* pixel = &image.rgb[(y * 720 + x) * 3];
-      pixel[0] = static_cast<uint8_t>(dac.red * 4 + dac.red / 16);
-      pixel[1] = static_cast<uint8_t>(dac.green * 4 + dac.green / 16);
-      pixel[2] = static_cast<uint8_t>(dac.blue * 4 + dac.blue / 16);
+      const bool cursor_here = cursor_enabled && cursor_phase && cursor_top <= cursor_bottom &&
+                               line >= cursor_top && line <= cursor_bottom && address == cursor;
+      uint8_t lit_colour[3], unlit_colour[3];
+      ColourOf(s, foreground, lit_colour);
+      ColourOf(s, background, unlit_colour);
+      for (int dot = (x + pan) % 9; dot < 9 && x < 720; ++dot, ++x, pixel += 3) {
+        bool lit;
+        if (dot < 8) {
+          lit = (glyph_byte >> (7 - dot)) & 1;
+        } else {
+          lit = ch >= 0xC0 && ch <= 0xDF && (glyph_byte & 1);
+        }
+        if (blinked_off) lit = false;
+        if (cursor_here) lit = true;
+        const uint8_t* colour = lit ? lit_colour : unlit_colour;
+        pixel[0] = colour[0];
+        pixel[1] = colour[1];
+        pixel[2] = colour[2];
+      }
     }
   }
   return image;

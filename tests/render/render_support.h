@@ -31,6 +31,8 @@ struct VgaSnapshot {
 };
 
 VgaSnapshot TakeSnapshot(const emu::EmulatedPc& pc, uint64_t frame, uint64_t time_ns);
+// Whether the two hold the same VGA state, whatever their frames and times.
+bool SameState(const VgaSnapshot& a, const VgaSnapshot& b);
 // Puts the snapshot's state into a machine.
 void LoadSnapshot(const VgaSnapshot& snapshot, emu::EmulatedPc* pc);
 

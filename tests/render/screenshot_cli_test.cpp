@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "host/render/image_scale.h"
@@ -32,20 +33,29 @@ class ScreenshotCli : public testing::Test {
   const std::string dir_ = temp_.path();
 };
 
-// The frame on screen at `seconds` when the key is pressed at once and
-// standard output is a file, as in the runs here: drawn at the last retrace at or before that
-// time (the first one for earlier times), or the final screen after the end.
-render::Image FrameShownAt(double seconds) {
-  const auto at = static_cast<uint64_t>(seconds * 1e9);
+// The frames on screen at each of `times` (in seconds) when the key is
+// pressed at once and standard output is a file, as in the runs here: each
+// drawn at the last retrace at or before its time (the first one for earlier
+// times), or the final screen after the end. One run of the show, its frames
+// rendered up to the latest of the times.
+std::vector<render::Image> FramesShownAt(const std::vector<double>& times) {
+  std::vector<uint64_t> at;
+  for (const double seconds : times) at.push_back(static_cast<uint64_t>(seconds * 1e9));
+  const uint64_t latest = at.empty() ? 0 : *std::max_element(at.begin(), at.end());
   render::VgaRenderer renderer;
-  render::Image shown;
+  std::vector<render::Image> shown(times.size());
   render_test::ShowHooks hooks;
   hooks.on_retrace = [&](const emu::EmulatedPc& pc, const emu::RetraceEvent& event) {
+    if (event.frame != 0 && event.time_ns > latest) return;  // shown at none of the times
     const render::Image& image = renderer.Render(pc, event.frame);
-    if (event.frame == 0 || event.time_ns <= at) shown = image;
+    for (size_t i = 0; i < at.size(); ++i)
+      if (event.frame == 0 || event.time_ns <= at[i]) shown[i] = image;
   };
   hooks.on_end = [&](const emu::EmulatedPc& pc) {
-    if (pc.NowNs() < at) shown = renderer.Render(pc, pc.RetracesStarted());
+    if (pc.NowNs() >= latest) return;
+    const render::Image& image = renderer.Render(pc, pc.RetracesStarted());
+    for (size_t i = 0; i < at.size(); ++i)
+      if (pc.NowNs() < at[i]) shown[i] = image;
   };
   render_test::RunShow(0, hooks, /*console=*/false);
   return shown;
@@ -58,14 +68,14 @@ TEST_F(ScreenshotCli, WritesTheFramesShownAtTheRequestedTimes) {
            "--screenshot=0:" + dir_ + "/first.png", "--screenshot=100:" + dir_ + "/after.png"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, "\r\n");
-  for (const auto& [name, seconds] : {std::pair{"x.png", 1.5}, std::pair{"y.png", 3.0},
-                                      std::pair{"first.png", 0.0}, std::pair{"after.png", 100.0}}) {
-    SCOPED_TRACE(name);
-    const render::Image file = testing_support::ReadPng(dir_ + "/" + name);
+  const char* const names[] = {"x.png", "y.png", "first.png", "after.png"};
+  const std::vector<render::Image> frames = FramesShownAt({1.5, 3.0, 0.0, 100.0});
+  for (size_t i = 0; i < frames.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    const render::Image file = testing_support::ReadPng(dir_ + "/" + names[i]);
     ASSERT_EQ(file.width, 720);
     ASSERT_EQ(file.height, 400);
-    const render::Image expected = FrameShownAt(seconds);
-    EXPECT_TRUE(file.rgb == expected.rgb) << render_test::FirstDifference(file, expected);
+    EXPECT_TRUE(file.rgb == frames[i].rgb) << render_test::FirstDifference(file, frames[i]);
   }
   // The moments differ: the stretched picture, the wave, the black start
   // screen and the credit line.
@@ -75,6 +85,7 @@ TEST_F(ScreenshotCli, WritesTheFramesShownAtTheRequestedTimes) {
 
 // By default (and with --aspect) a screenshot is the 4:3 picture.
 TEST_F(ScreenshotCli, DefaultIsFourToThree) {
+  const render::Image want = testing_support::ReferenceSharp(FramesShownAt({1.5})[0], 720, 540);
   for (const std::string shape : {"--aspect", ""}) {
     SCOPED_TRACE(shape);
     std::vector<std::string> args = {"--display=none", "--key-at=0", "--start-screen=blank",
@@ -85,7 +96,7 @@ TEST_F(ScreenshotCli, DefaultIsFourToThree) {
     const render::Image file = testing_support::ReadPng(dir_ + "/x.png");
     EXPECT_EQ(file.width, 720);
     EXPECT_EQ(file.height, 540);
-    EXPECT_TRUE(file.rgb == testing_support::ReferenceSharp(FrameShownAt(1.5), 720, 540).rgb);
+    EXPECT_TRUE(file.rgb == want.rgb);
   }
 }
 

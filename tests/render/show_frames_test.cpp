@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "host/render/vga_renderer.h"
 #include "tests/render/render_support.h"
@@ -164,11 +166,18 @@ TEST(ShowFrames, EveryFrameOfTheShowMatchesTheReference) {
   render::VgaRenderer renderer;
   std::vector<uint8_t> previous;
   int frames = 0, changed_frames = 0, failures = 0;
+  // The reference depends on the state and the blink and cursor phases
+  // alone: where those are the previous frame's, so is the reference.
+  std::optional<VgaSnapshot> last;
+  render::Image reference;
+  const auto phases = [](uint64_t frame) { return std::pair{frame / 8 % 2, frame / 16 % 2}; };
   render_test::ShowHooks hooks;
   hooks.on_retrace = [&](const emu::EmulatedPc& pc, const emu::RetraceEvent& event) {
     const render::Image& image = renderer.Render(pc, event.frame);
     const VgaSnapshot s = render_test::TakeSnapshot(pc, event.frame, event.time_ns);
-    const render::Image reference = ReferenceFrame(s, event.frame);
+    if (!last || phases(last->frame) != phases(s.frame) || !render_test::SameState(*last, s))
+      reference = ReferenceFrame(s, event.frame);
+    last = s;
     if (image.rgb != reference.rgb && failures++ < 3)
       ADD_FAILURE() << "frame " << event.frame << ": " << FirstDifference(image, reference);
     const bool pixels_changed = image.rgb != previous;

@@ -108,7 +108,9 @@ const uint8_t* Dot(const render::Image& image, int x, int y) {
   return &image.rgb[(static_cast<size_t>(y) * image.width + x) * 3];
 }
 
-bool Same(const uint8_t* a, const uint8_t* b) { return std::equal(a, a + 3, b); }
+bool Same(const uint8_t* a, const uint8_t* b) {
+  return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+}
 
 // ansilove's font, read back from its picture of every character in white
 // on black.
