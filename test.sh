@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the C and C++ layout against .clang-format,
-# then builds and runs every test twice: a normal build and one with the
-# address and undefined-behaviour sanitizers; then builds the fuzz targets with
-# clang and fuzzes each for a few seconds.
+# then builds and runs every test; then again with the address and
+# undefined-behaviour sanitizers: the tests in the test process built so, and
+# the normal build's tests from outside on the sanitized program, but for
+# those that take it nowhere the others do not (tests/sanitized_left_out.txt);
+# then builds the fuzz targets with clang and fuzzes each for a few seconds.
 #
 # The time goes where the cores are idle: while one build's tests run, the
 # next build compiles at low priority; in each build the tests that compute
