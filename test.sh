@@ -19,8 +19,6 @@ scripts/setup.sh test
 phase() {
   echo "=== $* (at ${SECONDS} s) ==="
 }
-phase format check
-scripts/check_format.sh
 
 cores=$(nproc)
 # Tests that wait on real time side by side, four per core (on two cores
@@ -85,14 +83,22 @@ wait_build() {  # PID DIR
   phase "$2 built (log: $2/build.log)"
 }
 
-configure build-test-normal "${common[@]}"
-# -O1, as the sanitizers advise: half the compile time of -O2 with them.
-# The sanitized and fuzz builds only run tests: each library compiles as one
-# unit (cmake/ansiloader.cmake), in 60 % of the processor time.
-configure build-test-sanitize "${common[@]}" -DANSILOADER_SANITIZE=ON -DANSILOADER_BENCHMARKS=OFF \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DANSILOADER_UNITY_LIBRARIES=ON
-CC=clang CXX=clang++ configure build-test-fuzz "${common[@]}" -DANSILOADER_FUZZ=ON \
-  -DANSILOADER_TESTS=OFF -DANSILOADER_BENCHMARKS=OFF -DANSILOADER_UNITY_LIBRARIES=ON
+# The three builds are configured while the layout is checked.
+configure_all() {
+  configure build-test-normal "${common[@]}"
+  # -O1, as the sanitizers advise: half the compile time of -O2 with them.
+  # The sanitized and fuzz builds only run tests: each library compiles as one
+  # unit (cmake/ansiloader.cmake), in 60 % of the processor time.
+  configure build-test-sanitize "${common[@]}" -DANSILOADER_SANITIZE=ON -DANSILOADER_BENCHMARKS=OFF \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DANSILOADER_UNITY_LIBRARIES=ON
+  CC=clang CXX=clang++ configure build-test-fuzz "${common[@]}" -DANSILOADER_FUZZ=ON \
+    -DANSILOADER_TESTS=OFF -DANSILOADER_BENCHMARKS=OFF -DANSILOADER_UNITY_LIBRARIES=ON
+}
+configure_all &
+configuring=$!
+phase format check
+scripts/check_format.sh
+wait "$configuring"
 
 phase "normal build"
 cmake --build build-test-normal -j"$cores"
