@@ -83,16 +83,21 @@ wait_build() {  # PID DIR
   phase "$2 built (log: $2/build.log)"
 }
 
-# The three builds are configured while the layout is checked.
+# The three builds are configured side by side while the layout is checked.
 configure_all() {
-  configure build-test-normal "${common[@]}"
+  local normal sanitize fuzz
+  configure build-test-normal "${common[@]}" &
+  normal=$!
   # -O1, as the sanitizers advise: half the compile time of -O2 with them.
   # The sanitized and fuzz builds only run tests: each library compiles as one
   # unit (cmake/ansiloader.cmake), in 60 % of the processor time.
   configure build-test-sanitize "${common[@]}" -DANSILOADER_SANITIZE=ON -DANSILOADER_BENCHMARKS=OFF \
-    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DANSILOADER_UNITY_LIBRARIES=ON
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DANSILOADER_UNITY_LIBRARIES=ON &
+  sanitize=$!
   CC=clang CXX=clang++ configure build-test-fuzz "${common[@]}" -DANSILOADER_FUZZ=ON \
-    -DANSILOADER_TESTS=OFF -DANSILOADER_BENCHMARKS=OFF -DANSILOADER_UNITY_LIBRARIES=ON
+    -DANSILOADER_TESTS=OFF -DANSILOADER_BENCHMARKS=OFF -DANSILOADER_UNITY_LIBRARIES=ON &
+  fuzz=$!
+  wait "$normal" && wait "$sanitize" && wait "$fuzz"
 }
 configure_all &
 configuring=$!
