@@ -217,14 +217,12 @@ TEST(StandardDescriptors, ClosedAtStartAreNeverAnOutput) {
 // Running out of memory: a message and exit 2, whatever the format, and no
 // temporary left. The frames are made large so that the limit is met in the
 // middle of the show, well above what starting the program takes.
+// Not in the sanitized build: there the limit starves AddressSanitizer's
+// shadow memory at start-up, and its operator new ends the process on a
+// failed allocation instead of throwing std::bad_alloc, the failure this
+// case checks. The normal build runs it.
+#ifndef SANITIZED_BUILD
 TEST(OutOfMemory, IsAnErrorMessageAndLeavesNothing) {
-#ifdef SANITIZED_BUILD
-  // Under AddressSanitizer the limit starves its shadow memory at start-up,
-  // and its operator new ends the process on a failed allocation instead
-  // of throwing std::bad_alloc, the failure this case checks. The normal
-  // build runs it.
-  GTEST_SKIP() << "AddressSanitizer's operator new never throws std::bad_alloc";
-#endif
   for (const char* target : {"show.y4m", "show.gif", "frames/"}) {
     TempDir dir;
     ProgramSetup setup;
@@ -240,5 +238,6 @@ TEST(OutOfMemory, IsAnErrorMessageAndLeavesNothing) {
     EXPECT_TRUE(dir.Names().empty()) << target;
   }
 }
+#endif  // SANITIZED_BUILD
 
 }  // namespace
